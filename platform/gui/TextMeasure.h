@@ -1,0 +1,39 @@
+#pragma once
+// Text measurement behind one interface, so layout code can be tested exactly with a
+// fixed-width double instead of the machine's fonts.
+#include "platform/core/AnsiString.h"
+
+#include <QFont>
+
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    // Width in pixels of `text` (UTF-8) drawn in `font`.
+    virtual int TextWidth(const QFont& font, const AnsiString& text) const = 0;
+    // Height in pixels of one line of `font`.
+    virtual int TextHeight(const QFont& font) const = 0;
+};
+
+// Measures with the font's real metrics.
+class FontTextMeasure : public TextMeasure {
+public:
+    int TextWidth(const QFont& font, const AnsiString& text) const override;
+    int TextHeight(const QFont& font) const override;
+};
+
+// Every character (a whole UTF-8 sequence counts as one) is `CharWidth` pixels wide and a line is
+// `LineHeight` pixels high, whatever the font; bold adds one pixel per character.
+class FixedTextMeasure : public TextMeasure {
+public:
+    explicit FixedTextMeasure(int charWidth = 8, int lineHeight = 16)
+        : CharWidth(charWidth), LineHeight(lineHeight) {}
+    int TextWidth(const QFont& font, const AnsiString& text) const override;
+    int TextHeight(const QFont& font) const override;
+
+    int CharWidth;
+    int LineHeight;
+};
+
+// The measurer the program uses; tests may replace it (and must put back the old one).
+TextMeasure& CurrentTextMeasure();
+TextMeasure* SetTextMeasure(TextMeasure* measure);
