@@ -1,6 +1,7 @@
 #include "services/core/xml_parser.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -12,6 +13,10 @@ void xml_user::Attribute(const char*, const char*, const char*) {}
 void xml_parser::Load(const AnsiString& fileName) {
     Buffer.reset();
     LoadedFileName = fileName;
+    // Folders and devices are not pages: reading them would fail or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return;
