@@ -1,12 +1,12 @@
 #include "platform/core/Text.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -244,14 +244,6 @@ AnsiString Pad(AnsiString text, int width, bool leftAlign, bool zeroPad) {
     return AnsiString(fill, ' ') + text;
 }
 
-AnsiString FixedText(double value, int decimals) {
-    if (!std::isfinite(value))
-        return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-    std::vector<char> buffer(static_cast<size_t>(decimals) + 400);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    return buffer.data();
-}
-
 long long AsInteger(const FormatArg& arg) {
     if (arg.ArgKind == FormatArg::Kind::Integer)
         return arg.Integer;
@@ -272,11 +264,8 @@ AnsiString ArgText(const FormatArg& arg) {
     switch (arg.ArgKind) {
     case FormatArg::Kind::Integer:
         return std::to_string(arg.Integer);
-    case FormatArg::Kind::Float: {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.15g", arg.Float);
-        return buffer;
-    }
+    case FormatArg::Kind::Float:
+        return FloatToStr(arg.Float);
     case FormatArg::Kind::Text:
         break;
     }
@@ -370,7 +359,8 @@ AnsiString Format(const AnsiString& format, std::initializer_list<FormatArg> arg
             const double value = arg.ArgKind == FormatArg::Kind::Float
                                      ? arg.Float
                                      : static_cast<double>(arg.Integer);
-            out += Pad(FixedText(value, precision < 0 ? 2 : precision), width, leftAlign, zeroPad);
+            out +=
+                Pad(FloatToFixed(value, precision < 0 ? 2 : precision), width, leftAlign, zeroPad);
             continue;
         }
         const long long value = AsInteger(arg);

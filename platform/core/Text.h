@@ -62,4 +62,6 @@ public:
 //   - an argument of another kind is converted: %s shows numbers as text, %d/%u/%x of a float
 //     truncate it, %d/%u/%x/%f of a text show the text as it is;
 //   - widths and precisions are capped at 256.
+// %f writes FormatSettings.DecimalSeparator and 2 decimals unless a precision is given; %s of a
+// float is FloatToStr's text.
 AnsiString Format(const AnsiString& format, std::initializer_list<FormatArg> args);
