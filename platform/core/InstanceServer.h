@@ -1,0 +1,77 @@
+#pragma once
+// A window handle published under a name for other processes of this user, and the messages they
+// post to it. The publisher listens on a local socket in the runtime folder named from the hash
+// of the name; a finder connects and reads the handle (4 bytes, little-endian); a poster then
+// sends each message as three little-endian int64 (message, wParam, lParam).
+//
+// A socket left behind by a copy that died refuses connections: finders remove it and report no
+// instance. A later publisher of the same name takes the name over from an earlier one.
+#include "platform/core/AnsiString.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <vector>
+
+struct PublishedMessage {
+    uint32_t Message = 0;
+    int64_t WParam = 0;
+    int64_t LParam = 0;
+};
+
+// Asks the published window to come to the front. Not a message of the program: the receiving
+// side of the platform handles it itself.
+constexpr uint32_t BringToFrontMessage = 0xC001;
+
+class InstanceServer {
+public:
+    using MessageHandler = std::function<void(const PublishedMessage&)>;
+
+    // Publishes `handle` under `name`; throws EFileError when the socket cannot be made.
+    InstanceServer(const AnsiString& name, uint32_t handle);
+    // Unpublishes: the name is free again (unless a later publisher took it over).
+    ~InstanceServer();
+    InstanceServer(const InstanceServer&) = delete;
+    InstanceServer& operator=(const InstanceServer&) = delete;
+
+    void SetHandler(MessageHandler handler) { Handler = std::move(handler); }
+    uint32_t Handle() const { return PublishedHandle; }
+    const std::filesystem::path& SocketPath() const { return Path; }
+
+    // For an event loop: the listening descriptor becomes readable when a finder connects.
+    int ListenDescriptor() const { return Listener; }
+    // Accepts the connections waiting, answers each with the handle, and returns the
+    // descriptors to watch for messages.
+    std::vector<int> AcceptPending();
+    // Reads what the client sent and hands every complete message to the handler; false once
+    // the client has finished (then CloseClient it).
+    bool ReadClient(int descriptor);
+    void CloseClient(int descriptor);
+
+    // Without an event loop: waits up to `timeout` for connections and messages and handles
+    // them.
+    void Poll(std::chrono::milliseconds timeout);
+
+private:
+    AnsiString Name;
+    uint32_t PublishedHandle;
+    std::filesystem::path Path;
+    int Listener = -1;
+    uint64_t SocketDevice = 0;
+    uint64_t SocketInode = 0;
+    MessageHandler Handler;
+    // Bytes of a message not complete yet, per client.
+    std::map<int, AnsiString> Clients;
+};
+
+// The handle published under `name`; 0 when nothing is published there or its publisher does
+// not answer within `timeout`. A socket whose publisher died is removed.
+uint32_t FindPublishedHandle(const AnsiString& name,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(2));
+
+// Posts `message` to the window published under `name`, when that is still `handle` (0 = any).
+// True when the message was handed over; like posting to a closed window, false otherwise.
+bool PostToPublishedHandle(const AnsiString& name, uint32_t handle, const PublishedMessage& message,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(2));
