@@ -1,0 +1,10 @@
+#pragma once
+// One line of every CSV export: each field in double quotes with inner quotes doubled, separated
+// by commas.
+#include "platform/core/AnsiString.h"
+
+#include <vector>
+
+// Joins `fields` into one line, appends it to `output` (one entry per line of the file) and
+// empties `fields` for the next row. No fields give an empty line.
+void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& fields);
