@@ -1,28 +1,5 @@
 #include "services/core/StringHelpers.h"
 
-#include <cstring>
-
-namespace {
-
-char FoldCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-int PosText(const char* text, size_t textSize, const char* sought, size_t soughtSize) {
-    if (textSize == 0 || soughtSize == 0 || soughtSize > textSize)
-        return 0;
-    for (size_t i = 0; i + soughtSize <= textSize; ++i) {
-        size_t k = 0;
-        while (k < soughtSize && FoldCase(text[i + k]) == FoldCase(sought[k]))
-            ++k;
-        if (k == soughtSize)
-            return static_cast<int>(i + 1);
-    }
-    return 0;
-}
-
-} // namespace
-
 AnsiString ReplaceAll(const AnsiString& text, const AnsiString& pattern,
                       const AnsiString& replacement) {
     if (pattern.empty())
@@ -84,14 +61,10 @@ AnsiString XmlEscape(const AnsiString& text) {
     return result;
 }
 
-int PosText(const AnsiString& text, const AnsiString& sought) {
-    return PosText(text.data(), text.size(), sought.data(), sought.size());
-}
-
 int PosText(const char* text, const char* sought) {
     if (!text || !sought)
         return 0;
-    return PosText(text, std::strlen(text), sought, std::strlen(sought));
+    return PosText(AnsiString(text), AnsiString(sought));
 }
 
 AnsiString CopyToEnd(const AnsiString& text, int index) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers shared by the writers of the program's files and by both programs' views.
 #include "platform/core/AnsiString.h"
+#include "services/core/TextSearch.h"
 
 // Every occurrence of `pattern`, scanning from the left and case-sensitively, replaced by
 // `replacement`; the replacement is never scanned again. An empty pattern changes nothing.
@@ -15,9 +16,8 @@ AnsiString DoubleAmpersands(const AnsiString& text);
 // characters below 0x20 except tab and line feed, which XML cannot carry at all, become U+FFFD.
 // Quotation marks and apostrophes stay as they are.
 AnsiString XmlEscape(const AnsiString& text);
-// 1-based position of the first occurrence of `sought` in `text`, comparing A-Z without regard
-// to case; 0 when there is none or either text is empty.
-int PosText(const AnsiString& text, const AnsiString& sought);
+// PosText of two NUL-terminated texts (the text form is in TextSearch.h): 1-based position of
+// the first occurrence, A-Z compared without regard to case; 0 when absent or either is empty.
 int PosText(const char* text, const char* sought);
 // The characters from the 1-based `index` to the end; empty when the index lies behind the end.
 // An index below 1 counts as 1.

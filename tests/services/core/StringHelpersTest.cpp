@@ -65,7 +65,7 @@ TEST(XmlEscape, ProducesTextAnXmlReaderAccepts) {
     }
 }
 
-TEST(PosText, FindsIgnoringTheCaseOfAsciiLetters) {
+TEST(PosText, FindsInNulTerminatedTextsIgnoringTheCaseOfAsciiLetters) {
     struct Case {
         const char* text;
         const char* sought;
@@ -75,10 +75,9 @@ TEST(PosText, FindsIgnoringTheCaseOfAsciiLetters) {
         {"abcDEF", "cd", 3}, {"abc", "", 0},       {"", "a", 0},       {"abc", "abcd", 0},
         {"xxABab", "ab", 3}, {"Straße", "SSE", 0}, {"aaab", "AAB", 2}, {"abc", "C", 3},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PosText(std::string(c.text), std::string(c.sought)), c.expected) << c.text;
+    for (const Case& c : cases)
         EXPECT_EQ(PosText(c.text, c.sought), c.expected) << c.text;
-    }
+    EXPECT_EQ(PosText(nullptr, "a"), 0);
 }
 
 TEST(SmallTextHelpers, FollowTheirOneRule) {

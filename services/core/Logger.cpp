@@ -1,0 +1,5 @@
+#include "services/core/Logger.h"
+
+Logger AppLogger;
+
+void Logger::Log(const AnsiString&) {}
