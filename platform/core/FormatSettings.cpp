@@ -372,14 +372,17 @@ struct DecimalDigits {
     int Exponent = 0;
 };
 
+void RoundDigits(DecimalDigits& d, int keep);
+
+// The value's 17 significant digits (enough to tell every double apart), then rounded half up to
+// `precision` digits, so that ties in the decimal text (1234.5 to four digits) go up.
 DecimalDigits ToDecimal(double value, int precision) {
-    precision = std::clamp(precision, 1, 17);
     DecimalDigits d;
     d.Negative = std::signbit(value);
     // to_chars, unlike printf, ignores the C locale, which a GUI program may have changed.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, precision - 1);
+                                      std::chars_format::scientific, 16);
     const AnsiString text(buffer, result.ptr);
     const size_t e = text.find('e');
     for (size_t k = 0; k < e; ++k)
@@ -388,10 +391,9 @@ DecimalDigits ToDecimal(double value, int precision) {
     d.Exponent = std::atoi(text.c_str() + e + 1) + 1;
     while (!d.Digits.empty() && d.Digits.back() == '0')
         d.Digits.pop_back();
-    if (d.Digits.empty()) {
-        d.Exponent = 0;
-        d.Negative = false;
-    }
+    if (d.Digits.empty())
+        return DecimalDigits{};
+    RoundDigits(d, std::clamp(precision, 1, 17));
     return d;
 }
 
