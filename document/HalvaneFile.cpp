@@ -1,0 +1,206 @@
+#include "document/HalvaneFile.h"
+
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/Cost.h"
+#include "document/ResourceMap.h"
+#include "document/VorMem.h"
+
+#include <algorithm>
+
+HalvaneFile::HalvaneFile() : Pending(VORROOT, this), Active(std::make_unique<ActiveVMem>()) {
+    FilterTo = Date();
+    FilterFrom = FilterTo - 6;
+    // Date mode 0 filters no days; the filter code recomputes the day range whenever the mode
+    // or the range changes.
+    FilterFirstDay = -1;
+    FilterLastDay = -1;
+}
+
+HalvaneFile::~HalvaneFile() {
+    Clear();
+    Active.reset();
+    // The members go in reverse order: SpendingViews, then Views tell the views still attached.
+}
+
+void HalvaneFile::Clear() {
+    ResetFile();
+    TimeSpendingsWanted = false;
+    UsersCatSysIndex = -2;
+    for (ResourceMap* bucket : Resources)
+        delete bucket;
+    Resources.clear();
+    UsedResources.clear();
+    FilteredSessions.clear();
+    VisibleTasks.clear();
+    RunningSessions.clear();
+    SetRunningSession(nullptr);
+    SelectionHistory.clear();
+    TaskSortColumn = -1;
+    TaskSortDescending = false;
+    // Each list is emptied before its objects go, so a destructor never meets a freed neighbour.
+    std::vector<Period*> sessions;
+    sessions.swap(Sessions);
+    for (Period* session : sessions)
+        delete session;
+    std::vector<Cost*> costs;
+    costs.swap(Costs);
+    for (Cost* cost : costs)
+        delete cost;
+    std::vector<Plan*> tasks;
+    tasks.swap(Tasks);
+    for (Plan* task : tasks)
+        delete task;
+    std::vector<CatSys*> systems;
+    systems.swap(CatSystems);
+    for (CatSys* system : systems)
+        delete system;
+    TrayCategories.clear();
+    ResetJournal();
+    SavedMark = 0;
+    UndoMark = 0;
+}
+
+void HalvaneFile::ResetFile() {
+    FileName.clear();
+    FileSize = 0;
+    Pending.Load("");
+}
+
+void HalvaneFile::ResetJournal() {
+    PurgeDeleted();
+    SavedMark = 0;
+    UndoMark = 0;
+    Pending.Clear();
+}
+
+void HalvaneFile::AppendRecord(const VorMem& record) {
+    Pending.AddRecord(record);
+    Views.NotifyViews();
+}
+
+int32_t HalvaneFile::PendingSize() const {
+    return static_cast<int32_t>(Pending.PayloadSize());
+}
+
+void HalvaneFile::SetSavedMark() {
+    SavedMark = PendingSize();
+}
+
+void HalvaneFile::SetUndoMark() {
+    UndoMark = PendingSize();
+}
+
+bool HalvaneFile::IsModified() const {
+    return PendingSize() > SavedMark;
+}
+
+bool HalvaneFile::IsSafeToLeave() const {
+    return Active->IndexWritten() && (!IsModified() || Pending.IsSaved());
+}
+
+void HalvaneFile::OpenActiveFolder(const AnsiString& folder) {
+    Active->Open(folder);
+}
+
+void HalvaneFile::RenameActiveEntries(const AnsiString& oldName, const AnsiString& newName) {
+    Active->RenameDocument(oldName, newName);
+}
+
+void HalvaneFile::SetRunningSession(Period* session) {
+    RunningSession = session;
+    Active->SetRunningSession(FileName, session ? session->Gid : -1);
+}
+
+void HalvaneFile::ReplaceRunningSession(Period* session) {
+    if (EditedWasRunning)
+        SetRunningSession(session);
+}
+
+void HalvaneFile::RemoveBooked(Booked* item) {
+    // Called from the Booked destructor, when the item is no longer a Period or a Plan: compare
+    // addresses as Booked.
+    for (auto& entry : SessionsByCategory)
+        std::erase_if(entry.second, [item](Period* session) { return session == item; });
+    for (auto& entry : TasksByCategory)
+        std::erase_if(entry.second, [item](Plan* task) { return task == item; });
+}
+
+int32_t HalvaneFile::GetUsersCatSysIndex() const {
+    if (UsersCatSysIndex != -2)
+        return UsersCatSysIndex;
+    return static_cast<int32_t>(CatSystems.size()) - 1;
+}
+
+void HalvaneFile::NoteCatSysUsers(int32_t index, bool users) {
+    if (users)
+        UsersCatSysIndex = index;
+    else if (UsersCatSysIndex == -2)
+        UsersCatSysIndex = -1;
+}
+
+CatSys* HalvaneFile::NewCatSys(const AnsiString& rootName, bool users) {
+    auto system = std::make_unique<CatSys>(this);
+    system->Users = users ? 1 : 0;
+    CatSys* added = system.get();
+    CatSystems.push_back(system.release());
+    NoteCatSysUsers(static_cast<int32_t>(CatSystems.size()) - 1, users);
+
+    VorMem systemRecord(ADD_CATSYS);
+    systemRecord.AddInt(added->Gid, NEWGID);
+    systemRecord.AddInt(added->Users, CATSYS_USERS);
+    Pending.AddRecord(systemRecord);
+
+    auto* root = new Category(this, added);
+    root->Name = rootName;
+    added->SetRoot(root);
+
+    VorMem rootRecord(ADD_CAT);
+    rootRecord.AddInt(root->Gid, NEWGID);
+    rootRecord.AddInt(added->Gid, REFGID);
+    rootRecord.AddString(rootName, NAME);
+    rootRecord.AddString("", FILE_NAME);
+    Pending.AddRecord(rootRecord);
+    return added;
+}
+
+void HalvaneFile::EditCatSystems(const std::vector<CatSysDescr>& systems) {
+    ResetFile();
+    ResetJournal();
+    SelectionHistory.clear();
+
+    std::vector<CatSys*> previous;
+    previous.swap(CatSystems);
+    // What each new position really stands for: a source index that names no system, or one
+    // already taken by an earlier entry, makes a new system.
+    std::vector<CatSysDescr> applied = systems;
+    for (size_t i = 0; i < applied.size(); ++i) {
+        CatSysDescr& wanted = applied[i];
+        const int32_t source = wanted.Index;
+        const bool known = source >= 0 && static_cast<size_t>(source) < previous.size() &&
+                           previous[source] != nullptr;
+        if (!known) {
+            wanted.Index = -1;
+            NewCatSys(wanted.Name, wanted.IsUsers);
+            continue;
+        }
+        CatSys* system = previous[source];
+        previous[source] = nullptr;
+        CatSystems.push_back(system);
+        system->GetRoot()->Rename(wanted.Name);
+        system->Users = wanted.IsUsers ? 1 : 0;
+        NoteCatSysUsers(static_cast<int32_t>(i), wanted.IsUsers);
+    }
+
+    for (Period* session : Sessions)
+        session->RemapCategories(applied);
+    for (Plan* task : Tasks)
+        task->RemapCategories(applied);
+    for (CatSys* dropped : previous)
+        delete dropped;
+
+    // The records that made the new systems and their roots describe the starting point of this
+    // new project: undo must stop before them.
+    SetUndoMark();
+    fullCalc();
+}

@@ -1,0 +1,170 @@
+// The document's id registry: fresh ids, registration, adoption of recorded ids and the
+// bookkeeping that lets the records of two writers be merged.
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/GidObj.h"
+#include "document/HalvaneFile.h"
+#include "document/VorMemWalker.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr int32_t LargestGid = 0x3FFFFFFF;
+constexpr size_t MaximumObjects = 0x40000000;
+constexpr int RandomTries = 20;
+
+int32_t DrawFromProcessGenerator() {
+    // Seeded once per process from a fine clock mixed with the process id: two copies started
+    // in the same second must not hand out the same ids.
+    static const bool Seeded = (SeedRandomFromClock(), true);
+    (void)Seeded;
+    return RandomLong();
+}
+
+HalvaneFile::GidDrawFunction GidDraw = DrawFromProcessGenerator;
+
+} // namespace
+
+void HalvaneFile::SetGidDraw(GidDrawFunction draw) {
+    GidDraw = draw ? draw : DrawFromProcessGenerator;
+}
+
+int32_t HalvaneFile::createGid() {
+    // One timer for the whole run adds up the time spent in every call.
+
+    if (Gids.size() >= MaximumObjects)
+        throw Exception("Maximum number of object reached.");
+    for (int attempt = 0; attempt < RandomTries; ++attempt) {
+        const int32_t candidate = GidDraw() / 2;
+        if (IsGidFree(candidate))
+            return candidate;
+    }
+    // The draws keep colliding: take the first number of a gap, or the one after the largest id.
+    int32_t previous = -1;
+    for (const auto& entry : Gids) {
+        const int32_t id = entry.first;
+        if (id > previous + 1 && IsGidFree(previous + 1))
+            return previous + 1;
+        previous = id;
+    }
+    if (previous < LargestGid && IsGidFree(previous + 1))
+        return previous + 1;
+    throw Exception("Cannot create an unique gid");
+}
+
+bool HalvaneFile::IsGidFree(int32_t id) const {
+    return id != -1 && !Gids.count(id) && !AdoptedGids.count(id) && !GidRemap.count(id) &&
+           !GidRedirects.count(id) && !DeletedGids.count(id);
+}
+
+int32_t HalvaneFile::RegisterGid(GidObj* object) {
+    const int32_t id = createGid();
+    Gids[id] = object;
+    object->Gid = id;
+    return id;
+}
+
+void HalvaneFile::AssignGid(GidObj* object, int32_t id) {
+    if (object->Gid == id && id != -1)
+        return;
+    // A file that names two objects by one id would leave one of them unregistered and its
+    // later removal would take the other's entry: refuse it before anything changes.
+    if (id == -1)
+        throw Exception("An object without an id cannot be registered.");
+    if (Gids.count(id))
+        throw Exception("The object id " + IntToStr(id) + " is used twice.");
+    RemoveGid(object->Gid);
+    object->Gid = id;
+    Gids[id] = object;
+}
+
+void HalvaneFile::RemoveGid(int32_t id) {
+    if (id == -1)
+        return;
+    auto found = Gids.find(id);
+    if (found == Gids.end())
+        throw Exception("Removing unknown gid " + IntToStr(id));
+    Gids.erase(found);
+}
+
+GidObj* HalvaneFile::FindGid(int32_t id) const {
+    auto found = Gids.find(id);
+    return found == Gids.end() ? nullptr : found->second;
+}
+
+GidObj* HalvaneFile::GetGid(int32_t id) const {
+    GidObj* object = FindGid(id);
+    if (!object)
+        throw Exception();
+    return object;
+}
+
+void HalvaneFile::AdoptGid(int32_t id, GidObj* object, VorMemWalker& field) {
+    const bool acceptable = Merging ? IsGidFree(id) : (id != -1 && !Gids.count(id));
+    if (acceptable) {
+        Gids[id] = object;
+    } else if (!Merging) {
+        // The file creates two objects under one id.
+        throw Exception();
+    } else {
+        // Another writer took the id meanwhile: the object and its stored record move to a
+        // fresh one, and later records of ours that name the old id follow through GidRemap.
+        const int32_t fresh = RegisterGid(object);
+        field.SetNewGid(fresh);
+        GidRemap[id] = fresh;
+    }
+    if (!Merging) {
+        AdoptedGids.insert(id);
+    } else {
+        DeletedGids.erase(id);
+        AdoptedGids.erase(id);
+        RedirectGid(id, -1);
+    }
+}
+
+void HalvaneFile::RedirectGid(int32_t id, int32_t target) {
+    const bool deleted = DeletedGids.count(id) != 0;
+    if ((!Merging || deleted) && RedirectedGids.count(id))
+        return;
+    const bool adopted = AdoptedGids.count(id) != 0;
+    if (!(adopted && (!Merging || deleted)))
+        GidRedirects[id] = target;
+    // Chains that ended at `id` now end at the new target.
+    bool changed = false;
+    for (auto& entry : GidRedirects) {
+        if (entry.second == id) {
+            entry.second = target;
+            changed = true;
+        }
+    }
+    if (!Merging && (changed || !adopted))
+        RedirectedGids.insert(id);
+}
+
+void HalvaneFile::PurgeDeleted() {
+    // Destroying one object may take others with it (a category its subtree), so each is taken
+    // out of the set before it is deleted.
+    while (!DeletedObjects.empty()) {
+        GidObj* object = *DeletedObjects.begin();
+        DeletedObjects.erase(DeletedObjects.begin());
+        delete object;
+    }
+    GidRemap.clear();
+    GidRedirects.clear();
+    DeletedGids.clear();
+    AdoptedGids.clear();
+    RedirectedGids.clear();
+    SessionsByCategory.clear();
+    TasksByCategory.clear();
+    CatStates.clear();
+    PlanStates.clear();
+    PeriodStates.clear();
+}
+
+void HalvaneFile::ForgetGid(GidObj* object) noexcept {
+    auto found = Gids.find(object->Gid);
+    if (found != Gids.end() && found->second == object)
+        Gids.erase(found);
+}

@@ -1,0 +1,136 @@
+#include "document/SavingVorMem.h"
+
+#include "document/ActiveVMem.h"
+#include "document/HalvaneFile.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/ByteOrder.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "services/core/Languages.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t RecordHeaderSize = 8;
+
+uint32_t ReadUint32(const char* bytes) {
+    return ByteReader(bytes, 4).ReadUInt32();
+}
+
+} // namespace
+
+bool RecordsFitExactly(const char* bytes, uint32_t size) {
+    uint64_t position = 0;
+    while (position < size) {
+        if (size - position < RecordHeaderSize)
+            return false;
+        const uint32_t length = ReadUint32(bytes + position);
+        if (length < RecordHeaderSize || length > size - position)
+            return false;
+        position += length;
+    }
+    return true;
+}
+
+SavingVorMem::SavingVorMem(uint32_t type, HalvaneFile* document)
+    : VorMem(type), Document(document) {}
+
+void SavingVorMem::AddField(const void* data, uint32_t size, uint32_t type) {
+    VorMem::AddField(data, size, type);
+    Saved = false;
+}
+
+void SavingVorMem::AddRecord(const VorMem& record) {
+    VorMem::AddRecord(record);
+    Saved = false;
+}
+
+void SavingVorMem::Clear() {
+    VorMem::Clear();
+}
+
+void SavingVorMem::SetBase(int32_t position) {
+    BasePosition = position;
+    Saved = false;
+}
+
+void SavingVorMem::Save() {
+    Saved = false;
+    if (ProjectFile.empty())
+        return;
+    if (IsEmpty()) {
+        SaveOrRemove();
+        return;
+    }
+    const AnsiString path = Document->Active->BackupFileForSaving(ProjectFile);
+    if (path.empty())
+        return;
+    // The backup is replaced whole: a crash while writing leaves the previous backup.
+    std::unique_ptr<AtomicFile> backup;
+    try {
+        backup = std::make_unique<AtomicFile>(path);
+    } catch (const Exception&) {
+        throw Exception(AppLanguages.Text("file.write.error.caption"));
+    }
+    ByteWriter header;
+    header.WriteUInt32(4);
+    header.WriteInt32(BasePosition);
+    try {
+        backup->Write(header.Bytes());
+        backup->Write(std::string_view(Payload(), PayloadSize()));
+        backup->Commit();
+        Saved = true;
+    } catch (const Exception&) {
+        // Written short: the old backup stays and the saved flag stays clear, so the program
+        // does not treat the pending records as safe.
+    }
+}
+
+BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSize) {
+    ProjectFile = fileName;
+    BasePosition = 0;
+    if (fileName.empty())
+        return BackupLoad::None;
+    const AnsiString path = Document->Active->BackupFileOf(fileName);
+    if (path.empty())
+        return BackupLoad::None;
+    AnsiString content;
+    try {
+        File backup(path, FileAccess::Read, FileShare::None, FileCreation::OpenExisting);
+        content = backup.ReadToEnd();
+    } catch (const Exception&) {
+        return BackupLoad::None;
+    }
+    if (content.size() < 4)
+        return BackupLoad::Damaged;
+    const uint64_t headerLength = ReadUint32(content.data());
+    if (headerLength > content.size() - 4)
+        return BackupLoad::Damaged;
+    // The base is the first four header bytes; a shorter header gives its bytes, upper bytes 0.
+    char baseBytes[4] = {0, 0, 0, 0};
+    std::memcpy(baseBytes, content.data() + 4, headerLength < 4 ? headerLength : 4);
+    const int32_t base = static_cast<int32_t>(ReadUint32(baseBytes));
+    const char* records = content.data() + 4 + headerLength;
+    const uint64_t recordBytes = content.size() - 4 - headerLength;
+    if (recordBytes > 0x7FFFFFF0u - RecordHeaderSize ||
+        !RecordsFitExactly(records, static_cast<uint32_t>(recordBytes)))
+        return BackupLoad::Damaged;
+    if (base < 0 || (projectFileSize >= 0 && base > projectFileSize))
+        return BackupLoad::BeyondFile;
+    ResizePayload(static_cast<uint32_t>(recordBytes));
+    if (recordBytes > 0)
+        std::memcpy(Payload(), records, recordBytes);
+    BasePosition = base;
+    return BackupLoad::Loaded;
+}
+
+void SavingVorMem::SaveOrRemove() {
+    if (IsEmpty()) {
+        if (!ProjectFile.empty())
+            Document->Active->RemoveBackup(ProjectFile);
+    } else {
+        Save();
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The document's pending journal records: a VORROOT record whose children are the actions made
+// since the last save. It knows the project file it belongs to and can write itself to that
+// file's crash backup in the settings folder, and read itself back from it.
+//
+// Crash backup layout (little-endian): header length L (4 bytes; 4 is written), L header bytes
+// (the project-file size the records follow, 4 bytes), then the action records back to back.
+#include "document/VorMem.h"
+#include "platform/core/AnsiString.h"
+
+#include <cstdint>
+
+class HalvaneFile;
+
+// What SavingVorMem::Load found.
+enum class BackupLoad {
+    None,       // no name, no recorded backup, or the file could not be opened: nothing loaded
+    Loaded,     // the backup's records are in the store
+    Damaged,    // the file is cut short or its records do not fit: nothing loaded
+    BeyondFile, // the backup follows a longer project file than the one on disk: nothing loaded
+};
+
+class SavingVorMem : public VorMem {
+public:
+    SavingVorMem(uint32_t type, HalvaneFile* document);
+
+    // Additions clear the saved flag: the backup on disk no longer holds every pending record.
+    void AddField(const void* data, uint32_t size, uint32_t type) override;
+    void AddRecord(const VorMem& record) override;
+    void Clear() override;
+
+    // The project-file size the pending records follow; clears the saved flag.
+    void SetBase(int32_t position);
+    int32_t Base() const { return BasePosition; }
+    bool IsEmpty() const { return PayloadSize() == 0; }
+    // The crash backup on disk holds exactly the pending records.
+    bool IsSaved() const { return Saved; }
+    const AnsiString& FileName() const { return ProjectFile; }
+
+    // Writes the pending records to the project's crash backup (replacing it whole), or removes
+    // the backup when nothing is pending. Throws Exception with the text of
+    // "file.write.error.caption" when the backup cannot be created; a write that fails later
+    // leaves the old backup and the saved flag clear.
+    void Save();
+    // Binds the store to `fileName` with base 0 and loads that project's crash backup when the
+    // folder lock records one. `projectFileSize`, when not negative, is the size of the project
+    // file now: a backup that follows a longer file is not loaded.
+    BackupLoad Load(const AnsiString& fileName, int64_t projectFileSize = -1);
+    // Removes the backup when the store is empty, otherwise saves it.
+    void SaveOrRemove();
+
+private:
+    HalvaneFile* Document;
+    int32_t BasePosition = 0;
+    bool Saved = true;
+    AnsiString ProjectFile;
+};
+
+// Checks the framing of a run of action records (each length at least 8 and within the bytes);
+// what lies inside an action is checked when it is replayed.
+bool RecordsFitExactly(const char* bytes, uint32_t size);
