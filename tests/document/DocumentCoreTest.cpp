@@ -355,3 +355,24 @@ TEST(RemoveBooked, DestroyedItemsLeaveTheUndoMemoriesOfDeletedCategories) {
     EXPECT_TRUE(document.TasksByCategory[root].empty());
     delete kept;
 }
+
+TEST(CategoryChildren, StandGreatestNameFirstIgnoringCaseAndFollowRenames) {
+    HalvaneFile document;
+    Category* root = document.NewCatSys("Projects", false)->GetRoot();
+    for (const char* name : {"beta", "Alpha", "_under", "gamma", "ALPHA"})
+        root->CreateChild(name);
+    std::vector<std::string> names;
+    for (Category* child : root->Children())
+        names.push_back(child->GetName());
+    // '_' sorts above the letters once they are folded to upper case; equal names keep the order
+    // of their addresses.
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"_under", "gamma", "beta"}));
+    EXPECT_LT(root->Children()[3], root->Children()[4]);
+
+    Category* beta = root->Children()[2];
+    beta->Rename("zeta");
+    EXPECT_EQ(root->Children()[1], beta);
+    EXPECT_EQ(document.CatStates.back().Name, "beta");
+}
