@@ -4,10 +4,12 @@
 #include "document/Category.h"
 #include "document/GidObj.h"
 #include "document/HalvaneFile.h"
+#include "document/Lifetime.h"
 #include "document/VorMemWalker.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "services/core/PfTimer.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ void HalvaneFile::SetGidDraw(GidDrawFunction draw) {
 }
 
 int32_t HalvaneFile::createGid() {
+    // One timer for the whole run adds up the time spent in every call.
+    static PfTimer Timer("createGid", &AppLogger);
+    Lifetime timing(&Timer);
     // One timer for the whole run adds up the time spent in every call.
 
     if (Gids.size() >= MaximumObjects)
