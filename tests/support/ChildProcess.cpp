@@ -159,15 +159,28 @@ bool ChildProcess::ReadMore(std::chrono::steady_clock::time_point deadline) {
 bool ChildProcess::WaitForLine(const std::string& line, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        auto rest = WaitForLineStarting(line, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now()));
+        if (!rest)
+            return false;
+        if (rest->empty())
+            return true;
+    }
+}
+
+std::optional<std::string> ChildProcess::WaitForLineStarting(const std::string& prefix,
+                                                             std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
         size_t end;
         while ((end = Received.find('\n', Scanned)) != std::string::npos) {
             std::string found = Received.substr(Scanned, end - Scanned);
             Scanned = end + 1;
-            if (found == line)
-                return true;
+            if (found.rfind(prefix, 0) == 0)
+                return found.substr(prefix.size());
         }
         if (!ReadMore(deadline))
-            return false;
+            return std::nullopt;
     }
 }
 

@@ -26,6 +26,11 @@ public:
     // Waits until the child writes the line `line`; false when it ends or the time runs out.
     bool WaitForLine(const std::string& line,
                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Waits for a line that starts with `prefix` and returns the rest of it; nothing when the
+    // child ends or the time runs out first.
+    std::optional<std::string>
+    WaitForLineStarting(const std::string& prefix,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits for the child to end; its exit code, or nothing when it is still running at the
     // deadline. A child ended by a signal gives 128 + the signal number.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -1,0 +1,208 @@
+#include "platform/gui/Dialogs.h"
+
+#include "platform/core/Text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include <atomic>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::atomic<DialogAnswerer*> Answerer{nullptr};
+
+// Texts may come from an old language file in Windows-1252; they are shown, never dropped.
+QString ToQt(const AnsiString& text) {
+    AnsiString utf8 = ToDisplayUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+AnsiString FromQt(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+struct Button {
+    QMessageBox::StandardButton Qt;
+    int Result;
+};
+
+std::vector<Button> ButtonsOf(unsigned flags) {
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNOCANCEL:
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned flags) {
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+AnsiString ApplicationName() {
+    return FromQt(QApplication::applicationDisplayName());
+}
+
+QWidget* ParentOr(QWidget* parent) {
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+DialogAnswerer* SetDialogAnswerer(DialogAnswerer* answerer) {
+    return Answerer.exchange(answerer);
+}
+
+std::optional<DialogAnswer> AnswerFromHook(const DialogRequest& request) {
+    if (DialogAnswerer* answerer = Answerer.load())
+        return answerer->Answer(request);
+    return std::nullopt;
+}
+
+bool MessageBoxOffers(unsigned flags, int result) {
+    for (const Button& button : ButtonsOf(flags))
+        if (button.Result == result)
+            return true;
+    return false;
+}
+
+int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+    DialogRequest request;
+    request.Kind = DialogKind::MessageBox;
+    request.Text = text;
+    request.Caption = caption.empty() ? ApplicationName() : caption;
+    request.Flags = flags;
+    if (auto answer = AnswerFromHook(request))
+        return answer->Result;
+
+    QMessageBox box(IconOf(flags), ToQt(request.Caption), ToQt(text), QMessageBox::NoButton,
+                    ParentOr(nullptr));
+    std::vector<Button> buttons = ButtonsOf(flags);
+    std::vector<QPushButton*> made;
+    for (const Button& button : buttons)
+        made.push_back(box.addButton(button.Qt));
+    size_t defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    if (defaultIndex < made.size())
+        box.setDefaultButton(made[defaultIndex]);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return buttons[i].Result;
+    // Closed without a button: Cancel where there is one, else the only sensible answer.
+    return MessageBoxOffers(flags, IDCANCEL) ? IDCANCEL : buttons.back().Result;
+}
+
+void ShowMessage(const AnsiString& text) {
+    DialogRequest request;
+    request.Kind = DialogKind::ShowMessage;
+    request.Text = text;
+    request.Caption = ApplicationName();
+    request.Flags = MB_OK;
+    if (AnswerFromHook(request))
+        return;
+    QMessageBox::information(ParentOr(nullptr), ToQt(request.Caption), ToQt(text));
+}
+
+QString QtFileFilter(const AnsiString& filter) {
+    QStringList parts = ToQt(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        // "Projects (*.ppe)" already names its patterns; they are written once, from the
+        // pattern part.
+        if (description.endsWith(')') && description.contains('('))
+            description = description.left(description.lastIndexOf('(')).trimmed();
+        QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+        filters << description + " (" + patterns + ")";
+    }
+    return filters.join(";;");
+}
+
+AnsiString WithDefaultExtension(const AnsiString& path, const AnsiString& extension) {
+    if (extension.empty() || std::filesystem::path(path).has_extension())
+        return path;
+    return path + "." + extension;
+}
+
+std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options, QWidget* parent) {
+    DialogRequest request;
+    request.Kind = DialogKind::OpenFile;
+    request.Caption = options.Title;
+    request.Filter = options.Filter;
+    request.InitialPath = options.InitialDir;
+    request.Text = options.FileName;
+    std::optional<AnsiString> chosen;
+    if (auto answer = AnswerFromHook(request)) {
+        if (answer->Result)
+            chosen = answer->Path;
+    } else {
+        QString start =
+            ToQt((std::filesystem::path(options.InitialDir) / options.FileName).string());
+        QString file = QFileDialog::getOpenFileName(ParentOr(parent), ToQt(options.Title), start,
+                                                    QtFileFilter(options.Filter));
+        if (!file.isEmpty())
+            chosen = FromQt(file);
+    }
+    return chosen;
+}
+
+std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options, QWidget* parent) {
+    DialogRequest request;
+    request.Kind = DialogKind::SaveFile;
+    request.Caption = options.Title;
+    request.Filter = options.Filter;
+    request.InitialPath = options.InitialDir;
+    request.Text = options.FileName;
+    std::optional<AnsiString> chosen;
+    if (auto answer = AnswerFromHook(request)) {
+        if (answer->Result)
+            chosen = answer->Path;
+    } else {
+        QFileDialog dialog(ParentOr(parent), ToQt(options.Title), ToQt(options.InitialDir),
+                           QtFileFilter(options.Filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!options.FileName.empty())
+            dialog.selectFile(ToQt(options.FileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = FromQt(dialog.selectedFiles().first());
+    }
+    if (chosen)
+        chosen = WithDefaultExtension(*chosen, options.DefaultExt);
+    return chosen;
+}
+
+std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiString& initialDir,
+                                          QWidget* parent) {
+    DialogRequest request;
+    request.Kind = DialogKind::BrowseFolder;
+    request.Caption = title;
+    request.InitialPath = initialDir;
+    if (auto answer = AnswerFromHook(request))
+        return answer->Result ? std::optional<AnsiString>(answer->Path) : std::nullopt;
+    QString folder =
+        QFileDialog::getExistingDirectory(ParentOr(parent), ToQt(title), ToQt(initialDir));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return FromQt(folder);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Message boxes, file dialogs and folder browsing. Every one of them first asks the installed
+// DialogAnswerer, if any: tests answer from a queue (tests/support/GuiAnswers.h), so no test
+// ever waits on a dialog. The programs install none and get real Qt dialogs.
+#include "platform/core/AnsiString.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Buttons of a message box (the low four bits of the flags).
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
+// Icons.
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+// The button the box starts on (default: the first).
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_DEFBUTTON3 = 0x200;
+
+// Results (also the modal results of forms).
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+enum class DialogKind { MessageBox, ShowMessage, OpenFile, SaveFile, BrowseFolder, ShellOpen };
+
+// What the program is about to show.
+struct DialogRequest {
+    DialogKind Kind = DialogKind::MessageBox;
+    AnsiString Text;    // message text; the target of a shell open
+    AnsiString Caption; // box caption or dialog title
+    unsigned Flags = 0; // message box flags
+    AnsiString Filter;  // file dialogs: "Description|*.ext;*.ext2|..."
+    AnsiString InitialPath;
+};
+
+struct DialogAnswer {
+    // The button (IDOK ...); for file dialogs and shell opens: nonzero = chosen / done.
+    int Result = 0;
+    AnsiString Path; // the chosen file or folder
+};
+
+class DialogAnswerer {
+public:
+    virtual ~DialogAnswerer() = default;
+    virtual DialogAnswer Answer(const DialogRequest& request) = 0;
+};
+
+// Installs `answerer` for the whole process (nullptr: real dialogs again) and returns the one it
+// replaces.
+DialogAnswerer* SetDialogAnswerer(DialogAnswerer* answerer);
+// Asks the installed answerer; nothing when none is installed. For the seams of this layer.
+std::optional<DialogAnswer> AnswerFromHook(const DialogRequest& request);
+
+// Shows a message box and returns the button chosen. An empty caption is the application's name.
+int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
+// Whether a box with these flags has the button that gives `result` (Esc gives IDCANCEL only
+// where there is a Cancel button).
+bool MessageBoxOffers(unsigned flags, int result);
+// A box with the text, the application's name as caption and an OK button.
+void ShowMessage(const AnsiString& text);
+
+struct FileDialogOptions {
+    AnsiString Title;
+    AnsiString Filter; // "Projects (*.ppe)|*.ppe|All files|*.*"
+    AnsiString InitialDir;
+    AnsiString FileName;
+    AnsiString DefaultExt; // added to a chosen name without extension ("ppe", no dot)
+};
+
+// The chosen file, or nothing when the user cancels.
+std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options,
+                                         QWidget* parent = nullptr);
+// The chosen file (with DefaultExt added when it had no extension), or nothing on cancel. A
+// file that exists is confirmed by the dialog.
+std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options,
+                                         QWidget* parent = nullptr);
+// The chosen folder, or nothing on cancel.
+std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiString& initialDir,
+                                          QWidget* parent = nullptr);
+
+// A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".
+QString QtFileFilter(const AnsiString& filter);
+// `path` with ".ext" added when its file name has no extension.
+AnsiString WithDefaultExtension(const AnsiString& path, const AnsiString& extension);

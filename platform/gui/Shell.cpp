@@ -1,0 +1,41 @@
+#include "platform/gui/Shell.h"
+
+#include "platform/gui/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace {
+
+QUrl UrlOf(const AnsiString& target) {
+    std::error_code ignored;
+    std::filesystem::path path(target);
+    if (path.is_absolute())
+        return std::filesystem::exists(path, ignored)
+                   ? QUrl::fromLocalFile(QString::fromStdString(target))
+                   : QUrl();
+    QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    bool web = (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+    bool mail = scheme == "mailto" && !url.path().isEmpty();
+    return url.isValid() && (web || mail) ? url : QUrl();
+}
+
+} // namespace
+
+bool ShellCanOpen(const AnsiString& target) {
+    return !target.empty() && UrlOf(target).isValid();
+}
+
+bool ShellOpen(const AnsiString& target) {
+    if (!ShellCanOpen(target))
+        return false;
+    DialogRequest request;
+    request.Kind = DialogKind::ShellOpen;
+    request.Text = target;
+    if (auto answer = AnswerFromHook(request))
+        return answer->Result != 0;
+    return QDesktopServices::openUrl(UrlOf(target));
+}

@@ -1,0 +1,74 @@
+#include "platform/gui/PublishedWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuiMessageWindow.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const AnsiString ViewerName = "One instance of C:.Program Files.Zorvik.Brelsom.exe";
+
+class PublishedWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1); }
+    TempFolder Runtime;
+};
+
+} // namespace
+
+// A running copy: publishes a window, reports every message it gets and when it comes to the
+// front, and ends on wParam -1 (as the help viewer does).
+ZORVIK_CHILD_HELPER(RunningCopy) {
+    GuiMessageWindow window;
+    window.setWindowTitle("published");
+    window.OnMessage = [](const PostedMessageEvent& message) {
+        ChildProcess::Say("got " + Describe(message));
+        if (message.WParam == -1)
+            QApplication::quit();
+        return 0;
+    };
+    QWidget other;
+    window.show();
+    other.show();
+    other.activateWindow(); // so coming to the front is something that happens
+    if (!QTest::qWaitForWindowActive(&other))
+        return 2;
+    PublishedWindow published(arguments.at(0), WindowHandle(&window));
+    QObject::connect(qApp, &QApplication::focusWindowChanged, [&](QWindow* focus) {
+        if (focus && focus == window.windowHandle())
+            ChildProcess::Say("front");
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(1); });
+    ChildProcess::Say("published " + std::to_string(WindowHandle(&window)));
+    return QApplication::exec();
+}
+
+TEST_F(PublishedWindowTest, ASecondCopyFindsTheWindowBringsItForwardAndPostsToIt) {
+    ChildProcess copy("RunningCopy", {ViewerName});
+    auto announced = copy.WaitForLineStarting("published ");
+    ASSERT_TRUE(announced.has_value()) << copy.Output();
+
+    HWND found = FindPublishedWindow(ViewerName);
+    EXPECT_EQ(std::to_string(found), *announced);
+    EXPECT_EQ(WindowFromHandle(found), nullptr) << "the window is not one of ours";
+
+    EXPECT_TRUE(SetForegroundWindow(found));
+    EXPECT_TRUE(copy.WaitForLine("front")) << copy.Output();
+    EXPECT_TRUE(PostMessage(found, WM_USER + 2, 20, 0));
+    EXPECT_TRUE(copy.WaitForLine("got 1026 20 0")) << copy.Output();
+    EXPECT_TRUE(PostMessage(found, WM_USER + 2, -1, 0));
+    EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
+
+    EXPECT_EQ(FindPublishedWindow(ViewerName), 0u);
+    EXPECT_FALSE(PostMessage(found, WM_USER + 2, 20, 0)) << "the copy is gone";
+}
