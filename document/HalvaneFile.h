@@ -105,8 +105,8 @@ public:
     void PurgeDeleted();
 
     // The source of the random draws of createGid (uniform over 0 to 0x7FFFFFFF). By default the
-    // process-wide generator, seeded from the clock and the process id on first use so that two
-    // copies started together draw different ids. Tests replace it; null restores the default.
+    // process-wide generator, which is seeded from the clock and the process id when the program
+    // starts. Tests replace it; null restores the default.
     using GidDrawFunction = int32_t (*)();
     static void SetGidDraw(GidDrawFunction draw);
 

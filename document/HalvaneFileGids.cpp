@@ -17,13 +17,16 @@ constexpr int32_t LargestGid = 0x3FFFFFFF;
 constexpr size_t MaximumObjects = 0x40000000;
 constexpr int RandomTries = 20;
 
+// Ids are long draws of the process-wide generator, which the example generator also draws from
+// after seeding it with a fixed value, so ids must not have a generator of their own.
 int32_t DrawFromProcessGenerator() {
-    // Seeded once per process from a fine clock mixed with the process id: two copies started
-    // in the same second must not hand out the same ids.
-    static const bool Seeded = (SeedRandomFromClock(), true);
-    (void)Seeded;
     return RandomLong();
 }
+
+// Seeded from a fine clock mixed with the process id as soon as the program is loaded: two copies
+// started in the same second must not hand out the same ids, whatever seeds the program sets
+// later on purpose.
+[[maybe_unused]] const bool SeededAtStart = (SeedRandomFromClock(), true);
 
 HalvaneFile::GidDrawFunction GidDraw = DrawFromProcessGenerator;
 

@@ -3,6 +3,7 @@
 #include "document/HalvaneFile.h"
 #include "document/VorMemWalker.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Random.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,18 @@ TEST_F(GidRegistry, RandomIdsAreHalvedDrawsBelowTwoToTheThirty) {
     FixedDraw = INT_MAX;
     HalvaneFile::SetGidDraw(DrawFixed);
     EXPECT_EQ(Document.createGid(), 0x3FFFFFFF);
+}
+
+TEST_F(GidRegistry, IdsFollowAnExplicitSeedOfTheProcessGenerator) {
+    // The example generator seeds the shared generator with a fixed value and relies on the ids
+    // drawing from the same sequence.
+    HalvaneFile::SetGidDraw(nullptr);
+    SeedRandom(9528574);
+    const int32_t first = Document.createGid();
+    const int32_t second = Document.createGid();
+    SeedRandom(9528574);
+    EXPECT_EQ(first, RandomLong() / 2);
+    EXPECT_EQ(second, RandomLong() / 2);
 }
 
 TEST_F(GidRegistry, RegisterAssignRemoveAndFind) {
