@@ -79,7 +79,8 @@ struct MainWindowSettings {
     uint8_t StartWithWindows = 0;
     TipsState Tips;
 
-    // Options kept in "options.ini".
+    // Options kept in "options.ini". The main window sets Language and OneInstancePerSettingsLoc
+    // from ReadLanguageChoice() and ReadOneInstancePerSettingsLoc() before loading the rest.
     AnsiString Language = "EN";
     bool TrayStart = false;
     bool MinToTray = true;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -357,6 +358,24 @@ TEST(SettingsDatLoad, HugeCountsStopAtTheEndOfTheData) {
         EXPECT_TRUE(read.RecentFiles.empty()) << count;
         EXPECT_EQ(read.Tips.CurrentTip, -1) << count;
         EXPECT_EQ(read.ManualPaneHeight, 0) << count;
+    }
+}
+
+// Run under the address sanitizer, this shows that no damage makes the reader leave the data.
+TEST(SettingsDatLoad, RandomlyDamagedFilesLoadWithinTheirBytes) {
+    const AnsiString full = Join(FullFileValues());
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 3000; ++round) {
+        AnsiString bytes = full.substr(0, random() % (full.size() + 1));
+        for (int flips = 1 + random() % 4; flips > 0 && !bytes.empty(); --flips)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
+        const MainWindowSettings read = Read(bytes);
+        size_t layoutBytes = 0;
+        for (const Block& block : read.LayoutBlocks)
+            layoutBytes += 4 + block.Length();
+        EXPECT_LE(read.StoredSelections.size() * 4 + layoutBytes, bytes.size())
+            << "round " << round;
+        EXPECT_LE(read.RecentFiles.size(), bytes.size() / 4) << "round " << round;
     }
 }
 
