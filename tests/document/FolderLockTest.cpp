@@ -3,10 +3,12 @@
 #include "document/ActiveVMem.h"
 #include "document/HalvaneFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -241,6 +243,33 @@ TEST(FolderLock, IndexWriteFailureIsRememberedUntilAWriteSucceeds) {
     std::filesystem::create_directories(folder);
     lock.WriteBackupIndex();
     EXPECT_TRUE(lock.IndexWritten());
+}
+
+TEST(FolderLock, AFailedRewriteLeavesBothFilesAsTheyWere) {
+    TempFolder settings;
+    ActiveVMem lock;
+    lock.Open(FolderOf(settings));
+    lock.BackupFileFor("/p/a.ppe");
+    lock.SetRunningSession("/p/a.ppe", 5);
+    lock.WriteBusyFile();
+    const AnsiString index = TempFolder::Read(settings / "activeir.dat");
+    const AnsiString busy = TempFolder::Read(settings / "busy.dat");
+
+    lock.SetRunningSession("/p/b.ppe", 6);
+    {
+        FailingFile fullDisk("", 20); // the disk fills up in the middle of the new files
+        EXPECT_NE(lock.BackupFileFor("/p/b.ppe"), "");
+        lock.WriteBusyFile();
+    }
+    EXPECT_FALSE(lock.IndexWritten());
+    EXPECT_EQ(TempFolder::Read(settings / "activeir.dat"), index);
+    EXPECT_EQ(TempFolder::Read(settings / "busy.dat"), busy);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"activeir.dat", "busy.dat"}))
+        << "no temporary file may stay behind";
 }
 
 // A copy of the program: opens the settings folder (argument 0) through a document, says whether
