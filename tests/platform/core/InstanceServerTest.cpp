@@ -92,11 +92,19 @@ TEST_F(InstanceServerTest, PostsArriveInOrderOnlyForTheHandleStillPublished) {
         EXPECT_TRUE(PostToPublishedHandle(MainName, 0, {WM_USER + 2, 20, INT64_MIN}));
         EXPECT_FALSE(PostToPublishedHandle(MainName, 78, {WM_USER + 7, 0, 0}))
             << "a window that is gone gets nothing";
-        std::this_thread::sleep_for(100ms);
+        // A last message marks the end: everything posted before it has been handled then.
+        EXPECT_TRUE(PostToPublishedHandle(MainName, 77, {WM_USER + 9, 0, 0}));
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        auto ended = [&] {
+            std::lock_guard lock(guard);
+            return !received.empty() && received.back() == "1033 0 0";
+        };
+        while (!ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
     }
     std::lock_guard lock(guard);
-    EXPECT_EQ(received,
-              (std::vector<std::string>{"1026 -1 0", "1026 20 " + std::to_string(INT64_MIN)}));
+    EXPECT_EQ(received, (std::vector<std::string>{
+                            "1026 -1 0", "1026 20 " + std::to_string(INT64_MIN), "1033 0 0"}));
 }
 
 TEST_F(InstanceServerTest, SpeaksLittleEndianOnTheSocket) {
