@@ -42,7 +42,11 @@ AnsiString ProgramFolder() {
     fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error)
         return WithTrailingSeparator(fs::current_path(error).string());
-    fs::path folder = program.parent_path();
+    return ProgramFolderOf(program.string());
+}
+
+AnsiString ProgramFolderOf(const AnsiString& executable) {
+    fs::path folder = fs::path(executable).parent_path();
     if (IsDirectory(folder / "languages"))
         return WithTrailingSeparator(folder.string());
     fs::path installed = folder.parent_path() / "share" / "zorvik";

@@ -6,6 +6,9 @@
 // The folder of the running program when it holds "languages/" (a build tree or a portable copy);
 // otherwise the installed data folder, <prefix>/share/zorvik/ beside <prefix>/bin.
 AnsiString ProgramFolder();
+// The same rule for the program file at `executable`; its own folder when neither holds
+// "languages/".
+AnsiString ProgramFolderOf(const AnsiString& executable);
 
 // The user's folder for application settings: $XDG_CONFIG_HOME, else ~/.config; empty when
 // neither can be found.

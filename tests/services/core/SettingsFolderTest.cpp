@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,27 @@ private:
 };
 
 } // namespace
+
+TEST(ProgramFolder, IsTheProgramsFolderWhenItHoldsTheLanguagesElseTheInstalledDataFolder) {
+    struct Case {
+        const char* Label;
+        std::vector<std::string> Folders; // made under a fresh root
+        std::string Expected;             // relative to the root
+    };
+    const Case cases[] = {
+        {"build tree or portable copy", {"bin/languages", "share/zorvik/languages"}, "bin/"},
+        {"installed", {"bin", "share/zorvik/languages"}, "share/zorvik/"},
+        {"nothing found", {"bin"}, "bin/"},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        for (const auto& folder : c.Folders)
+            fs::create_directories(root / folder);
+        EXPECT_EQ(ProgramFolderOf((root / "bin" / "zorvik").string()),
+                  root.Path().string() + "/" + c.Expected)
+            << c.Label;
+    }
+}
 
 TEST(ChooseSettingsFolder, PortableMarkerKeepsTheProgramFolder) {
     struct Case {
