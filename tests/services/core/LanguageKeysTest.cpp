@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -32,13 +33,70 @@ const LookupCall LookupCalls[] = {
 // key -> first place it is used ("services/core/X.cpp:12")
 using KeyUses = std::map<std::string, std::string>;
 
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsKeyChar(char c) {
+    return IsNameChar(c) || c == '.' || c == '-';
+}
+
+size_t SkipBlanks(const std::string& text, size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at;
+}
+
+// The key of a call `function` at `at` of the form  obj.F("key"), obj->F("key") or
+// Languages::F("key"), where the literal is the whole argument (blanks and line breaks allowed
+// around it, as a formatter may wrap a long call); empty for anything else.
+std::string LiteralKeyOfCall(const std::string& text, size_t at, const std::string& function) {
+    size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
+        --before;
+    bool member = (before >= 1 && text[before - 1] == '.') ||
+                  (before >= 2 && (text.compare(before - 2, 2, "->") == 0 ||
+                                   text.compare(before - 2, 2, "::") == 0));
+    size_t after = at + function.size();
+    if (!member || (after < text.size() && IsNameChar(text[after])))
+        return {};
+    after = SkipBlanks(text, after);
+    if (after >= text.size() || text[after] != '(')
+        return {};
+    after = SkipBlanks(text, after + 1);
+    if (after >= text.size() || text[after] != '"')
+        return {};
+    size_t keyStart = after + 1, keyEnd = keyStart;
+    while (keyEnd < text.size() && IsKeyChar(text[keyEnd]))
+        ++keyEnd;
+    if (keyEnd == keyStart || keyEnd >= text.size() || text[keyEnd] != '"')
+        return {};
+    size_t close = SkipBlanks(text, keyEnd + 1);
+    if (close >= text.size() || text[close] != ')')
+        return {};
+    return text.substr(keyStart, keyEnd - keyStart);
+}
+
+// Every key looked up with a literal in `text`, with its line.
+std::vector<std::pair<std::string, long>> KeysInText(const std::string& text) {
+    std::vector<std::pair<std::string, long>> keys;
+    for (const auto& call : LookupCalls) {
+        const std::string function = call.Function;
+        for (size_t at = text.find(function); at != std::string::npos;
+             at = text.find(function, at + 1)) {
+            if (at > 0 && IsNameChar(text[at - 1]))
+                continue;
+            std::string key = LiteralKeyOfCall(text, at, function);
+            if (key.empty())
+                continue;
+            long line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+            for (const auto& suffix : call.Suffixes)
+                keys.emplace_back(key + suffix, line);
+        }
+    }
+    return keys;
+}
+
 KeyUses ScanSources(int& filesScanned) {
-    // obj.Text("key"), obj->Text("key"), Languages::Text("key"): only a literal that is the whole
-    // argument and looks like a dotted key.
-    std::vector<std::regex> patterns;
-    for (const auto& call : LookupCalls)
-        patterns.emplace_back(std::string("(?:\\.|->|::)\\s*") + call.Function +
-                              "\\s*\\(\\s*\"([A-Za-z0-9_.\\-]+)\"\\s*\\)");
     KeyUses uses;
     filesScanned = 0;
     for (const char* folder :
@@ -51,26 +109,38 @@ KeyUses ScanSources(int& filesScanned) {
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
                 continue;
             ++filesScanned;
-            std::ifstream in(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                for (size_t c = 0; c < std::size(LookupCalls); ++c) {
-                    if (line.find(LookupCalls[c].Function) == std::string::npos)
-                        continue;
-                    for (std::sregex_iterator it(line.begin(), line.end(), patterns[c]), end;
-                         it != end; ++it)
-                        for (const auto& suffix : LookupCalls[c].Suffixes)
-                            uses.emplace((*it)[1].str() + suffix,
-                                         fs::relative(entry.path(), SourceRoot).string() + ":" +
-                                             std::to_string(number));
-                }
-            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream content;
+            content << in.rdbuf();
+            for (const auto& [key, line] : KeysInText(content.str()))
+                uses.emplace(key, fs::relative(entry.path(), SourceRoot).string() + ":" +
+                                      std::to_string(line));
         }
     }
     return uses;
 }
 
 } // namespace
+
+TEST(LanguageKeyScan, FindsTheLiteralKeysOfLookupCallsOnly) {
+    struct Case {
+        const char* Source;
+        std::vector<std::pair<std::string, long>> Keys;
+    };
+    const Case cases[] = {
+        {"x = AppLanguages.Text(\"file.save\");", {{"file.save", 1}}},
+        {"langs->TextCStr( \"a-b.c_d\" )", {{"a-b.c_d", 1}}},
+        {"Languages::Text\n(\n  \"wrapped.key\")", {{"wrapped.key", 1}}},
+        {"\n\nf(AppLanguages.Text(\"a\"), AppLanguages.Text(\"b\"))", {{"a", 3}, {"b", 3}}},
+        {"AppLanguages.Text(\"menu.\" + name)", {}},
+        {"AppLanguages.Text(key)", {}},
+        {"AppLanguages.Text(\"two words\")", {}},
+        {"Text(\"free.function\")", {}},
+        {"painter.drawText(\"x\"); w.MyText(\"y\"); w.TextColor(\"z\")", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeysInText(c.Source), c.Keys) << c.Source;
+}
 
 TEST(EnglishLanguageFile, LoadsCleanlyAsEnglish) {
     Languages langs;
