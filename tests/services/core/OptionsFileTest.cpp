@@ -1,4 +1,5 @@
 #include "services/core/OptionsFile.h"
+#include "platform/core/Exception.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -143,4 +144,11 @@ TEST(OptionsFile, JunkLinesAndBadValuesKeepDefaultsAndSurviveAWrite) {
                              "ShowReminder=soon", "MinToTray=yes"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " was lost:\n" << text;
     EXPECT_EQ(ReadBack(path).TimerWindowX, -20);
+}
+
+TEST(OptionsFile, AFileThatCannotBeWrittenIsReported) {
+    TempFolder folder;
+    auto path = (folder / "no such folder" / "options.ini").string();
+    EXPECT_THROW(WriteDialogOptions(path, Changed()), EFileError);
+    EXPECT_THROW(WriteWindowOptions(path, Changed()), EFileError);
 }
