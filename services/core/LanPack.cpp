@@ -6,7 +6,9 @@
 
 namespace {
 
-// Lines end with CR LF, LF or CR; a last line without an end still counts.
+// Lines end with CR LF, LF or CR; a last line without an end still counts. Each line is read
+// as UTF-8, or as Windows-1252 when it is not valid UTF-8 (files of older builds), so one odd
+// line does not spoil the others.
 std::vector<AnsiString> SplitLines(const AnsiString& content) {
     std::vector<AnsiString> lines;
     size_t start = 0;
@@ -14,7 +16,7 @@ std::vector<AnsiString> SplitLines(const AnsiString& content) {
     while (i < content.size()) {
         char c = content[i];
         if (c == '\r' || c == '\n') {
-            lines.push_back(content.substr(start, i - start));
+            lines.push_back(ToDisplayUtf8(content.substr(start, i - start)));
             if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
                 ++i;
             start = i + 1;
@@ -22,7 +24,7 @@ std::vector<AnsiString> SplitLines(const AnsiString& content) {
         ++i;
     }
     if (start < content.size())
-        lines.push_back(content.substr(start));
+        lines.push_back(ToDisplayUtf8(content.substr(start)));
     return lines;
 }
 

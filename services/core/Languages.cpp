@@ -15,12 +15,11 @@ namespace {
 
 const char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
-// Language files are text in the program's code page (UTF-8); files saved by an editor with a
-// byte-order mark, or in Windows-1252 by older builds, read the same.
-AnsiString AsProgramText(AnsiString content) {
+// An editor may put a byte-order mark in front of a UTF-8 file; it is no part of the first line.
+AnsiString WithoutByteOrderMark(AnsiString content) {
     if (content.compare(0, 3, Utf8ByteOrderMark) == 0)
         content.erase(0, 3);
-    return ToDisplayUtf8(content);
+    return content;
 }
 
 bool HasLanguageExtension(const std::filesystem::path& file) {
@@ -76,11 +75,11 @@ void Languages::LoadLanguages(const AnsiString& folder) {
 
 bool Languages::LoadLanguageFile(const AnsiString& path) {
     // Read first, so that a file that cannot be read adds no empty language.
-    AnsiString content = AsProgramText(ReadWholeFile(path));
+    AnsiString content = WithoutByteOrderMark(ReadWholeFile(path));
     // The abbreviation is read by the ini rules (first match, names in any case, quotes removed),
     // which can differ from the pack's own "meta.LanguageAbbreviation".
-    AnsiString abbreviation =
-        TIniFile::ReadFromText(content, "meta", "LanguageAbbreviation", AnsiString());
+    AnsiString abbreviation = ToDisplayUtf8(
+        TIniFile::ReadFromText(content, "meta", "LanguageAbbreviation", AnsiString()));
 
     Abbreviations.push_back(abbreviation);
     Packs.push_back(std::make_unique<LanPack>(abbreviation));

@@ -69,6 +69,9 @@ TEST(LanguageFileLines, BecomeKeysAndTexts) {
         {"CR alone ends a line", "A=1\rB=2\r\rC=3", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
         {"pending continuation at the end is dropped", "A=1\nB=2\\", {{"A", "1"}}},
         {"empty file", "", {}},
+        {"each line UTF-8, else Windows-1252",
+         "A=\xC3\xBC\nB=\xFC\n",
+         {{"A", "\xC3\xBC"}, {"B", "\xC3\xBC"}}},
     };
     for (const auto& c : cases) {
         std::optional<AnsiString> badLine;
