@@ -161,6 +161,6 @@ public:
     std::deque<PlanState> PlanStates;
 
 private:
-    // Appends a new system to CatSystems and keeps UsersCatSysIndex in step with its flag.
+    // Keeps UsersCatSysIndex in step with the users flag of the system at `index`.
     void NoteCatSysUsers(int32_t index, bool users);
 };
