@@ -1,0 +1,65 @@
+#pragma once
+// A list with columns: the columns are the sections of a header above the list. Each cell is
+// clipped to its section, column lines are drawn along the sections' right edges, cells give
+// hints and mouse events, and the sections are refitted to the client width.
+#include "platform/gui/HeaderControl.h"
+#include "views/ColInfo.h"
+#include "views/ListCtrl.h"
+
+#include <vector>
+
+class ColListCtrl : public ListCtrl {
+    Q_OBJECT
+public:
+    explicit ColListCtrl(QWidget* parent = nullptr);
+
+    void DrawRow(Canvas& canvas, int row, int y) override;
+    void PaintOverlay(Canvas& canvas, int y) override;
+    void HorzScrolled() override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+
+    virtual void ColumnsResized();
+    // Called once by the panel that hosts the list; views call AddColumn here.
+    virtual void SetupColumns();
+    virtual bool CellHasHint(int column, int row);
+    virtual AnsiString CellHintText(int column, int row);
+    virtual void CellMouseDown(int column, int row, Qt::MouseButton button,
+                               Qt::KeyboardModifiers shift, int x, int y);
+    virtual void ColumnMouseDown(int column);
+    // Paints a cell's content with brush, text colour and clip already set; `column` is the
+    // column id, `right` the last pixel column of the cell.
+    virtual void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right);
+    virtual void DrawCell(Canvas& canvas, int row, int column, int left, int y, int right);
+    virtual bool HasColumnLine(int row, int column);
+    virtual void ColumnClicked(int section);
+
+    int AddColumn(const AnsiString& caption, int widthUnits);
+    // Makes `header` the list's column header and binds its events.
+    void AttachHeader(QWidget* panel, THeaderControl* header);
+    // Header sections (1 without a header).
+    int ColumnCount() const;
+    int SectionLeft(int i) const;
+    // The section strictly containing x (-1 for none, 0 without a header).
+    int ColumnAtX(int x) const;
+    void ClipToCell(Canvas& canvas, int position, int y);
+    void FitColumns();
+    void UpdateLayout();
+    void DisableHeaderClicks();
+
+    THeaderControl* Header = nullptr;
+    int TextMargin = 2;
+    int HintRow = 0;
+    int HintColumn = 0;
+    std::vector<ColInfo> Columns;
+    std::vector<int> DisplayOrder;
+    int PrevSelected = 0;
+    bool FreeSectionWidths = false;
+    bool KeepHeaderClicks = false;
+
+protected:
+    void ClientWidthChanged() override;
+
+private:
+    void SectionTrack(THeaderSection* section, int width);
+};
