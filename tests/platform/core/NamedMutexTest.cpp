@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <spawn.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -105,4 +106,32 @@ TEST_F(NamedMutexTest, AHolderKilledMidwayLeavesAnAbandonedMutex) {
     EXPECT_EQ(child.WaitForExit(), 128 + SIGKILL);
     EXPECT_EQ(mutex.TryLock(), NamedMutex::Result::Abandoned);
     EXPECT_TRUE(mutex.IsHeld());
+}
+
+ZORVIK_CHILD_HELPER(HoldNamedMutexAndStartAProgram) {
+    NamedMutex mutex(arguments.at(0));
+    if (mutex.TryLock() == NamedMutex::Result::TimedOut)
+        return 1;
+    pid_t started = 0;
+    char program[] = "/bin/sleep";
+    char seconds[] = "10";
+    char* argv[] = {program, seconds, nullptr};
+    if (::posix_spawn(&started, program, nullptr, nullptr, argv, environ) != 0)
+        return 2;
+    ChildProcess::Say("started " + std::to_string(started));
+    std::this_thread::sleep_for(10s); // until the parent kills it
+    return 0;
+}
+
+TEST_F(NamedMutexTest, AProgramStartedByTheHolderDoesNotKeepTheMutex) {
+    ChildProcess child("HoldNamedMutexAndStartAProgram", {FolderLock});
+    auto started = child.WaitForLineStarting("started ");
+    ASSERT_TRUE(started.has_value()) << child.Output();
+    const pid_t program = std::stoi(*started);
+    child.Kill(SIGKILL);
+    child.WaitForExit();
+
+    NamedMutex mutex(FolderLock);
+    EXPECT_EQ(mutex.TryLock(), NamedMutex::Result::Abandoned);
+    ::kill(program, SIGKILL); // the started program outlived its parent; end it
 }
