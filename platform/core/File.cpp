@@ -23,8 +23,7 @@ AnsiString ErrorText(int error) {
     return std::strerror(error);
 }
 
-// An open that found the path replaced while it waited for nothing but got the lock on the old
-// file tries again this often before giving up.
+// How often an open tries again when the path was replaced between its open and its lock.
 constexpr int OpenAttempts = 5;
 
 } // namespace
