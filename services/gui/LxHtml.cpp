@@ -1,0 +1,240 @@
+#include "services/gui/LxHtml.h"
+
+#include "platform/gui/Shell.h"
+#include "platform/gui/TextMeasure.h"
+#include "services/core/PageFileLookup.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
+    MarkupColors::Text = palette().color(QPalette::WindowText);
+    MarkupColors::Background = palette().color(QPalette::Base);
+    MarkupColors::Link = QColor(0, 0, 255);
+
+    Canvas.Font = QFont("Times New Roman");
+    Canvas.Font.setStyleHint(QFont::Serif);
+    Canvas.Font.setPointSize(12);
+    Canvas.FontColor = MarkupColors::Text;
+    PageLayout.Margin = 10;
+    PageLayout.Width = width();
+    PageLayout.Canvas = &Canvas;
+    PageLayout.LineStep = 2 + CurrentTextMeasure().TextHeight(Canvas.Font);
+    PageLayout.FontSize = 12;
+
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every pixel is painted from the page bitmap, so the background is never erased first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LxHtml::ScrollBarMoved);
+}
+
+LxHtml::~LxHtml() = default;
+
+void LxHtml::Load(const AnsiString& fileName, bool withHistory) {
+    LoadedFile = fileName;
+    PageLayout.BaseFolder = PageFolder(fileName);
+    HitIndex = 0;
+    Parser.Load(fileName);
+    if (withHistory) {
+        if (!Offsets.empty())
+            Offsets[size_t(HistoryAt)] = Offset; // the page being left keeps its position
+        Files.resize(size_t(HistoryAt + 1));
+        Offsets.resize(size_t(HistoryAt + 1));
+        Files.push_back(fileName);
+        Offsets.push_back(Offset);
+        ++HistoryAt;
+        Offset = 0;
+        SetScrollPos(0);
+    }
+    Relayout();
+    if (OnPageChanged)
+        OnPageChanged(this);
+}
+
+void LxHtml::Relayout() {
+    PageLayout.HitCounter = 0;
+    PageLayout.HitLines.clear();
+    PageLayout.Width = width();
+    PageLayout.LineStep = 2 + CurrentTextMeasure().TextHeight(Canvas.Font);
+    PageLayout.ResetLayout();
+    Parser.Parse(PageLayout);
+    viewport()->update();
+    if (ControlHeight() != 0) {
+        VerticalBar.SetInfo(0, PageLayout.PageY + 50, ControlHeight());
+        SyncScrollBar(verticalScrollBar(), VerticalBar);
+        verticalScrollBar()->setSingleStep(3 * PageLayout.LineStep);
+    }
+}
+
+void LxHtml::SetScrollPos(int pos) {
+    VerticalBar.SetPos(pos);
+    SyncScrollBar(verticalScrollBar(), VerticalBar);
+    verticalScrollBar()->setSingleStep(3 * PageLayout.LineStep);
+}
+
+void LxHtml::UpdateScroll() {
+    SetScrollPos(Offset);
+    viewport()->update();
+    Offset = VerticalBar.Pos();
+}
+
+void LxHtml::ScrollBarMoved(int pos) {
+    // The user moved the bar (line, page or thumb): the bar's own steps are 3 lines and a page.
+    Offset = VerticalBar.SetPos(pos);
+    viewport()->update();
+}
+
+void LxHtml::scrollContentsBy(int, int) {
+    // The page is painted at ScrollOffset from the bitmap; nothing is moved pixel-wise.
+    viewport()->update();
+}
+
+void LxHtml::Back() {
+    if (!CanBack())
+        return;
+    Offsets[size_t(HistoryAt)] = Offset;
+    --HistoryAt;
+    Offset = Offsets[size_t(HistoryAt)];
+    Load(Files[size_t(HistoryAt)], false);
+    SetScrollPos(Offset);
+    viewport()->update();
+}
+
+void LxHtml::resizeEvent(QResizeEvent*) {
+    Relayout();
+}
+
+void LxHtml::paintEvent(QPaintEvent*) {
+    const QSize client = viewport()->size();
+    if (PageBitmap.size() != client)
+        PageBitmap = QPixmap(std::max(client.width(), 5), std::max(client.height(), 5));
+    {
+        QPainter painter(&PageBitmap);
+        painter.fillRect(QRect(QPoint(0, 0), client), MarkupColors::Background);
+        for (const pt& piece : PageLayout.Pieces) {
+            const int top = piece.Y - Offset;
+            if (piece.Style == StyleImage && piece.Image) {
+                painter.drawImage(QPoint(piece.X, top + 2), *piece.Image);
+                continue;
+            }
+            if (piece.Style == StyleBullet) {
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setPen(MarkupColors::Text);
+                painter.setBrush(MarkupColors::Text);
+                painter.drawEllipse(QRectF(piece.X - 2, top - 2, 5, 5));
+                painter.setBrush(Qt::NoBrush);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            }
+            if (piece.Text.empty())
+                continue;
+            disphtml::ApplyStyle(piece, Canvas);
+            painter.setFont(Canvas.Font);
+            painter.setPen(Canvas.FontColor);
+            // Pieces are placed by their top edge.
+            painter.drawText(QPoint(piece.X, top + painter.fontMetrics().ascent()),
+                             QString::fromUtf8(piece.Text.data(), qsizetype(piece.Text.size())));
+        }
+    }
+    QPainter(viewport()).drawPixmap(0, 0, PageBitmap);
+}
+
+void LxHtml::keyPressEvent(QKeyEvent* event) {
+    const int lines = 3 * PageLayout.LineStep;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        Offset -= lines;
+        UpdateScroll();
+        break;
+    case Qt::Key_Down:
+        Offset += lines;
+        UpdateScroll();
+        break;
+    case Qt::Key_PageUp:
+        Offset -= ControlHeight();
+        UpdateScroll();
+        break;
+    case Qt::Key_PageDown:
+        Offset += ControlHeight();
+        UpdateScroll();
+        break;
+    case Qt::Key_F5:
+        Load(LoadedFile, false);
+        viewport()->update();
+        break;
+    case Qt::Key_Backspace:
+        Back();
+        break;
+    default:
+        break;
+    }
+    // The key goes on to the window that hosts the view.
+    event->ignore();
+}
+
+void LxHtml::wheelEvent(QWheelEvent* event) {
+    const int steps = Wheel.Steps(event->angleDelta().y());
+    if (steps != 0) {
+        Offset += steps * PageLayout.LineStep;
+        SetScrollPos(Offset);
+        viewport()->update();
+        Offset = VerticalBar.Pos();
+    }
+    event->accept();
+}
+
+void LxHtml::mouseMoveEvent(QMouseEvent* event) {
+    const bool hadLink = !HoveredLink.empty();
+    HoveredLink.clear();
+    const QPoint at = event->position().toPoint();
+    const int pageY = at.y() + Offset;
+    PageCanvas measureCanvas = Canvas;
+    for (const pt& piece : PageLayout.Pieces) {
+        if (piece.Style != StyleLink)
+            continue;
+        disphtml::ApplyStyle(piece, measureCanvas);
+        const int height = CurrentTextMeasure().TextHeight(measureCanvas.Font);
+        // The stored width is what the layout placed; measuring again could disagree with it.
+        if (piece.X <= at.x() && at.x() <= piece.X + piece.Width && piece.Y <= pageY &&
+            pageY <= piece.Y + height)
+            HoveredLink = piece.Link;
+    }
+    if (!HoveredLink.empty() && !hadLink)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (HoveredLink.empty() && hadLink)
+        viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void LxHtml::mousePressEvent(QMouseEvent*) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (!HoveredLink.empty()) {
+        const AnsiString href = HoveredLink;
+        FollowLink(href);
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+}
+
+void LxHtml::mouseReleaseEvent(QMouseEvent*) {}
+
+void LxHtml::FollowLink(const AnsiString& href) {
+    switch (ClassifyLink(href)) {
+    case LinkTarget::Page:
+        Load(ResolvePageFile(PageFolder(LoadedFile), href), true);
+        break;
+    case LinkTarget::Shell:
+        ShellOpen(href);
+        break;
+    case LinkTarget::Ignored:
+        // Other schemes and files outside the page's folder are not pages of this help set.
+        break;
+    }
+}

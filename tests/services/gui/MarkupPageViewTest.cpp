@@ -1,0 +1,325 @@
+#include "services/gui/LxHtml.h"
+
+#include "platform/gui/TextMeasure.h"
+#include "tests/support/GuiAnswers.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fixed-width measurer for the lifetime of a test: lines of 16 pixels, a line step of 18.
+class FixedMeasure {
+public:
+    FixedMeasure() : Old(SetTextMeasure(&Fixed)) {}
+    ~FixedMeasure() { SetTextMeasure(Old); }
+
+private:
+    FixedTextMeasure Fixed{8, 16};
+    TextMeasure* Old;
+};
+
+std::string Lines(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += "line " + std::to_string(i) + "<br>";
+    return s;
+}
+
+// A page of `before` lines, a link, and 100 more lines: long enough to scroll.
+std::string LongPage(const std::string& href, int before = 5) {
+    return "<body>" + Lines(before) + "<a href=" + href + ">next</a><br>" + Lines(100) + "</body>";
+}
+
+const pt* FindLink(const LxHtml& view, const std::string& href) {
+    for (const pt& piece : view.Layout().Pieces)
+        if (piece.Style == StyleLink && piece.Link == href)
+            return &piece;
+    return nullptr;
+}
+
+void MoveMouse(LxHtml& view, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+}
+
+// Moves onto the link and presses the left button, as a user does.
+void ClickLink(LxHtml& view, const std::string& href) {
+    const pt* piece = FindLink(view, href);
+    ASSERT_NE(piece, nullptr) << href;
+    const QPoint at(piece->X + 1, piece->Y - view.ScrollOffset() + 1);
+    MoveMouse(view, at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &press);
+}
+
+void Wheel(LxHtml& view, int delta) {
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+}
+
+class PageView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        View = std::make_unique<LxHtml>();
+        View->resize(300, 200);
+        View->show();
+    }
+
+    std::string Page(const std::string& name, const std::string& markup) {
+        return Folder.Write(name, markup).string();
+    }
+
+    FixedMeasure Measure;
+    TempFolder Folder;
+    std::unique_ptr<LxHtml> View;
+};
+
+} // namespace
+
+TEST_F(PageView, ScrollsByKeysAndScrollBarWithinTheRange) {
+    // 106 lines of 18 pixels below the margin: the page is 1918 high, the range ends 50 lower,
+    // so with a view of 200 the last position is 1968 - 200 + 1.
+    const std::string page = Page("long.htm", LongPage("x.htm"));
+    struct Case {
+        const char* label;
+        std::vector<Qt::Key> keys;
+        int offset;
+    };
+    const Case cases[] = {
+        {"down scrolls three line steps", {Qt::Key_Down}, 54},
+        {"up and down cancel", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 54},
+        {"up stops at the top", {Qt::Key_Up}, 0},
+        {"page down scrolls the view height", {Qt::Key_PageDown}, 200},
+        {"page down stops at the end", std::vector<Qt::Key>(12, Qt::Key_PageDown), 1769},
+        {"page up from the end", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}, 200},
+    };
+    for (const Case& c : cases) {
+        View->Load(page, true);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(View.get(), key);
+        EXPECT_EQ(View->ScrollOffset(), c.offset) << c.label;
+        EXPECT_EQ(View->verticalScrollBar()->value(), c.offset) << c.label;
+    }
+    EXPECT_EQ(View->Layout().PageY, 1918);
+
+    View->Load(page, true);
+    View->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(View->ScrollOffset(), 54) << "the bar's line step";
+    View->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(View->ScrollOffset(), 254) << "the bar's page step";
+}
+
+TEST_F(PageView, ShortPageDoesNotScroll) {
+    View->Load(Page("short.htm", "<body>short</body>"), true);
+    QTest::keyClick(View.get(), Qt::Key_Down);
+    Wheel(*View, -240);
+    EXPECT_EQ(View->ScrollOffset(), 0);
+    EXPECT_EQ(View->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(PageView, WheelScrollsWholeLineStepsAndKeepsTheRest) {
+    const std::string page = Page("long.htm", LongPage("x.htm"));
+    struct Case {
+        const char* label;
+        std::vector<int> deltas;
+        int offset;
+    };
+    const Case cases[] = {
+        {"one notch towards the user: 4 steps, 20 kept", {-120}, 72},
+        {"24 more units are not a step", {-120, -4}, 72},
+        {"the 25th unit is", {-120, -4, -1}, 90},
+        {"24 alone scroll nothing", {-24}, 0},
+        {"away from the user scrolls up: 8 + 1 steps down, 4 up", {-120, -120, 120}, 90},
+        {"at the top nothing moves", {120}, 0},
+    };
+    for (const Case& c : cases) {
+        View = std::make_unique<LxHtml>(); // a fresh wheel remainder
+        View->resize(300, 200);
+        View->show();
+        View->Load(page, true);
+        for (int delta : c.deltas)
+            Wheel(*View, delta);
+        EXPECT_EQ(View->ScrollOffset(), c.offset) << c.label;
+    }
+}
+
+TEST_F(PageView, BackReturnsToEachPageAtItsOldPosition) {
+    std::vector<std::string> pages;
+    for (int i = 1; i <= 4; ++i)
+        pages.push_back(
+            Page("p" + std::to_string(i) + ".htm", LongPage("p" + std::to_string(i + 1) + ".htm")));
+    View->Load(pages[0], true);
+    EXPECT_FALSE(View->CanBack());
+    QTest::keyClick(View.get(), Qt::Key_Down); // p1 at 54
+    ClickLink(*View, "p2.htm");
+    EXPECT_EQ(View->CurrentFile(), pages[1]);
+    EXPECT_EQ(View->ScrollOffset(), 0);
+    Wheel(*View, -120); // p2 at 72
+    ClickLink(*View, "p3.htm");
+    QTest::keyClick(View.get(), Qt::Key_Down); // p3 at 54
+    ClickLink(*View, "p4.htm");
+    EXPECT_EQ(View->HistoryFiles(), pages);
+
+    struct Step {
+        std::string file;
+        int offset;
+    };
+    const Step steps[] = {{pages[2], 54}, {pages[1], 72}, {pages[0], 54}, {pages[0], 54}};
+    for (const Step& step : steps) {
+        QTest::keyClick(View.get(), Qt::Key_Backspace);
+        EXPECT_EQ(View->CurrentFile(), step.file);
+        EXPECT_EQ(View->ScrollOffset(), step.offset) << step.file;
+    }
+    EXPECT_FALSE(View->CanBack());
+    EXPECT_EQ(View->HistoryFiles().size(), 4u) << "going back drops nothing";
+
+    // Following a link now drops the pages that were ahead.
+    ClickLink(*View, "p2.htm");
+    EXPECT_EQ(View->HistoryFiles(), (std::vector<std::string>{pages[0], pages[1]}));
+    EXPECT_EQ(View->HistoryIndex(), 1);
+    QTest::keyClick(View.get(), Qt::Key_Backspace);
+    EXPECT_EQ(View->ScrollOffset(), 54) << "the position p1 had when it was left again";
+}
+
+TEST_F(PageView, ReloadKeepsHistoryAndPosition) {
+    const std::string page = Page("page.htm", "<title>One</title>" + LongPage("x.htm"));
+    View->Load(page, true);
+    QTest::keyClick(View.get(), Qt::Key_Down);
+    Page("page.htm", "<title>Changed</title>" + LongPage("x.htm"));
+    QTest::keyClick(View.get(), Qt::Key_F5);
+    EXPECT_EQ(View->Title(), "Changed");
+    EXPECT_EQ(View->ScrollOffset(), 54);
+    EXPECT_EQ(View->HistoryFiles(), std::vector<std::string>{page});
+}
+
+TEST_F(PageView, FollowsPagesOfItsFolderAndHandsWebLinksToTheShell) {
+    Page("next.htm", "<body>next page</body>");
+    const std::string start = Page(
+        "start.htm", "<body><a href=http://example.org/>web</a> <a href=mailto:a@b.org>mail</a>"
+                     "<br><a href=../outside.htm>out</a> <a href=file:///etc/passwd>file</a>"
+                     "<br><a href=NEXT.HTM>next</a> <a href=gone.htm>gone</a></body>");
+    GuiAnswers answers;
+    answers.Shell().Shell();
+    int changes = 0;
+    View->OnPageChanged = [&](QObject* sender) {
+        EXPECT_EQ(sender, View.get());
+        ++changes;
+    };
+    View->Load(start, true);
+    EXPECT_EQ(changes, 1);
+
+    for (const char* href :
+         {"http://example.org/", "mailto:a@b.org", "../outside.htm", "file:///etc/passwd"}) {
+        ClickLink(*View, href);
+        EXPECT_EQ(View->CurrentFile(), start) << href;
+    }
+    std::vector<std::string> opened;
+    for (const DialogRequest& request : answers.Shown())
+        if (request.Kind == DialogKind::ShellOpen)
+            opened.push_back(request.Text);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/", "mailto:a@b.org"}));
+    EXPECT_EQ(View->HistoryFiles().size(), 1u);
+
+    ClickLink(*View, "NEXT.HTM");
+    const std::string folder = Folder.Path().string() + "/";
+    EXPECT_EQ(View->CurrentFile(), folder + "next.htm");
+    ASSERT_FALSE(View->Layout().Pieces.empty());
+    EXPECT_EQ(View->Layout().Pieces[0].Text, "next ");
+
+    // A link to a missing page shows an empty page that is still in the history.
+    View->Back();
+    ClickLink(*View, "gone.htm");
+    EXPECT_EQ(View->CurrentFile(), folder + "gone.htm");
+    EXPECT_TRUE(View->Layout().Pieces.empty());
+    EXPECT_EQ(View->HistoryFiles().size(), 2u);
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(PageView, HoverFindsLinksByTheirPlacedWidth) {
+    View->Load(Page("hover.htm", "<body>ab <a href=x.htm><b>link</b></a> cd</body>"), true);
+    const pt* link = FindLink(*View, "x.htm");
+    ASSERT_NE(link, nullptr);
+    struct Case {
+        const char* label;
+        QPoint at;
+        const char* href;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {"left edge", {link->X, link->Y}, "x.htm", Qt::PointingHandCursor},
+        {"right edge", {link->X + link->Width, link->Y + 16}, "x.htm", Qt::PointingHandCursor},
+        {"just right of it", {link->X + link->Width + 1, link->Y}, "", Qt::ArrowCursor},
+        {"just below it", {link->X + 1, link->Y + 17}, "", Qt::ArrowCursor},
+        {"back on it", {link->X + 1, link->Y + 1}, "x.htm", Qt::PointingHandCursor},
+    };
+    for (const Case& c : cases) {
+        MoveMouse(*View, c.at);
+        EXPECT_EQ(View->LinkUnderMouse(), c.href) << c.label;
+        EXPECT_EQ(View->viewport()->cursor().shape(), c.cursor) << c.label;
+    }
+}
+
+TEST(PageViewScreenshot, ShowsTheSamplePageWithListsTableImageAndLinks) {
+    const std::filesystem::path data =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
+        "markup";
+    LxHtml view;
+    view.resize(560, 720);
+    view.show();
+    view.Load((data / "sample.htm").string(), true);
+
+    EXPECT_EQ(view.Title(), "Recording your time");
+    bool picture = false, bullet = false, number = false;
+    std::vector<std::string> links;
+    for (const pt& piece : view.Layout().Pieces) {
+        picture = picture || (piece.Style == StyleImage && piece.Image != nullptr);
+        bullet = bullet || piece.Style == StyleBullet;
+        number = number || piece.Text == "3.";
+        if (piece.Style == StyleLink && (links.empty() || links.back() != piece.Link))
+            links.push_back(piece.Link);
+    }
+    EXPECT_TRUE(picture) << "Images/Logo.PNG is found as images/logo.png";
+    EXPECT_TRUE(bullet);
+    EXPECT_TRUE(number);
+    EXPECT_EQ(links, (std::vector<std::string>{"second.htm", "http://example.org/",
+                                               "mailto:help@example.org"}));
+
+    const QImage shot = view.grab().toImage();
+    bool orange = false, blue = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            orange = orange || (c.red() == 240 && c.green() == 140 && c.blue() == 20);
+            blue = blue || (c.blue() > 200 && c.red() < 80 && c.green() < 80);
+        }
+    }
+    EXPECT_TRUE(orange) << "the picture is painted";
+    EXPECT_TRUE(blue) << "links are painted in the link colour";
+
+    const QString output = qEnvironmentVariable("ZORVIK_TEST_OUTPUT");
+    if (!output.isEmpty()) {
+        QDir().mkpath(output);
+        EXPECT_TRUE(shot.save(output + "/markup-sample.png"));
+        // Scrolled down to the table, and the second page reached by its link.
+        view.verticalScrollBar()->setValue(view.Layout().PageY / 2);
+        EXPECT_TRUE(view.grab().save(output + "/markup-sample-scrolled.png"));
+        view.Load((data / "second.htm").string(), true);
+        EXPECT_TRUE(view.grab().save(output + "/markup-second.png"));
+    }
+}
