@@ -1,5 +1,6 @@
 #include "services/gui/LxHtml.h"
 
+#include "platform/gui/Colors.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/PageFileLookup.h"
@@ -13,9 +14,9 @@
 #include <algorithm>
 
 LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
-    MarkupColors::Text = palette().color(QPalette::WindowText);
-    MarkupColors::Background = palette().color(QPalette::Base);
-    MarkupColors::Link = QColor(0, 0, 255);
+    MarkupColors::Text = ColorToQColor(clWindowText);
+    MarkupColors::Background = ColorToQColor(clWindow);
+    MarkupColors::Link = ColorToQColor(clBlue);
 
     Canvas.Font = QFont("Times New Roman");
     Canvas.Font.setStyleHint(QFont::Serif);
@@ -218,6 +219,8 @@ void LxHtml::mousePressEvent(QMouseEvent*) {
         setFocus(Qt::MouseFocusReason);
     if (!HoveredLink.empty()) {
         const AnsiString href = HoveredLink;
+        // The cursor no longer shows a link, so a second click must not follow this one again.
+        HoveredLink.clear();
         FollowLink(href);
         viewport()->setCursor(Qt::ArrowCursor);
     }
