@@ -20,22 +20,24 @@ struct ParsedLine {
     AnsiString Value;
 };
 
-// The file as lines without their line ends; where a line sits matters for writing.
+// The file as lines without their line ends, each parsed once; where a line sits matters for
+// writing, so every change goes through the members below that keep both lists in step.
 struct IniLines {
     std::vector<AnsiString> Lines;
+    std::vector<ParsedLine> Parsed;
 
     explicit IniLines(const AnsiString& text) {
         size_t start = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] != '\r' && text[i] != '\n')
                 continue;
-            Lines.push_back(text.substr(start, i - start));
+            Append(text.substr(start, i - start));
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
         if (start < text.size())
-            Lines.push_back(text.substr(start));
+            Append(text.substr(start));
     }
 
     AnsiString Text() const {
@@ -45,10 +47,37 @@ struct IniLines {
         return text;
     }
 
-    ParsedLine Parse(size_t index) const {
-        AnsiString line = Lines[index];
+    const ParsedLine& Parse(size_t index) const { return Parsed[index]; }
+
+    void Append(AnsiString line) { Insert(Lines.size(), std::move(line)); }
+
+    void Insert(size_t index, AnsiString line) {
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        Parsed.insert(Parsed.begin() + at, ParseLine(line, index == 0));
+        Lines.insert(Lines.begin() + at, std::move(line));
+        if (index == 0 && Lines.size() > 1)
+            Parsed[1] = ParseLine(Lines[1], false); // it is no longer the first line
+    }
+
+    void Replace(size_t index, AnsiString line) {
+        Parsed[index] = ParseLine(line, index == 0);
+        Lines[index] = std::move(line);
+    }
+
+    // Removes the lines first..last-1.
+    void Erase(size_t first, size_t last) {
+        Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(first),
+                    Lines.begin() + static_cast<std::ptrdiff_t>(last));
+        Parsed.erase(Parsed.begin() + static_cast<std::ptrdiff_t>(first),
+                     Parsed.begin() + static_cast<std::ptrdiff_t>(last));
+        if (first == 0 && !Lines.empty())
+            Parsed[0] = ParseLine(Lines[0], true);
+    }
+
+    static ParsedLine ParseLine(const AnsiString& raw, bool first) {
+        AnsiString line = raw;
         // A byte order mark left by an editor must not hide the first section.
-        if (index == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         ParsedLine parsed;
         const AnsiString text = TrimLeft(line);
@@ -78,7 +107,7 @@ struct IniLines {
     // Index of the first header of `section`, if any.
     std::optional<size_t> FindSection(const AnsiString& section) const {
         for (size_t i = 0; i < Lines.size(); ++i) {
-            const ParsedLine parsed = Parse(i);
+            const ParsedLine& parsed = Parse(i);
             if (parsed.Kind == LineKind::Section && SameText(parsed.Name, section))
                 return i;
         }
@@ -99,7 +128,7 @@ struct IniLines {
             return std::nullopt;
         const size_t end = SectionEnd(*header);
         for (size_t i = *header + 1; i < end; ++i) {
-            const ParsedLine parsed = Parse(i);
+            const ParsedLine& parsed = Parse(i);
             if (parsed.Kind == LineKind::Key && SameText(parsed.Name, key))
                 return i;
         }
@@ -235,20 +264,19 @@ void TIniFile::WriteString(const AnsiString& section, const AnsiString& key,
     const AnsiString encoded = EncodeValue(value);
     if (const auto at = lines.FindKey(sectionName, keyName)) {
         // The key keeps the spelling the file gave it.
-        lines.Lines[*at] = lines.Parse(*at).Name + "=" + encoded;
+        lines.Replace(*at, lines.Parse(*at).Name + "=" + encoded);
     } else if (const auto header = lines.FindSection(sectionName)) {
         size_t insertAt = *header + 1;
         const size_t end = lines.SectionEnd(*header);
         for (size_t i = *header + 1; i < end; ++i)
             if (lines.Parse(i).Kind == LineKind::Key)
                 insertAt = i + 1;
-        lines.Lines.insert(lines.Lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                           keyName + "=" + encoded);
+        lines.Insert(insertAt, keyName + "=" + encoded);
     } else {
         if (!lines.Lines.empty() && !Trim(lines.Lines.back()).empty())
-            lines.Lines.emplace_back();
-        lines.Lines.push_back("[" + sectionName + "]");
-        lines.Lines.push_back(keyName + "=" + encoded);
+            lines.Append("");
+        lines.Append("[" + sectionName + "]");
+        lines.Append(keyName + "=" + encoded);
     }
     Store(Path, lines);
 }
@@ -277,7 +305,7 @@ std::vector<AnsiString> TIniFile::ReadSection(const AnsiString& section) const {
         return keys;
     const size_t end = lines.SectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i) {
-        const ParsedLine parsed = lines.Parse(i);
+        const ParsedLine& parsed = lines.Parse(i);
         if (parsed.Kind != LineKind::Key)
             continue;
         bool seen = false;
@@ -293,7 +321,7 @@ std::vector<AnsiString> TIniFile::ReadSections() const {
     const IniLines lines = Load(Path, false);
     std::vector<AnsiString> sections;
     for (size_t i = 0; i < lines.Lines.size(); ++i) {
-        const ParsedLine parsed = lines.Parse(i);
+        const ParsedLine& parsed = lines.Parse(i);
         if (parsed.Kind != LineKind::Section)
             continue;
         bool seen = false;
@@ -310,8 +338,7 @@ void TIniFile::EraseSection(const AnsiString& section) {
     bool changed = false;
     while (const auto header = lines.FindSection(Trim(section))) {
         const size_t end = lines.SectionEnd(*header);
-        lines.Lines.erase(lines.Lines.begin() + static_cast<std::ptrdiff_t>(*header),
-                          lines.Lines.begin() + static_cast<std::ptrdiff_t>(end));
+        lines.Erase(*header, end);
         changed = true;
     }
     if (changed)
@@ -322,7 +349,7 @@ void TIniFile::DeleteKey(const AnsiString& section, const AnsiString& key) {
     IniLines lines = Load(Path, true);
     bool changed = false;
     while (const auto at = lines.FindKey(Trim(section), Trim(key))) {
-        lines.Lines.erase(lines.Lines.begin() + static_cast<std::ptrdiff_t>(*at));
+        lines.Erase(*at, *at + 1);
         changed = true;
     }
     if (changed)
