@@ -114,6 +114,7 @@ void disphtml::ApplyStyle(const pt& piece, PageCanvas& canvas) {
 
 void disphtml::ResetLayout() {
     Pieces.clear();
+    WordStart = 0;
     Images.clear();
     Title.clear();
     InBody = InTitle = InLink = LineHasContent = InTable = Bold = Italic = false;
@@ -134,6 +135,12 @@ int32_t disphtml::TextWidth(const AnsiString& text) const {
 int32_t disphtml::FontHeight() const {
     const PageCanvas& canvas = Canvas ? *Canvas : OwnCanvas;
     return CurrentTextMeasure().TextHeight(canvas.Font);
+}
+
+void disphtml::AddPiece(const pt& piece) {
+    Pieces.push_back(piece);
+    if (piece.EndsAtBreak || piece.Style >= StyleBullet)
+        WordStart = Pieces.size();
 }
 
 int32_t disphtml::Column() const {
@@ -188,12 +195,12 @@ void disphtml::ListItem() {
         piece.Text = IntToStr(ListCounters[level]) + ".";
         piece.X = int32_t(X - 1.4 * LineStep);
         piece.Y = *YTarget;
-        Pieces.push_back(piece);
+        AddPiece(piece);
     } else if (ListKinds[level] == BulletedList) {
         piece.Style = StyleBullet;
         piece.X = X - LineStep;
         piece.Y = int32_t(*YTarget + 0.7 * LineStep);
-        Pieces.push_back(piece);
+        AddPiece(piece);
     }
 }
 
@@ -281,7 +288,7 @@ void disphtml::AddImage(const AnsiString& src) {
         itemHeight = FontSize;
     }
     Images.push_back(std::move(image));
-    Pieces.push_back(piece);
+    AddPiece(piece);
     LineHasContent = true;
     LineHeight = std::max(LineHeight, itemHeight);
 }
@@ -421,15 +428,10 @@ void disphtml::PlaceText(const AnsiString& run) {
             const bool firstWord = cut == 0;
             // The run's first word may continue pieces of earlier runs (a bold prefix): they
             // wrap together, and a word that already starts at the left edge stays.
-            size_t partsFrom = Pieces.size();
+            const size_t partsFrom = firstWord ? WordStart : Pieces.size();
             bool stay = false;
-            if (firstWord) {
-                while (partsFrom > 0 && !Pieces[partsFrom - 1].EndsAtBreak &&
-                       Pieces[partsFrom - 1].Style < StyleBullet)
-                    --partsFrom;
-                for (size_t k = partsFrom; k < Pieces.size(); ++k)
-                    stay = stay || Pieces[k].X == LeftEdge;
-            }
+            for (size_t k = partsFrom; k < Pieces.size() && !stay; ++k)
+                stay = Pieces[k].X == LeftEdge;
             if (!stay) {
                 X = LeftEdge;
                 *YTarget += LineHeight;
@@ -450,7 +452,7 @@ void disphtml::PlaceText(const AnsiString& run) {
         piece.Text = word + breakChar;
         piece.Width = w + cw;
         piece.EndsAtBreak = cw != 0;
-        Pieces.push_back(piece);
+        AddPiece(piece);
         X += w + cw;
         cut = i + 1;
     }

@@ -97,12 +97,6 @@ public:
     std::vector<int32_t> HitLines;
     int32_t HitCounter = 0;
 
-    // The pen position and bounds, for callers that place something after the run.
-    int32_t PenX() const { return X; }
-    int32_t LeftEdgeX() const { return LeftEdge; }
-    int32_t RightLimitX() const { return RightLimit; }
-    int32_t ListDepthNow() const { return ListDepth; }
-
 private:
     int32_t LineWidth() const { return Width - Margin - 20; }
     void LineBreak();
@@ -123,6 +117,7 @@ private:
     int32_t FontHeight() const;
     // The current table column, kept inside the arrays whatever the mark-up did.
     int32_t Column() const;
+    void AddPiece(const pt& piece);
 
     int32_t X = 0;
     int32_t* YTarget = &PageY; // the page y, or the y of the current table column
@@ -145,6 +140,9 @@ private:
     int32_t ColumnPercent[MaxLevels] = {};
     int32_t ColumnY[MaxLevels] = {};
     AnsiString LinkHref;
+    // First piece of the word being built: the pieces after the last one that ended at a break
+    // (or was a bullet or picture) are the earlier parts of one word split by tags.
+    size_t WordStart = 0;
     PageCanvas OwnCanvas; // used while no canvas is given
 };
 
