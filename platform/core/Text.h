@@ -44,6 +44,8 @@ public:
     FormatArg(long long value) : ArgKind(Kind::Integer), Integer(value) {}
     FormatArg(unsigned long value)
         : ArgKind(Kind::Integer), Integer(static_cast<long long>(value)) {}
+    FormatArg(unsigned long long value)
+        : ArgKind(Kind::Integer), Integer(static_cast<long long>(value)) {}
     FormatArg(double value) : ArgKind(Kind::Float), Float(value) {}
     FormatArg(const char* value) : ArgKind(Kind::Text), Text(value ? value : "") {}
     FormatArg(AnsiString value) : ArgKind(Kind::Text), Text(std::move(value)) {}

@@ -181,6 +181,8 @@ TEST(Format, FillsDirectivesInOrder) {
         {"argument index", Format("%1:s before %0:s, then %s", {"a", "b", "c"}),
          "b before a, then b"},
         {"64-bit", Format("%d", {9000000000LL}), "9000000000"},
+        {"other integer types", Format("%d %d %u %u", {true, 'A', size_t(5), 7ULL}), "1 65 5 7"},
+        {"std::string", Format("<%s>", {std::string("x")}), "<x>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
