@@ -226,5 +226,7 @@ TEST(Clock, LiveClockFollowsTheSystemClock) {
         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0);
     // Within two seconds of the C library's local time.
     EXPECT_LT(std::fabs(before - expected) * 86400, 2.0);
-    EXPECT_EQ(Date(), std::trunc(Now()));
+    const TDateTime now = Now();
+    const TDateTime today = Date();
+    EXPECT_TRUE(today == std::trunc(now) || today == std::trunc(now) + 1); // midnight between
 }
