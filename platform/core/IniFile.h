@@ -41,6 +41,7 @@ public:
     // "1" or "0".
     void WriteBool(const AnsiString& section, const AnsiString& key, bool value);
 
+    // True when the section's header is there, even with no keys under it.
     bool SectionExists(const AnsiString& section) const;
     bool ValueExists(const AnsiString& section, const AnsiString& key) const;
     // The keys of the section in file order, each once.
