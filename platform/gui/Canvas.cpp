@@ -184,16 +184,21 @@ void PainterCanvas::DoLine(TPoint from, TPoint to) {
 void PainterCanvas::DoText(int x, int y, const AnsiString& text, std::optional<TColor> background,
                            const TRect* clip) {
     QString s = ToQString(text);
+    Painter.save();
     Painter.setFont(Font);
     QFontMetrics metrics(Font);
-    if (background)
-        Painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
-                         ColorToQColor(*background));
-    Painter.save();
     if (clip)
         Painter.setClipRect(ToQRect(*clip), HasClip() ? Qt::IntersectClip : Qt::ReplaceClip);
+    // Drawn at the origin of a frame whose origin is the text's start point, so a turned text
+    // turns around that point.
+    Painter.translate(x, y);
+    if (FontEscapement != 0)
+        Painter.rotate(-FontEscapement / 10.0);
+    if (background)
+        Painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()),
+                         ColorToQColor(*background));
     Painter.setPen(ColorToQColor(FontColor));
-    Painter.drawText(QPoint(x, y + metrics.ascent()), s);
+    Painter.drawText(QPoint(0, metrics.ascent()), s);
     Painter.restore();
 }
 

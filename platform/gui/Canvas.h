@@ -44,6 +44,9 @@ public:
     // Font and text colour.
     QFont Font;
     TColor FontColor = clWindowText;
+    // Text direction in tenths of a degree, counter-clockwise around the text's start point
+    // (900: reading from bottom to top).
+    int FontEscapement = 0;
 
     void FillRect(const TRect& r);
     // A one-pixel border inside `r` in the brush colour.

@@ -73,6 +73,7 @@ void RecordingCanvas::DoText(int x, int y, const AnsiString& text, std::optional
     CanvasOp& op = Add(CanvasOp::Kind::Text, area, FontColor);
     op.Text = text;
     op.Fill = background;
+    op.Escapement = FontEscapement;
     if (clip)
         op.Clip = op.Clip.Intersect(*clip);
 }
@@ -82,6 +83,6 @@ void RecordingCanvas::DoFocusRect(const TRect& r) {
 }
 
 void RecordingCanvas::DoImage(int x, int y, const QImage& image, int imageIndex) {
-    Add(CanvasOp::Kind::Image, TRect{x, y, x + image.width(), y + image.height()}, clBlack).ImageIndex =
-        imageIndex;
+    Add(CanvasOp::Kind::Image, TRect{x, y, x + image.width(), y + image.height()}, clBlack)
+        .ImageIndex = imageIndex;
 }

@@ -32,6 +32,8 @@ struct CanvasOp {
     // Where drawing could land: the canvas clip (and a text's own clip rectangle).
     TRect Clip;
     int ImageIndex = -1;
+    // Text direction in tenths of a degree (0: left to right).
+    int Escapement = 0;
     std::vector<TPoint> Points;
 
     // The part of the area that the clip lets through.

@@ -183,6 +183,31 @@ TEST(Canvas, TextHangsFromItsTopLeftCorner) {
     EXPECT_LT(bottom, 12 + FontTextMeasure().TextHeight(MakeFont("Arial", 10)));
 }
 
+TEST(Canvas, TurnedTextReadsUpwardsFromItsStartPoint) {
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(White);
+    {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, 40, 60);
+        canvas.Font = MakeFont("Arial", 9);
+        canvas.FontColor = clBlack;
+        canvas.FontEscapement = 900;
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        canvas.TextOut(5, 50, "Week");
+    }
+    int top = 60, bottom = 0, left = 40, right = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (image.pixel(x, y) != White) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    EXPECT_LE(bottom, 50) << "the text runs up from its start point";
+    EXPECT_LT(top, 40);
+    EXPECT_GE(left, 5);
+    EXPECT_LT(right - left, 16) << "the text stands, one line wide";
+}
+
 TEST(Canvas, MeasuresTextWithTheCurrentMeasurer) {
     FixedTextMeasure fixed(7, 15);
     TextMeasure* old = SetTextMeasure(&fixed);
