@@ -1,5 +1,6 @@
 #include "views/VorListPanel.h"
 
+#include "platform/gui/AlignLayout.h"
 #include "platform/gui/ControlLayout.h"
 #include "services/core/Block.h"
 #include "views/ColListCtrl.h"
@@ -30,8 +31,12 @@ std::int32_t VorListPanel::GetCurrentWidth() {
 }
 
 void VorListPanel::ApplyWidth(std::int32_t width) {
-    if (Host && ControlAlign(Host) != alClient)
-        Host->resize(width, Host->height());
+    if (!Host || ControlAlign(Host) == alClient)
+        return;
+    Host->resize(width, Host->height());
+    // A host placed by alignment keeps the new width only once its parent is laid out again.
+    if (AlignLayout* layout = AlignLayout::Of(Host->parentWidget()))
+        layout->Realign();
 }
 
 void VorListPanel::Load(Block* block) {

@@ -1,6 +1,7 @@
 // The layout record of a list (first row, selection, section widths and columns) as stored in
 // the settings, and the keeper that stores the host's width in front of it.
 #include "views/ListLayout.h"
+#include "platform/gui/AlignLayout.h"
 #include "platform/gui/ControlLayout.h"
 #include "services/core/Block.h"
 #include "tests/views/TestLists.h"
@@ -314,4 +315,22 @@ TEST(VorListPanel, DeletingTheKeeperDeletesTheHostAndTheList) {
     VorListPanel keeper(list2, host2);
     delete parent;
     EXPECT_EQ(nullptr, keeper.Host.data());
+}
+
+TEST(VorListPanel, AHostPlacedByAlignmentKeepsTheStoredWidth) {
+    QWidget window;
+    auto* layout = new AlignLayout(&window);
+    auto* list = new TestColList;
+    auto* host = new ListPanel(nullptr, &window, list, nullptr, true);
+    auto* rest = new QWidget(&window);
+    layout->AddControl(host, alLeft);
+    layout->AddControl(rest, alClient);
+    window.resize(600, 300);
+    window.show();
+    VorListPanel keeper(list, host);
+    Block block = MakeBlock({220, 0, 0, 0});
+    keeper.Load(&block);
+    EXPECT_EQ(220, host->width());
+    EXPECT_EQ(300, host->height()) << "a left panel is stretched along its side";
+    EXPECT_EQ(220, rest->x()) << "the panel beside it takes the rest";
 }
