@@ -30,7 +30,7 @@ LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
 
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Every pixel is painted from the page bitmap, so the background is never erased first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,15 +71,24 @@ void LxHtml::Relayout() {
     viewport()->update();
     if (ControlHeight() != 0) {
         VerticalBar.SetInfo(0, PageLayout.PageY + 50, ControlHeight());
-        SyncScrollBar(verticalScrollBar(), VerticalBar);
-        verticalScrollBar()->setSingleStep(3 * PageLayout.LineStep);
+        ShowScrollBar();
     }
 }
 
 void LxHtml::SetScrollPos(int pos) {
     VerticalBar.SetPos(pos);
+    ShowScrollBar();
+}
+
+void LxHtml::ShowScrollBar() {
     SyncScrollBar(verticalScrollBar(), VerticalBar);
     verticalScrollBar()->setSingleStep(3 * PageLayout.LineStep);
+    // The sync holds the bar's signals back, so the area would never learn that the range grew
+    // or shrank: the bar is shown only while the page is longer than the view.
+    const Qt::ScrollBarPolicy policy =
+        VerticalBar.Visible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }
 
 void LxHtml::UpdateScroll() {
@@ -175,10 +184,11 @@ void LxHtml::keyPressEvent(QKeyEvent* event) {
         Back();
         break;
     default:
-        break;
+        // Other keys (Escape, Enter, Tab) belong to the window that hosts the view.
+        event->ignore();
+        return;
     }
-    // The key goes on to the window that hosts the view.
-    event->ignore();
+    event->accept();
 }
 
 void LxHtml::wheelEvent(QWheelEvent* event) {

@@ -56,6 +56,7 @@ protected:
 
 private:
     void SetScrollPos(int pos);
+    void ShowScrollBar();
     void ScrollBarMoved(int pos);
     void FollowLink(const AnsiString& href);
     int ControlHeight() const { return height(); }

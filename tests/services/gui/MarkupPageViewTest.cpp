@@ -130,7 +130,10 @@ TEST_F(PageView, ShortPageDoesNotScroll) {
     QTest::keyClick(View.get(), Qt::Key_Down);
     Wheel(*View, -240);
     EXPECT_EQ(View->ScrollOffset(), 0);
-    EXPECT_EQ(View->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(View->verticalScrollBar()->isVisible());
+
+    View->Load(Page("long.htm", LongPage("x.htm")), true);
+    EXPECT_TRUE(View->verticalScrollBar()->isVisible()) << "a long page shows its bar";
 }
 
 TEST_F(PageView, WheelScrollsWholeLineStepsAndKeepsTheRest) {
@@ -316,8 +319,11 @@ TEST(PageViewScreenshot, ShowsTheSamplePageWithListsTableImageAndLinks) {
     if (!output.isEmpty()) {
         QDir().mkpath(output);
         EXPECT_TRUE(shot.save(output + "/markup-sample.png"));
-        // Scrolled down to the table, and the second page reached by its link.
+        // A lower view scrolled down to the table, and the second page.
+        view.resize(560, 360);
         view.verticalScrollBar()->setValue(view.Layout().PageY / 2);
+        QCoreApplication::processEvents(); // lets the scroll bar appear
+        EXPECT_GT(view.ScrollOffset(), 0);
         EXPECT_TRUE(view.grab().save(output + "/markup-sample-scrolled.png"));
         view.Load((data / "second.htm").string(), true);
         EXPECT_TRUE(view.grab().save(output + "/markup-second.png"));
