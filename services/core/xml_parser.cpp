@@ -1,8 +1,10 @@
 #include "services/core/xml_parser.h"
 
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 void xml_user::StartTag(const char*) {}
@@ -17,20 +19,18 @@ void xml_parser::Load(const AnsiString& fileName) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
         return;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    // A page is never anywhere near 4 GiB; a length that does not fit is treated as unreadable.
-    if (length < 0 || uint64_t(length) > std::numeric_limits<uint32_t>::max())
-        return;
-    in.seekg(0, std::ios::beg);
-    auto bytes = std::make_unique<char[]>(size_t(length) + 1);
-    if (!in.read(bytes.get(), length))
-        return;
-    Buffer = std::move(bytes);
-    BufferSize = uint32_t(length);
+    try {
+        File file(fileName, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting);
+        // A page is never anywhere near 4 GiB; a bigger file is treated as unreadable.
+        if (file.Size() > int64_t(std::numeric_limits<uint32_t>::max()))
+            return;
+        const AnsiString bytes = file.ReadToEnd();
+        LoadBytes(bytes);
+        LoadedFileName = fileName;
+    } catch (const Exception&) {
+        // A page that cannot be read (or is locked by a writer) shows empty, like a missing one.
+        Buffer.reset();
+    }
 }
 
 void xml_parser::LoadBytes(const AnsiString& bytes) {
