@@ -309,13 +309,15 @@ void TSettingsF::OkButClick() {
     if (SyncTimer)
         SyncTimer->setInterval(Settings.SyncInterval);
 
-    // Only a change touches the entry: one the user removed by hand stays removed.
+    // Only a change touches the entry: one the user removed by hand stays removed. The field
+    // follows the entry at once, so a later failure cannot leave it saying otherwise.
     const bool startAtLogin = StartWithWindows->isChecked();
     if (startAtLogin != (Settings.StartWithWindows != 0)) {
         if (startAtLogin)
             WriteAutostartEntry(ProgramPath);
         else
             RemoveAutostartEntry();
+        Settings.StartWithWindows = startAtLogin ? 1 : 0;
     }
 
     // The pack's own abbreviation is stored: it is what selects the language at the next start.
@@ -351,6 +353,5 @@ void TSettingsF::OkButClick() {
     options.ShowSessions = Settings.ShowSessions;
     WriteDialogOptions(OptionsFilePath(), options);
 
-    Settings.StartWithWindows = startAtLogin ? 1 : 0;
     done(IDOK);
 }

@@ -422,20 +422,39 @@ TEST_F(SettingsDialog, TheAutostartEntryIsTouchedOnlyWhenTheChoiceChanges) {
     EXPECT_EQ(Settings.StartWithWindows, 1);
 }
 
-TEST_F(SettingsDialog, AnEntryThatCannotBeWrittenIsShownAndTheChoiceIsNotStored) {
-    Folder.Write("config", "a file where the configuration folder should be");
-    auto d = Open();
-    d->StartWithWindows->click();
-    GuiAnswers answers;
-    answers.Box(IDOK);
-    QTest::mouseClick(d->OkBut, Qt::LeftButton);
+TEST_F(SettingsDialog, AFileThatCannotBeWrittenIsShownAndTheDialogStaysOpen) {
+    struct Case {
+        const char* Label;
+        const char* Blocked; // made a folder or a file where the dialog writes
+        std::string MessageNames;
+        bool EntryWritten;
+    };
+    const Case cases[] = {
+        {"autostart folder", "config", ConfigHome() + "/autostart", false},
+        {"options.ini", "settings/options.ini", OptionsIni().string(), true},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.Blocked) == "config")
+            Folder.Write(c.Blocked, "a file where the configuration folder should be");
+        else
+            fs::create_directories(Folder / c.Blocked);
+        Settings = MainWindowSettings();
+        auto d = Open();
+        d->StartWithWindows->click();
+        GuiAnswers answers;
+        answers.Box(IDOK);
+        QTest::mouseClick(d->OkBut, Qt::LeftButton);
 
-    ASSERT_EQ(answers.Shown().size(), 1u);
-    EXPECT_NE(answers.Shown()[0].Text.find(ConfigHome() + "/autostart"), std::string::npos)
-        << answers.Shown()[0].Text;
-    EXPECT_TRUE(d->isVisible()) << "the user can uncheck the box and try again";
-    EXPECT_EQ(Settings.StartWithWindows, 0);
-    EXPECT_FALSE(fs::exists(OptionsIni()));
+        ASSERT_EQ(answers.Shown().size(), 1u) << c.Label;
+        EXPECT_NE(answers.Shown()[0].Text.find(c.MessageNames), std::string::npos)
+            << c.Label << ": " << answers.Shown()[0].Text;
+        EXPECT_TRUE(d->isVisible()) << c.Label;
+        EXPECT_EQ(fs::is_regular_file(Entry()), c.EntryWritten) << c.Label;
+        EXPECT_EQ(Settings.StartWithWindows, c.EntryWritten ? 1 : 0)
+            << c.Label << ": the stored choice says whether the entry exists";
+        fs::remove_all(Folder / c.Blocked);
+        fs::remove_all(Folder / "config");
+    }
 }
 
 TEST_F(SettingsDialog, SavesAPictureOfEveryPage) {
