@@ -71,6 +71,10 @@ AnsiString AutostartEntryText(const AnsiString& programPath) {
 }
 
 void WriteAutostartEntry(const AnsiString& programPath) {
+    // An entry with an empty command would fail at every login without a word.
+    if (programPath.empty())
+        throw EFileError("Cannot find the program file, so Zorvik cannot be set to start when "
+                         "you log in.");
     fs::path entry = AutostartEntryPath();
     std::error_code error;
     fs::create_directories(entry.parent_path(), error);

@@ -20,7 +20,8 @@ AnsiString DesktopExecValue(const AnsiString& programPath);
 AnsiString AutostartEntryText(const AnsiString& programPath);
 
 // Writes the entry (creating the autostart folder when needed), replacing any old one in one
-// step. Throws EFileError when it cannot be written; an old entry then stays as it was.
+// step. Throws EFileError when it cannot be written or `programPath` is empty; an old entry then
+// stays as it was.
 void WriteAutostartEntry(const AnsiString& programPath);
 
 // Removes the entry; nothing happens when there is none. Throws EFileError when it exists and

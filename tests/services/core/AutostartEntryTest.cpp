@@ -173,3 +173,12 @@ TEST(AutostartEntry, FailsWithAMessageNamingTheFolderItCannotMake) {
     EXPECT_THROW(RemoveAutostartEntry(), EFileError);
     EXPECT_EQ(TempFolder::Read(folder / "config"), "not a folder");
 }
+
+TEST(AutostartEntry, RefusesAnEntryWithoutAProgramAndKeepsTheOldOne) {
+    TempFolder folder;
+    ScopedEnv config("XDG_CONFIG_HOME", folder.Path().string());
+    WriteAutostartEntry("/usr/bin/zorvik");
+    const std::string before = TempFolder::Read(folder / "autostart/Zorvik.desktop");
+    EXPECT_THROW(WriteAutostartEntry(""), EFileError);
+    EXPECT_EQ(TempFolder::Read(folder / "autostart/Zorvik.desktop"), before);
+}
