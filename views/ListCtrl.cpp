@@ -100,9 +100,7 @@ int ListCtrl::VisibleRows() const {
 }
 
 int ListCtrl::RowAtY(int y) {
-    // Floor division: a y above the client area is not row `Top`.
-    int offset = y >= 0 ? y / RowHeight : -1 - (-1 - y) / RowHeight;
-    int row = offset + Top;
+    int row = y / RowHeight + Top;
     return IsValidRow(row) ? row : -1;
 }
 

@@ -35,7 +35,8 @@ public:
     virtual void HorzScrolled();
 
     // Input as the views see it; coordinates are client (viewport) coordinates. Every override
-    // decides itself whether to call the base.
+    // decides itself whether to call the base. `key` is a Qt::Key; a view that takes a key the
+    // list does not know sets it to 0, other keys go on to the parent.
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
     virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
