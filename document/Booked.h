@@ -1,13 +1,14 @@
 #pragma once
 // Base of the objects that refer to one category per category system: sessions, tasks, expenses.
-// This holds the references and what the document core does with them; the edits, texts and
-// records of sessions and tasks build on it.
 #include "document/GidObj.h"
+#include "platform/core/AnsiString.h"
 
 #include <vector>
 
+class CatSys;
 class Category;
 class HalvaneFile;
+class VorMem;
 struct CatSysDescr;
 
 // Undo snapshot of the category references.
@@ -24,6 +25,21 @@ public:
 
     void NoteDeletedGids() override;
 
+    // The creating record of the object, added to `store`.
+    virtual void WriteRecord(VorMem& store) const = 0;
+    // Every reference that lies in `system` becomes `category`; so does a missing reference at
+    // the system's own position.
+    virtual void ReplaceCategory(CatSys* system, Category* category);
+    // The names of the references joined by ", ".
+    virtual AnsiString CategoriesText() const;
+
+    bool HasCategory(const Category* category) const;
+    // The reference in the same system as `category`; null when none.
+    Category* CategoryIn(const Category* category) const;
+    // True when every reference of `other` is this object's reference at the same position or
+    // lies below it: a task covers the sessions filed on its categories or deeper.
+    bool Covers(const Booked& other) const;
+
     // After the category systems were edited: reference i becomes the old reference of the system
     // that is now system i, or the root of system i when that system is new. References into
     // systems that were dropped disappear.
@@ -32,4 +48,10 @@ public:
     HalvaneFile* Document;
     // One per category system, in the document's system order; not owned.
     std::vector<Category*> Categories;
+
+protected:
+    // The whole snapshot of the references.
+    BookedState SnapshotCategories() const { return {Categories}; }
+    // Takes the references back from a snapshot, position by position.
+    void RestoreCategories(const BookedState& state);
 };

@@ -2,6 +2,9 @@
 
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
+#include "document/VorMem.h"
+#include "platform/core/Text.h"
+#include "services/core/Block.h"
 
 CatSys::CatSys(HalvaneFile* document) : Document(document) {
     Document->RegisterGid(this);
@@ -22,6 +25,46 @@ void CatSys::SetRoot(Category* root) {
     CurrentCategory = root;
 }
 
+AnsiString CatSys::GetName() const {
+    return Root ? Root->GetName() : AnsiString();
+}
+
+void CatSys::SelectCategory(Category* category) {
+    if (category == CurrentCategory)
+        return;
+    if (CurrentCategory)
+        CurrentCategory->Selected = false;
+    CurrentCategory = category;
+    if (category)
+        category->Selected = true;
+    Document->fullCalc();
+    Document->Views.NotifyViews();
+}
+
 void CatSys::NoteDeletedGids() {
     Document->NoteDeletedGid(Gid);
+}
+
+void CatSys::WriteRecords(VorMem& store, bool currentBranchOnly) const {
+    VorMem record(ADD_CATSYS);
+    record.AddInt(Gid, NEWGID);
+    if (Users != -1)
+        record.AddInt(Users, CATSYS_USERS);
+    store.AddRecord(record);
+    if (currentBranchOnly && CurrentCategory)
+        CurrentCategory->WriteRecordsWithAncestors(store);
+    else if (Root)
+        Root->WriteSubtreeRecords(store);
+}
+
+void CatSys::WriteXml(Block& block) const {
+    if (Users != -1)
+        block.AppendLine("<category_tree users=\"" + IntToStr(Users) + "\" >");
+    else
+        block.AppendLine("<category_tree>");
+    if (CurrentCategory)
+        CurrentCategory->WriteXml(block);
+    else if (Root)
+        Root->WriteXml(block);
+    block.AppendLine("</category_tree>");
 }

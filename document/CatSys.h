@@ -1,11 +1,15 @@
 #pragma once
-// A category system: one tree of categories under a root that bears the system's name.
+// A category system: one tree of categories under a root that bears the system's name, with the
+// category the user selected in it and the one new sessions receive.
 #include "document/GidObj.h"
+#include "platform/core/AnsiString.h"
 
 #include <cstdint>
 
+class Block;
 class Category;
 class HalvaneFile;
+class VorMem;
 
 class CatSys : public GidObj {
 public:
@@ -18,8 +22,20 @@ public:
     Category* GetRoot() const { return Root; }
     // Takes ownership of `root`, deleting a previous root, and makes it the current category.
     void SetRoot(Category* root);
+    // The root's name.
+    AnsiString GetName() const;
     // The users value: -1 not recorded, 0 an ordinary system, 1 the system of users.
     bool IsUsers() const { return Users == 1; }
+
+    // Makes `category` the current one (moving the selected flag), recomputes the derived data
+    // and notifies the views. Nothing happens when it already is current. No record.
+    void SelectCategory(Category* category);
+
+    // ADD_CATSYS, then the ADD_CAT records of the current branch (the current category's
+    // ancestors and subtree) or of the whole tree.
+    void WriteRecords(VorMem& store, bool currentBranchOnly) const;
+    // The category-tree element of the XML exchange file: the current branch only.
+    void WriteXml(Block& block) const;
 
     HalvaneFile* Document;
     Category* Root = nullptr;

@@ -10,6 +10,9 @@ class Cost : public Booked, public UsedResource {
 public:
     explicit Cost(HalvaneFile* document) : Booked(document) {}
 
+    // Expenses have no journal record and are never written to a file.
+    void WriteRecord(VorMem&) const override {}
+
     // Fixed point with four decimals.
     int64_t Amount = 0;
 };

@@ -5,6 +5,8 @@
 #include "document/Cost.h"
 #include "document/ResourceMap.h"
 #include "document/VorMem.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -204,3 +206,117 @@ void HalvaneFile::EditCatSystems(const std::vector<CatSysDescr>& systems) {
     SetUndoMark();
     fullCalc();
 }
+
+void HalvaneFile::ReplaceCategoryRefs(Category* category, Category* target, bool remember) {
+    RedirectCategoryRefs(category, target, remember);
+    for (Category* child : category->Children()) {
+        if (child == category)
+            throw Exception();
+        ReplaceCategoryRefs(child, target, remember);
+    }
+}
+
+void HalvaneFile::RedirectCategoryRefs(Category* category, Category* target, bool remember) {
+    for (Period* session : Sessions) {
+        for (Category*& reference : session->Categories) {
+            if (reference != category)
+                continue;
+            reference = target;
+            if (remember)
+                SessionsByCategory[category].push_back(session);
+        }
+    }
+    for (Plan* task : Tasks) {
+        for (Category*& reference : task->Categories) {
+            if (reference != category)
+                continue;
+            reference = target;
+            if (target)
+                target->AddTask(task);
+            if (remember)
+                TasksByCategory[category].push_back(task);
+        }
+    }
+    for (treesel& selection : SelectionHistory)
+        std::replace(selection.begin(), selection.end(), category, target);
+    for (CatSys* system : CatSystems)
+        if (system->StartCategory == category)
+            system->StartCategory = nullptr;
+    if (std::find(TrayCategories.begin(), TrayCategories.end(), category) != TrayCategories.end())
+        TrayCategories.clear();
+}
+
+void HalvaneFile::RestoreCategoryReferences(Category* category) {
+    for (Category* child : category->Children())
+        RestoreCategoryReferences(child);
+    const CatSys* system = category->GetCatSys();
+    auto inSystem = [system](const Category* reference) {
+        return reference && reference->GetCatSys() == system;
+    };
+    if (auto found = SessionsByCategory.find(category); found != SessionsByCategory.end()) {
+        for (Period* session : found->second)
+            for (Category*& reference : session->Categories)
+                if (inSystem(reference))
+                    reference = category;
+        SessionsByCategory.erase(found);
+    }
+    if (auto found = TasksByCategory.find(category); found != TasksByCategory.end()) {
+        for (Plan* task : found->second)
+            for (Category*& reference : task->Categories)
+                if (inSystem(reference))
+                    reference = category;
+        TasksByCategory.erase(found);
+    }
+}
+
+int HalvaneFile::IndexOfSession(const Period* session) const {
+    auto found = std::find(Sessions.begin(), Sessions.end(), session);
+    return found == Sessions.end() ? -1 : static_cast<int>(found - Sessions.begin());
+}
+
+void HalvaneFile::RemoveRunningSession(Period* session) {
+    if (RunningSession == session)
+        SetRunningSession(nullptr);
+    RunningSessions.erase(session);
+}
+
+void HalvaneFile::RemoveSessionFromLists(Period* session, bool destroy) {
+    const int index = IndexOfSession(session);
+    if (index < 0)
+        return;
+    RemoveRunningSession(session);
+    Sessions.erase(Sessions.begin() + index);
+    if (destroy)
+        delete session;
+}
+
+void HalvaneFile::RemoveTaskFromLists(Plan* task, bool destroy) {
+    std::erase(Tasks, task);
+    std::erase(VisibleTasks, task);
+    for (Category* category : task->Categories)
+        if (category)
+            category->RemoveTask(task);
+    if (destroy)
+        delete task;
+}
+
+Category* HalvaneFile::GetCategory(int32_t id) const {
+    auto* category = dynamic_cast<Category*>(FindGid(id));
+    if (!category)
+        throw Exception("The project refers to category " + IntToStr(id) +
+                        ", which it does not hold.");
+    return category;
+}
+
+CatSys* HalvaneFile::GetCatSys(int32_t id) const {
+    auto* system = dynamic_cast<CatSys*>(FindGid(id));
+    if (!system)
+        throw Exception("The project refers to category system " + IntToStr(id) +
+                        ", which it does not hold.");
+    return system;
+}
+
+// Placeholders until the filter and totals code keeps derived state: with no filtered list and
+// no sums there is nothing to take a session out of or put it back into.
+void HalvaneFile::UncountSession(Period*) {}
+void HalvaneFile::CountSession(Period*) {}

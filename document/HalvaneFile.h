@@ -72,6 +72,41 @@ public:
     // Takes a session or task out of the undo memories of deleted categories.
     void RemoveBooked(Booked* item);
 
+    // --- Sessions, tasks and the categories they refer to ---
+
+    // Every reference to `category` or to a category below it (sessions, tasks, remembered tree
+    // selections, start categories, tray categories) moves to `target`. With `remember`, the
+    // sessions and tasks moved are kept so that undo can put them back. A tree in which a
+    // category is its own child throws instead of recursing without end.
+    void ReplaceCategoryRefs(Category* category, Category* target, bool remember);
+    // The same for `category` alone.
+    void RedirectCategoryRefs(Category* category, Category* target, bool remember);
+    // Undoing a category's deletion: the remembered sessions and tasks of the category and its
+    // subtree refer to them again.
+    void RestoreCategoryReferences(Category* category);
+    // Index in Sessions, -1 when absent.
+    int IndexOfSession(const Period* session) const;
+    // Takes a session out of Sessions (and out of the running sessions); with `destroy` it is
+    // deleted as well. A session not in Sessions is ignored.
+    void RemoveSessionFromLists(Period* session, bool destroy);
+    // The session stops being a running one; the document has no running session when it was.
+    void RemoveRunningSession(Period* session);
+    // Takes a task out of Tasks, VisibleTasks and its categories' open tasks; with `destroy` it
+    // is deleted as well.
+    void RemoveTaskFromLists(Plan* task, bool destroy);
+
+    // The category a record or a stored reference names by id. An id the document does not
+    // hold, or one of an object that is not a category, throws Exception with a message that
+    // says so, so damaged input is reported instead of followed.
+    Category* GetCategory(int32_t id) const;
+    // The same for a category system.
+    CatSys* GetCatSys(int32_t id) const;
+
+    // Take one session out of the derived totals before it changes, and put it back after.
+    // The filter and totals code defines them; until then the document keeps no derived state.
+    void UncountSession(Period* session);
+    void CountSession(Period* session);
+
     // --- Category systems ---
 
     // The index of the system that lists users; the last system when none is marked, -1 for none.

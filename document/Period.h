@@ -1,9 +1,12 @@
 #pragma once
-// A session of recorded time: running until it is stopped.
+// A session of recorded time: it starts, and it runs (its stop is now) until it is stopped.
 #include "document/Booked.h"
 #include "document/UsedResource.h"
 #include "platform/core/DateTime.h"
 
+class Block;
+
+// Undo snapshot of a session, taken before every change that writes an EDIT_PERIOD.
 struct PeriodState : BookedState {
     bool Stopped = false;
     TDateTime Start = 0;
@@ -15,7 +18,41 @@ public:
     // Running, with start and stop 0.
     explicit Period(HalvaneFile* document) : Booked(document) {}
 
+    // Sets the stop time and marks the session stopped; no record.
+    void Stop(TDateTime stop);
+    // The stop time, or now while the session runs.
+    TDateTime GetStopTime() const;
+    TDateTime Length() const { return GetStopTime() - Start; }
+    AnsiString LengthText() const;
+
+    // The edit dialog's change of a running session's start: a snapshot, the totals kept and an
+    // EDIT_PERIOD record. Nothing happens for the same start to the second.
+    void SetStart(TDateTime start);
+    // The edit dialog's change that leaves the session stopped. Nothing happens for a running
+    // session given its own start and now (to the second); a stopped session always records.
+    void SetStop(TDateTime start, TDateTime stop);
+
+    // ADD_PERIOD: id, start, stop when stopped, one category per system.
+    void WriteRecord(VorMem& store) const override;
+    // Flags the session and takes it out of the document's lists; it stays alive for undo.
+    void MarkDeleted() override;
+    // Clears the flag and appends the session to the document's sessions.
+    void UnmarkDeleted() override;
+
+    PeriodState Snapshot() const;
+    void RestoreState(const PeriodState& state);
+
+    // One <session> line of the XML exchange file.
+    void WriteXml(Block& block) const;
+    // "<date> <time> - [<date> ]<time>": the stop's date only when it lies on another day.
+    AnsiString TimeSpanText() const;
+    // The same for a list of one day: the start's date only when the start is not on `day`.
+    AnsiString TimeSpanTextOnDay(TDateTime day) const;
+
     TDateTime StopTime = 0;
     bool Stopped = false;
     TDateTime Start = 0;
 };
+
+// Later start first; equal starts by address, so the order is the same on every run.
+bool PeriodStartGreater(const Period* a, const Period* b);

@@ -1,0 +1,36 @@
+#include "document/CategoryPaths.h"
+
+#include "document/Category.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <functional>
+
+const char* const NoCategoryText = "......";
+
+AnsiString CategoryListText(const std::vector<Category*>& categories) {
+    AnsiString text;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += categories[i] ? categories[i]->GetName() : AnsiString(NoCategoryText);
+    }
+    return text;
+}
+
+bool CompareCategoryPaths(Category* a, Category* b) {
+    const int depthA = a->Depth();
+    const int depthB = b->Depth();
+    const int levels = std::min(depthA, depthB);
+    for (int k = 0; k < levels; ++k) {
+        const Category* x = a->AncestorAtDepth(k);
+        const Category* y = b->AncestorAtDepth(k);
+        if (x == y)
+            continue;
+        const int order = CompareText(x->GetName(), y->GetName());
+        if (order != 0)
+            return order < 0;
+        return std::greater<const Category*>()(x, y);
+    }
+    return depthA < depthB;
+}
