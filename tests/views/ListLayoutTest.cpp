@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -333,4 +335,34 @@ TEST(VorListPanel, AHostPlacedByAlignmentKeepsTheStoredWidth) {
     EXPECT_EQ(220, host->width());
     EXPECT_EQ(300, host->height()) << "a left panel is stretched along its side";
     EXPECT_EQ(220, rest->x()) << "the panel beside it takes the rest";
+}
+
+TEST(LoadColumnLayout, RandomDamageNeverBreaksTheList) {
+    std::mt19937 random(20261217);
+    Panel panel(400);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<unsigned char> bytes(random() % 48);
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(random());
+        // Every third record claims a huge or negative section count.
+        if (bytes.size() >= 12 && round % 3 == 0) {
+            const std::int32_t count = round % 2 ? 0x7FFFFFF0 : -2;
+            std::memcpy(bytes.data() + 8, &count, 4);
+        }
+        Block block;
+        if (!bytes.empty())
+            block.Append(bytes.data(), std::uint32_t(bytes.size()));
+        std::uint32_t position = 0;
+        LoadColumnLayout(panel.List, &block, position);
+        EXPECT_LE(position, block.Length()) << "nothing is read past the record";
+        EXPECT_GE(panel.List->Top, 0);
+        EXPECT_LE(panel.List->Top, 20);
+        EXPECT_GE(panel.List->Selected, 0);
+        EXPECT_LE(panel.List->Selected, 29);
+        EXPECT_EQ((std::vector<int>{0, 2, 3}), panel.List->DisplayOrder);
+        std::vector<int> widths = panel.Widths();
+        ASSERT_EQ(3u, widths.size());
+        EXPECT_EQ(400, widths[0] + widths[1] + widths[2]);
+    }
 }
