@@ -1,6 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include "platform/core/Text.h"
+#include "platform/gui/QtText.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,15 +16,6 @@
 namespace {
 
 std::atomic<DialogAnswerer*> Answerer{nullptr};
-
-// Texts may come from an old language file in Windows-1252; they are shown, never dropped.
-QString ToQt(const AnsiString& text) {
-    AnsiString utf8 = ToDisplayUtf8(text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-AnsiString FromQt(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 struct Button {
     QMessageBox::StandardButton Qt;

@@ -1,4 +1,5 @@
 #include "platform/gui/TApplication.h"
+#include "platform/gui/QtText.h"
 
 #include "platform/core/Exception.h"
 #include "platform/gui/Dialogs.h"
@@ -15,12 +16,11 @@ TApplication::~TApplication() {
 }
 
 AnsiString TApplication::Title() const {
-    return applicationDisplayName().toUtf8().toStdString();
+    return FromQt(applicationDisplayName());
 }
 
 void TApplication::SetTitle(const AnsiString& title) {
-    setApplicationDisplayName(
-        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    setApplicationDisplayName(ToQt(title));
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {

@@ -1,10 +1,11 @@
 #include "platform/gui/TextMeasure.h"
+#include "platform/gui/QtText.h"
 
 #include <QFontMetrics>
 #include <QString>
 
 int FontTextMeasure::TextWidth(const QFont& font, const AnsiString& text) const {
-    return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return QFontMetrics(font).horizontalAdvance(ToQt(text));
 }
 
 int FontTextMeasure::TextHeight(const QFont& font) const {

@@ -1,4 +1,5 @@
 #include "services/gui/LanguagesGui.h"
+#include "platform/gui/QtText.h"
 
 #include "platform/gui/Dialogs.h"
 
@@ -11,7 +12,7 @@ AnsiString ComponentName(const QAction& item) {
     QString name = item.objectName();
     if (name.isEmpty() && item.menu())
         name = item.menu()->objectName();
-    return name.toStdString();
+    return FromQt(name);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "services/gui/LxHtml.h"
+#include "platform/gui/QtText.h"
 
 #include "platform/gui/Colors.h"
 #include "platform/gui/Shell.h"
@@ -151,7 +152,7 @@ void LxHtml::paintEvent(QPaintEvent*) {
             painter.setPen(Canvas.FontColor);
             // Pieces are placed by their top edge.
             painter.drawText(QPoint(piece.X, top + painter.fontMetrics().ascent()),
-                             QString::fromUtf8(piece.Text.data(), qsizetype(piece.Text.size())));
+                             ToQt(piece.Text));
         }
     }
     QPainter(viewport()).drawPixmap(0, 0, PageBitmap);

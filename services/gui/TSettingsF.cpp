@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/AutostartEntry.h"
 #include "services/core/Languages.h"
@@ -22,15 +23,6 @@
 #include <optional>
 
 namespace {
-
-QString ToQt(const AnsiString& text) {
-    AnsiString utf8 = ToDisplayUtf8(text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-AnsiString FromQt(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 // A whole number of minutes as typed: blanks around it and a sign allowed, decimal digits only.
 // Nothing when it is no number at all; numbers too long for 64 bits are saturated, since they
