@@ -1,0 +1,20 @@
+#include "app/ModalForms.h"
+
+namespace {
+ModalFormHook& InstalledHook() {
+    static ModalFormHook hook;
+    return hook;
+}
+} // namespace
+
+int ShowModal(QDialog& form) {
+    if (InstalledHook())
+        return InstalledHook()(form);
+    return form.exec();
+}
+
+ModalFormHook SetModalFormHook(ModalFormHook hook) {
+    ModalFormHook previous = std::move(InstalledHook());
+    InstalledHook() = std::move(hook);
+    return previous;
+}

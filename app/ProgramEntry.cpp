@@ -1,0 +1,76 @@
+#include "app/ProgramEntry.h"
+
+#include "app/ProductNames.h"
+#include "app/StartPaths.h"
+#include "app/TQNT.h"
+#include "platform/core/Exception.h"
+#include "platform/gui/TApplication.h"
+#include "platform/gui/WindowMessages.h"
+#include "services/core/OptionsFile.h"
+#include "services/core/SettingsFolder.h"
+#include "services/gui/OneInstance.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT WM_SHOW_MAIN = WM_USER + 7;
+
+int SignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here; the event loop reads the byte.
+    [[maybe_unused]] ssize_t written = ::write(SignalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+void QuitOnTerminationSignals() {
+    if (SignalPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char bytes[16];
+        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& programFolder) {
+    try {
+        if (Application)
+            Application->SetTitle(ProductName);
+        DetermineSettingsFolder();
+        if (ReadOneInstancePerSettingsLoc()) {
+            const HWND running = SingleInstance.FindInstance(MainInstanceName());
+            if (running) {
+                SetForegroundWindow(running);
+                PostMessage(running, WM_SHOW_MAIN, 0, 0);
+                return 0;
+            }
+        }
+        QuitOnTerminationSignals();
+        auto window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{programFolder, parameters});
+        window->show();
+        QApplication::exec();
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+    }
+    return 0;
+}

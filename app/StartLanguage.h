@@ -1,0 +1,17 @@
+#pragma once
+// Which language the program starts in, given the loaded language files and the stored choice.
+#include "platform/core/AnsiString.h"
+
+class Languages;
+
+struct StartLanguage {
+    // The abbreviation to select now; empty when no language file was loaded at all.
+    AnsiString Select;
+    // The stored choice was not usable ("NONE", empty, or a file that is gone): once a language
+    // is selected the user is asked, when there is more than one to choose from.
+    bool Ask = false;
+};
+
+// The stored choice when a loaded file carries it; otherwise "EN", otherwise the first loaded
+// language, so the program always starts with texts it can show.
+StartLanguage PickStartLanguage(const Languages& languages, const AnsiString& stored);

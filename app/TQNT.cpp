@@ -1,0 +1,635 @@
+#include "app/TQNT.h"
+
+#include "app/LayoutScaling.h"
+#include "app/ModalForms.h"
+#include "app/ProductNames.h"
+#include "app/StartLanguage.h"
+#include "app/StartPaths.h"
+#include "document/CatSys.h"
+#include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Hints.h"
+#include "platform/gui/TApplication.h"
+#include "services/core/Languages.h"
+#include "services/core/OptionsFile.h"
+#include "services/core/SettingsFile.h"
+#include "services/core/SettingsFolder.h"
+#include "services/gui/LanguagesGui.h"
+#include "services/gui/OneInstance.h"
+#include "services/gui/TChooseLan.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+TQNT* _QNT = nullptr;
+
+namespace {
+
+QString Q(const AnsiString& text) {
+    return QString::fromStdString(text);
+}
+
+// The text of a key in the selected language.
+QString Tx(const char* key) {
+    return Q(AppLanguages.Text(key));
+}
+
+template <class Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+// A top panel of the client area: hidden until a view shows it; its children are placed by
+// hand (PlaceRight), so it has a fixed height and no layout.
+QWidget* TopPanel(QWidget* parent, const char* name, int height) {
+    auto* panel = Named(new QWidget(parent), name);
+    panel->setFixedHeight(height);
+    panel->hide();
+    return panel;
+}
+
+int TextWidth(const QWidget* widget, const QString& text) {
+    return QFontMetrics(widget->font()).horizontalAdvance(text);
+}
+
+// Milliseconds of a number of minutes, for a timer's int interval.
+int MinutesToInterval(int minutes) {
+    long long milliseconds = static_cast<long long>(minutes) * 60000;
+    return static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX));
+}
+
+AnsiString WithSeparator(AnsiString folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+void TQNTResizeListener::Update(doc*) {
+    Window->StoreSplitLayout();
+}
+
+void TQNTResizeListener::DocDestroyed(doc*) {}
+
+// Set first, as the rest of the program finds the window through it even during its start.
+TQNT::GlobalPointer::GlobalPointer(TQNT* window) : Window(window) {
+    _QNT = window;
+}
+
+TQNT::GlobalPointer::~GlobalPointer() {
+    // A window that is gone must not be found by a second start.
+    SingleInstance.Release();
+    if (_QNT == Window)
+        _QNT = nullptr;
+}
+
+TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
+    setObjectName("QNT");
+    setWindowTitle(Q(ProductName));
+    resize(617, 689);
+
+    for (int id = 0; id < 9; ++id)
+        ViewNames[static_cast<size_t>(id)] = DefaultViewNames[id];
+
+    BuildMenus();
+    BuildPanels();
+
+    // Created stopped: nothing may tick while the document is half loaded or a start-up
+    // question is open. StartTimers switches them on at the end.
+    Timer = Named(new QTimer(this), "Timer");
+    Timer->setInterval(1000);
+    SyncTimer = Named(new QTimer(this), "SyncTimer");
+    SyncTimer->setInterval(300000);
+    TrayUpdateTimer = Named(new QTimer(this), "TrayUpdateTimer");
+    TrayUpdateTimer->setInterval(1800000);
+
+    OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
+    if (OneInstancePerSettingsLoc)
+        SingleInstance.RegisterInstance(MainInstanceName(), WindowHandle(this));
+
+    NoSettingsSave = false;
+    PendingTask = nullptr;
+    ChosenUser = nullptr;
+    ChosenUserGid = -1;
+    OnlyMyData = true;
+    CurrentView = 2;
+    ShowStartUpScreen = true;
+    AfterStartUpView = 2;
+    ResetSplitSizes();
+    WindowBounds = Bounds{};
+
+    const std::pair<QAction*, const char*> shortcuts[] = {
+        {Main1, "Ctrl+1"},  {TimeRec1, "Ctrl+2"}, {Manual1, "Ctrl+3"},     {Calendar1, "Ctrl+4"},
+        {Todo1, "Ctrl+5"},  {Session1, "Ctrl+6"}, {Timesheets1, "Ctrl+7"}, {Activity1, "Ctrl+8"},
+        {Stats1, "Ctrl+9"}, {Admin1, "Ctrl+0"}};
+    for (const auto& [item, keys] : shortcuts)
+        item->setShortcut(QKeySequence(keys));
+
+    SyncInterval = SyncTimer->interval();
+    SeedRandomFromClock();
+
+    ProgramFolder = WithSeparator(start.ProgramFolder);
+    SessionRunning = false;
+    SettingsDatFile = SettingsDatPath();
+    LanguageChoice = ReadLanguageChoice();
+
+    ShowLanguageErrorsInDialogs(AppLanguages);
+    AppLanguages.LoadLanguages(ProgramFolder + "languages/");
+    SelectStartLanguage();
+    ApplyLanguage();
+
+    MainWindowSettings stored = CollectSettings();
+    LoadSettings(stored);
+    TakeSettings(stored);
+
+    ExtraDue1->setChecked(ShowDue);
+    ExtraSessionC1->setChecked(ShowSessions);
+    MenuTopTimer->setChecked(TimerTopVisible);
+
+    if (CurrentView != 0 && CurrentView != 1 && CurrentView != 2)
+        CurrentView = 2;
+    if (ShowStartUpScreen)
+        CurrentView = 30;
+
+    if (!SettingsFolder().empty()) {
+        Document.OpenActiveFolder(SettingsFolder());
+        // Only the folder's owner may leave a session running when it closes.
+        if (!Document.Active->IsOwner())
+            CloseZor->hide();
+    }
+
+    if (LayoutCatSysCount == 0)
+        LayoutCatSysCount = static_cast<int>(LayoutBlocks.size()) - 2;
+
+    if (!start.Parameters.empty())
+        StartFile = start.Parameters.front();
+
+    Document.HideCompletedTasks = HideCompletedTasksOption;
+    Hidecompletedtasks1->setChecked(HideCompletedTasksOption);
+
+    ApplyStoredBounds();
+    OpenStartProject();
+
+    if (TrayStart)
+        setWindowState(windowState() | Qt::WindowMinimized);
+    else if (StartMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    // The end of the desktop session may end the process without closing the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            Guarded([this](QSessionManager&) { SessionEnding(); }));
+
+    StartTimers();
+}
+
+TQNT::~TQNT() {
+    SaveStateOnExit();
+}
+
+void TQNT::BuildMenus() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+
+    File = AddMenu(MainMenu1, "File", "&File");
+    New = AddItem(File, "New", "&New");
+    Open = AddItem(File, "Open", "&Open...");
+    OpenRecent = File->addMenu("Open &recent file");
+    OpenRecent->setObjectName("OpenRecent");
+    OpenRecent->menuAction()->setObjectName("OpenRecent");
+    OpenRecent->menuAction()->setVisible(false);
+    OpenXml = AddItem(File, "OpenXml", "Open &XML...");
+    Save = AddItem(File, "Save", "&Save");
+    Save->setShortcut(QKeySequence("Ctrl+S"));
+    SaveAs = AddItem(File, "SaveAs", "Save &as...");
+    File->addSeparator();
+    EditCatSys = AddItem(File, "EditCatSys", "Edit category systems...");
+    File->addSeparator();
+    Exit = AddItem(File, "Exit", "E&xit");
+    connect(Exit, &QAction::triggered, this, &QWidget::close);
+
+    Edit1 = AddMenu(MainMenu1, "Edit1", "&Edit");
+    Undo1 = AddItem(Edit1, "Undo1", "&Undo");
+    Undo1->setShortcut(QKeySequence("Ctrl+Z"));
+    Undo1->setEnabled(false);
+
+    Session = AddMenu(MainMenu1, "Session", "&Session");
+    Start = AddItem(Session, "Start", "&Start");
+    Stop = AddItem(Session, "Stop", "St&op");
+    Stop->setEnabled(false);
+    AddManual = AddItem(Session, "AddManual", "&Add session...");
+
+    View3 = AddMenu(MainMenu1, "View3", "&View");
+    const std::pair<QAction**, std::pair<const char*, const char*>> views[] = {
+        {&Main1, {"Main1", "Main"}},
+        {&TimeRec1, {"TimeRec1", "Time recording"}},
+        {&Manual1, {"Manual1", "Time entry"}},
+        {&Calendar1, {"Calendar1", "Calendar"}},
+        {&Todo1, {"Todo1", "To-do list"}},
+        {&Session1, {"Session1", "Session list"}},
+        {&Timesheets1, {"Timesheets1", "Timesheets"}},
+        {&Activity1, {"Activity1", "Activity"}},
+        {&Stats1, {"Stats1", "Statistics"}},
+        {&Admin1, {"Admin1", "Administration"}}};
+    for (const auto& [member, names] : views) {
+        *member = AddItem(View3, names.first, names.second);
+        (*member)->setCheckable(true);
+    }
+    View3->addSeparator();
+    Additional1 = View3->addMenu("Additional");
+    Additional1->setObjectName("Additional1");
+    Additional1->menuAction()->setObjectName("Additional1");
+    MenuTopTimer = AddItem(Additional1, "MenuTopTimer", "Timer");
+    ExtraDue1 = AddItem(Additional1, "ExtraDue1", "Due");
+    ExtraSessionC1 = AddItem(Additional1, "ExtraSessionC1", "Sessions");
+    for (QAction* item : {MenuTopTimer, ExtraDue1, ExtraSessionC1})
+        item->setCheckable(true);
+
+    Extra = AddMenu(MainMenu1, "Extra", "E&xtra");
+    Hidecompletedtasks1 = AddItem(Extra, "Hidecompletedtasks1", "Hide completed tasks");
+    Hidecompletedtasks1->setCheckable(true);
+    Extra->addSeparator();
+    Defaultlayout = AddItem(Extra, "Defaultlayout", "Restore default layout");
+    EditSettings = AddItem(Extra, "EditSettings", "Edit settings...");
+    connect(Defaultlayout, &QAction::triggered, this, Guarded([this] { DefaultlayoutClick(); }));
+    connect(EditSettings, &QAction::triggered, this, Guarded([this] { EditSettingsClick(); }));
+
+    TrayPopup = Named(new QMenu(this), "TrayPopup");
+    OpenZorvikwindow1 = AddItem(TrayPopup, "OpenZorvikwindow1", "Open Zorvik window");
+    CloseZorvik1 = AddItem(TrayPopup, "CloseZorvik1", "Close Zorvik");
+}
+
+void TQNT::BuildPanels() {
+    ClientArea = Named(new QWidget(this), "ClientArea");
+    setCentralWidget(ClientArea);
+    auto* column = new QVBoxLayout(ClientArea);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    ViewPanel = TopPanel(ClientArea, "ViewPanel", 30);
+    ViewCap = Named(new QLabel(ViewPanel), "ViewCap");
+    ViewCap->move(8, 6);
+    Panel1 = Named(new QWidget(ViewPanel), "Panel1");
+    auto* navigation = new QHBoxLayout(Panel1);
+    navigation->setContentsMargins(0, 2, 4, 2);
+    ExtraNav = Named(new QPushButton(Panel1), "ExtraNav");
+    BackButton = Named(new QPushButton("To previous", Panel1), "BackButton");
+    ToMainButton = Named(new QPushButton("To main", Panel1), "ToMainButton");
+    for (QPushButton* button : {ExtraNav, BackButton, ToMainButton})
+        navigation->addWidget(button);
+    ExtraNav->hide();
+    BackButton->hide();
+
+    AdminPanel = TopPanel(ClientArea, "AdminPanel", 28);
+    GraphsBtn = Named(new QToolButton(AdminPanel), "GraphsBtn");
+    AddTimeBtn = Named(new QToolButton(AdminPanel), "AddTimeBtn");
+    SessionL = Named(new QLabel(AdminPanel), "SessionL");
+    TimeL = Named(new QLabel("0:00:00", AdminPanel), "TimeL");
+    StartStopBut = Named(new QPushButton(AdminPanel), "StartStopBut");
+    EditFilterBtn = Named(new QToolButton(AdminPanel), "EditFilterBtn");
+    FilterCap = Named(new QLabel(AdminPanel), "FilterCap");
+    FilterDescr = Named(new QLabel(AdminPanel), "FilterDescr");
+    Bevel1 = Named(new QFrame(AdminPanel), "Bevel1");
+    Bevel2 = Named(new QFrame(AdminPanel), "Bevel2");
+    for (QFrame* bevel : {Bevel1, Bevel2}) {
+        bevel->setFrameShape(QFrame::VLine);
+        bevel->setFrameShadow(QFrame::Sunken);
+        bevel->setGeometry(0, 2, 2, 24);
+    }
+
+    FilterPanel = TopPanel(ClientArea, "FilterPanel", 28);
+    GraphsBut3 = Named(new QPushButton(FilterPanel), "GraphsBut3");
+    EditFilter3 = Named(new QToolButton(FilterPanel), "EditFilter3");
+    FilterCap3 = Named(new QLabel("Filter:", FilterPanel), "FilterCap3");
+    FilterDescr3 = Named(new QLabel(FilterPanel), "FilterDescr3");
+
+    TimeLogPanel = TopPanel(ClientArea, "TimeLogPanel", 56);
+    Label8 = Named(new QLabel(TimeLogPanel), "Label8");
+    TimeDay = Named(new QLabel(TimeLogPanel), "TimeDay");
+    TimeWeek = Named(new QLabel(TimeLogPanel), "TimeWeek");
+    TimeAll = Named(new QLabel(TimeLogPanel), "TimeAll");
+    Minimize = Named(new QPushButton(TimeLogPanel), "Minimize");
+    CloseZor = Named(new QPushButton(TimeLogPanel), "CloseZor");
+
+    TimeEntryPanel = TopPanel(ClientArea, "TimeEntryPanel", 56);
+    Label1 = Named(new QLabel(TimeEntryPanel), "Label1");
+    Label2 = Named(new QLabel(TimeEntryPanel), "Label2");
+    Label3 = Named(new QLabel(TimeEntryPanel), "Label3");
+    AddButton = Named(new QPushButton(TimeEntryPanel), "AddButton");
+
+    CalendarPanel = TopPanel(ClientArea, "CalendarPanel", 28);
+    OnlyMe = Named(new QCheckBox(CalendarPanel), "OnlyMe");
+    ShowTimeSp = Named(new QCheckBox(CalendarPanel), "ShowTimeSp");
+    ShowTasks = Named(new QCheckBox(CalendarPanel), "ShowTasks");
+    Label7 = Named(new QLabel(CalendarPanel), "Label7");
+    SpeedButton2 = Named(new QToolButton(CalendarPanel), "SpeedButton2");
+    SpeedButton1 = Named(new QToolButton(CalendarPanel), "SpeedButton1");
+
+    TodoPanel = TopPanel(ClientArea, "TodoPanel", 28);
+    OnlyMe2 = Named(new QCheckBox(TodoPanel), "OnlyMe2");
+    ShCompleted = Named(new QCheckBox(TodoPanel), "ShCompleted");
+    TaskAddB = Named(new QPushButton(TodoPanel), "TaskAddB");
+    TimeRecOnTask = Named(new QPushButton(TodoPanel), "TimeRecOnTask");
+
+    AddTodoPanel = TopPanel(ClientArea, "AddTodoPanel", 84);
+    Label4 = Named(new QLabel(AddTodoPanel), "Label4");
+    Label5 = Named(new QLabel(AddTodoPanel), "Label5");
+    Label6 = Named(new QLabel(AddTodoPanel), "Label6");
+    CatNewTodoL = Named(new QLabel(AddTodoPanel), "CatNewTodoL");
+    AddTodo = Named(new QPushButton(AddTodoPanel), "AddTodo");
+    PriorCB = Named(new QComboBox(AddTodoPanel), "PriorCB");
+
+    for (QWidget* panel : {ViewPanel, AdminPanel, FilterPanel, TimeLogPanel, TimeEntryPanel,
+                           CalendarPanel, TodoPanel, AddTodoPanel})
+        column->addWidget(panel);
+    column->addStretch(1);
+}
+
+void TQNT::SelectStartLanguage() {
+    const StartLanguage pick = PickStartLanguage(AppLanguages, LanguageChoice);
+    if (pick.Select.empty())
+        // Without any language file there is no text to show a window with; the message is
+        // English because no translation could be read.
+        throw Exception("Zorvik cannot start because no language file was found in the folder " +
+                        ProgramFolder + "languages/. Please install Zorvik again.");
+    AppLanguages.SelectLanguage(pick.Select);
+    if (!pick.Ask) {
+        LanguageChoice = pick.Select;
+        return;
+    }
+    TChooseLan chooser(this, &AppLanguages);
+    chooser.setWindowTitle(Q(ProductName + " - Language selection"));
+    chooser.SelectAbbreviation(pick.Select);
+    ShowModal(chooser);
+    LanguageChoice = chooser.ChosenAbbreviation.empty() ? pick.Select : chooser.ChosenAbbreviation;
+    AppLanguages.SelectLanguage(LanguageChoice);
+    // Kept at once, so the next start does not ask again. A file that cannot be written only
+    // means the question comes again; this run goes on in the chosen language.
+    try {
+        TIniFile(OptionsFilePath()).WriteString("Settings", "Language", LanguageChoice);
+    } catch (const Exception&) {
+    }
+}
+
+void TQNT::ApplyLanguage() {
+    TranslateMenu(MainMenu1);
+
+    SessionL->setText(Tx("session.Time") + ":");
+    for (QToolButton* button : {EditFilterBtn, EditFilter3})
+        SetControlHint(button, AppLanguages.Text("button.EditFilter.hint"), true);
+    SetControlHint(AddTimeBtn, AppLanguages.Text("button.Add.hint"), true);
+    SetControlHint(GraphsBtn, AppLanguages.Text("button.Graphs.hint"), true);
+    GraphsBut3->setText(Tx("button.Graphs"));
+    GraphsBut3->resize(TextWidth(this, GraphsBut3->text()) + 32, GraphsBut3->height());
+    SetControlHint(GraphsBut3, AppLanguages.Text("button.Graphs.hint"), true);
+    StartStopBut->setText(Tx("button.Start"));
+    StartStopBut->resize(TextWidth(this, StartStopBut->text()) + 32, StartStopBut->height());
+    SetControlHint(StartStopBut, AppLanguages.Text("button.Start.hint"), true);
+    FilterCap->setText(Tx("filter.Filter") + ":");
+
+    const char* const viewKeys[9] = {"views.Admin",    "views.Timer",     "views.Main",
+                                     "views.Latest",   "views.TimeEntry", "views.Statistics",
+                                     "views.Calendar", "views.ToDoList",  "views.AddToDo"};
+    for (size_t id = 0; id < 9; ++id)
+        ViewNames[id] = AppLanguages.Text(viewKeys[id]);
+
+    ToMainButton->setText(Tx("main.ToMain"));
+    Label8->setText(Tx("main.ToStartRec"));
+    AddButton->setText(Tx("main.AddIt"));
+    Label1->setText(Tx("Date") + ":");
+    Label2->setText(Tx("StartTime") + ":");
+    Label3->setText(Tx("StopTime") + ":");
+    OnlyMe->setText(Tx("calendar.OnlyMe"));
+    OnlyMe2->setText(Tx("calendar.OnlyMe"));
+    ShowTimeSp->setText(Tx("calendar.ShowTime"));
+    ShowTasks->setText(Tx("calendar.ShowTodo"));
+    Label7->setText(Tx("calendar.ArrowScr"));
+    SpeedButton2->setText(Tx("calendar.PrevM"));
+    SpeedButton1->setText(Tx("calendar.NextM"));
+    ShCompleted->setText(Tx("main.ShowCompl"));
+    TaskAddB->setText(Tx("main.AddTodo"));
+    TimeRecOnTask->setText(Tx("main.TimeForTodo"));
+    Label4->setText(Tx("task.ExtraText") + ":");
+    Label5->setText(Tx("task.DueDate") + ":");
+    Label6->setText(Tx("task.Priority") + ":");
+    AddTodo->setText(Tx("main.AddTheTodo"));
+    CatNewTodoL->setText(Tx("main.CatOfNewTodo"));
+    PriorCB->clear();
+    const QString priority = Tx("main.Prior");
+    for (int n = 1; n <= 9; ++n)
+        PriorCB->addItem(priority + QString::number(n));
+    Minimize->setText(Tx("main.MiniZor"));
+    CloseZor->setText(Tx("main.CloseZor"));
+    SetControlHint(CloseZor, AppLanguages.Text("main.CloseZorHint"), true);
+    TimeDay->setText(Tx("today"));
+    TimeWeek->setText(Tx("this_week"));
+    TimeAll->setText(Tx("all_time"));
+    OpenZorvikwindow1->setText(Tx("tray.OpenZor"));
+    CloseZorvik1->setText(Tx("tray.CloseZor"));
+
+    for (QWidget* control : std::initializer_list<QWidget*>{SessionL, TimeL, FilterCap, FilterDescr,
+                                                            FilterDescr3, FilterCap3})
+        control->adjustSize();
+    int x = 0;
+    PlaceRight(GraphsBtn, x, 2);
+    PlaceRight(AddTimeBtn, x, 2);
+    PlaceRight(SessionL, x, 10);
+    PlaceRight(TimeL, x, 2);
+    PlaceRight(StartStopBut, x, 5);
+    PlaceRight(EditFilterBtn, x, 10);
+    PlaceRight(FilterCap, x, 5);
+    PlaceRight(FilterDescr, x, 2);
+    x = 0;
+    PlaceRight(GraphsBut3, x, 2);
+    PlaceRight(EditFilter3, x, 10);
+    PlaceRight(FilterCap3, x, 5);
+    PlaceRight(FilterDescr3, x, 2);
+    Bevel1->move(SessionL->x() - 3, Bevel1->y());
+    Bevel2->move(EditFilterBtn->x() - 6, Bevel2->y());
+
+    const AnsiString suffix = LanguageChoice == "EN" ? AnsiString() : LowerCase(LanguageChoice);
+    HelpFolder = "hlp" + suffix;
+    TipFolder = "tip" + suffix;
+
+    ProjectFilter = ProductName + " " + AppLanguages.Text("files") + " (*.ppe)|*.ppe|";
+}
+
+void TQNT::PlaceRight(QWidget* control, int& x, int gap) {
+    control->move(x + gap, control->y());
+    x += gap + control->width();
+}
+
+void TQNT::FormClose() {
+    if (HostedPanel) {
+        HostedPanel->setParent(HostedPanelParent);
+        HostedPanel = nullptr;
+    }
+    if (HostedSubPanel) {
+        HostedSubPanel->setParent(HostedSubPanelParent);
+        HostedSubPanel = nullptr;
+    }
+}
+
+void TQNT::closeEvent(QCloseEvent* event) {
+    StoreWindowBounds();
+    FormClose();
+    event->accept();
+}
+
+bool TQNT::event(QEvent* event) {
+    return QMainWindow::event(event);
+}
+
+void TQNT::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TQNT::ApplyStoredBounds() {
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->geometry());
+    const QRect stored(WindowBounds.Left, WindowBounds.Top, WindowBounds.Width,
+                       WindowBounds.Height);
+    if (WindowBounds.Width != -1 && BoundsFitScreens(stored, screens)) {
+        RestoringBounds = true;
+        resize(WindowBounds.Width, WindowBounds.Height);
+        move(WindowBounds.Left, WindowBounds.Top);
+        RestoringBounds = false;
+    } else {
+        StoreWindowBounds();
+    }
+}
+
+void TQNT::StoreWindowBounds() {
+    if (isMaximized() || RestoringBounds)
+        return;
+    WindowBounds = Bounds{width(), height(), x(), y()};
+}
+
+void TQNT::OpenStartProject() {
+    if (StartFile.empty()) {
+        NewDefaultProject();
+        return;
+    }
+    const AnsiString programFolder = ProgramFolder;
+    if (!PortableAppDir.empty() && programFolder == SettingsFolder() &&
+        programFolder != PortableAppDir) {
+        const AnsiString moved = RelocatedStartFile(StartFile, PortableAppDir, programFolder);
+        if (moved != StartFile) {
+            Document.RenameActiveEntries(StartFile, moved);
+            StartFile = moved;
+        }
+    }
+    // Reading a project file from disk comes with the project-file support; until then the
+    // start makes the default project, and the stored start project stays the one the next
+    // start opens.
+    const AnsiString wanted = StartFile;
+    NewDefaultProject();
+    LastFile = wanted;
+}
+
+void TQNT::NewDefaultProject() {
+    SessionRunning = false;
+    UpdateCaption("");
+    Document.Clear();
+    Document.NewCatSys(AppLanguages.Text("catsystems.default1"), false);
+    Document.NewCatSys(AppLanguages.Text("catsystems.default2"), false);
+    Document.NewCatSys(AppLanguages.Text("catsystems.default3"), true);
+    Document.SetSavedMark();
+    Document.SetUndoMark();
+}
+
+void TQNT::UpdateCaption(const AnsiString& path) {
+    ProjectFileName = path;
+    LastFile = path;
+    const AnsiString shown = path.empty() ? AppLanguages.Text("project.DefaultName") : path;
+    setWindowTitle(Q(ProductName + " - " + shown));
+    AddRecentFile(path);
+}
+
+void TQNT::AddRecentFile(const AnsiString& path) {
+    if (path.empty())
+        return;
+    RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
+    if (RecentFiles.size() >= 10)
+        RecentFiles.pop_back();
+    RecentFiles.push_front(path);
+}
+
+void TQNT::StartTimers() {
+    SyncTimer->start();
+    TrayUpdateTimer->setInterval(MinutesToInterval(ShowReminder));
+    if (ShowReminder != 0)
+        TrayUpdateTimer->start();
+}
+
+void TQNT::SessionEnding() {
+    // The process may end right after this; what the normal close would store is stored now.
+    StoreWindowBounds();
+    StoreSettings();
+}
+
+void TQNT::SaveStateOnExit() {
+    if (StateSaved)
+        return;
+    StateSaved = true;
+    TimerTopVisible = MenuTopTimer->isChecked();
+    if (!NoSettingsSave)
+        StoreSettings();
+    CloseHelpViewer();
+}
+
+void TQNT::StoreSettings() {
+    try {
+        SaveSettings(CollectSettings());
+    } catch (const Exception& failure) {
+        // The program still ends; the user learns that the settings were not kept.
+        MessageBox(failure.Message, "", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TQNT::CloseHelpViewer() {
+    try {
+        OneInstance viewer;
+        HWND found = viewer.FindInstance(HelpViewerInstanceName(ProgramFolder, HelpFolder));
+        if (found)
+            PostMessage(found, WM_USER + 2, -1, 0);
+    } catch (const std::exception&) {
+        // A viewer that cannot be reached is not running for us; leaving goes on.
+    }
+}
