@@ -302,7 +302,9 @@ void HalvaneFile::RemoveTaskFromLists(Plan* task, bool destroy) {
 
 Category* HalvaneFile::GetCategory(int32_t id) const {
     auto* category = dynamic_cast<Category*>(FindGid(id));
-    if (!category)
+    // A deleted category is kept only for undo and freed at the next purge: filing anything
+    // under it would leave a reference to freed memory.
+    if (!category || category->IsDeleted())
         throw Exception("The project refers to category " + IntToStr(id) +
                         ", which it does not hold.");
     return category;

@@ -96,8 +96,9 @@ public:
     void RemoveTaskFromLists(Plan* task, bool destroy);
 
     // The category a record or a stored reference names by id. An id the document does not
-    // hold, or one of an object that is not a category, throws Exception with a message that
-    // says so, so damaged input is reported instead of followed.
+    // hold, one of an object that is not a category, or one of a category deleted and kept only
+    // for undo throws Exception with a message that says so, so damaged input is reported
+    // instead of followed.
     Category* GetCategory(int32_t id) const;
     // The same for a category system.
     CatSys* GetCatSys(int32_t id) const;

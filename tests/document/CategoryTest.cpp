@@ -626,11 +626,18 @@ TEST(DocumentCategoryLookup, NamesWhatTheProjectDoesNotHold) {
         std::function<void()> Lookup;
         std::string Message;
     };
+    Category* deleted = project["Gone"];
+    deleted->MarkDeleted();
+    document.DeletedObjects.insert(deleted);
+    const int32_t deletedId = deleted->Gid;
     const int32_t systemId = project.System()->Gid;
     const int32_t categoryId = project["A"]->Gid;
     const std::vector<Case> cases = {
         {"unknown id", [&] { document.GetCategory(unknown); },
          "The project refers to category " + std::to_string(unknown) + ", which it does not hold."},
+        {"a category deleted and kept for undo", [&] { document.GetCategory(deletedId); },
+         "The project refers to category " + std::to_string(deletedId) +
+             ", which it does not hold."},
         {"a system where a category belongs", [&] { document.GetCategory(systemId); },
          "The project refers to category " + std::to_string(systemId) +
              ", which it does not hold."},
