@@ -1,0 +1,352 @@
+// The main window's split layout: the arithmetic as tables, then the window applying it to its
+// panels and list keepers.
+#include "app/LayoutScaling.h"
+#include "app/StartPaths.h"
+#include "app/TQNT.h"
+#include "platform/gui/ControlLayout.h"
+#include "services/core/SettingsFile.h"
+#include "services/core/SettingsFolder.h"
+#include "tests/support/TempFolder.h"
+#include "views/VorPanel.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+std::string Text(const std::optional<int>& value) {
+    return value ? std::to_string(*value) : "keep";
+}
+
+std::string Text(const std::optional<std::vector<int>>& values) {
+    if (!values)
+        return "keep";
+    std::string text;
+    for (int value : *values)
+        text += std::to_string(value) + " ";
+    return text;
+}
+
+} // namespace
+
+TEST(LayoutScaling, UpperPanelFollowsTheAvailableHeight) {
+    const struct {
+        const char* Label;
+        int Available, Reference, Wanted;
+        const char* Expected;
+    } cases[] = {
+        {"shrinks in proportion, rounded", 300, 400, 200, "150"},
+        {"grows in proportion", 800, 400, 201, "402"},
+        {"never closer than 20 to the bottom", 300, 100, 200, "280"},
+        {"too little room: keeps its height", 100, 400, 200, "keep"},
+        {"nothing stored", 300, 400, 0, "keep"},
+        {"no reference height", 300, 0, 200, "keep"},
+        {"damaged negative height", 300, 400, -200, "0"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(Text(ScaledUpperHeight(row.Available, row.Reference, row.Wanted)), row.Expected)
+            << row.Label;
+}
+
+TEST(LayoutScaling, SideBySideListsShareTheWidthBesideTheFixedParts) {
+    const struct {
+        const char* Label;
+        std::vector<int> Stored;
+        int ClientWidth, ReferenceWidth;
+        const char* Expected;
+    } cases[] = {
+        {"two trees widened from 602 to 1202", {300, 295}, 1202, 602, "602 592 "},
+        {"three lists narrowed", {200, 200, 190}, 302, 602, "98 98 93 "},
+        {"unchanged width", {300, 295}, 602, 602, "300 295 "},
+        {"stored widths all 0: reference is only the fixed part", {0, 0}, 800, 7, "keep"},
+        {"reference narrower than the fixed parts", {10, 10, 10}, 800, 5, "keep"},
+        {"window narrower than its fixed parts", {300, 295}, 4, 602, "0 0 "},
+        {"no lists", {}, 800, 602, "keep"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(Text(ScaledWidths(row.Stored, row.ClientWidth, row.ReferenceWidth)), row.Expected)
+            << row.Label;
+}
+
+TEST(LayoutScaling, StoredSplitIsUsedOnlyWhenItFits) {
+    const struct {
+        int Upper, Reference, ReferenceWidth;
+        bool Usable;
+    } cases[] = {
+        {200, 400, 600, true}, {0, 0, 600, false},     {20, 49, 600, false},
+        {20, 400, 49, false},  {396, 400, 600, false}, {395, 400, 600, true},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(StoredSplitUsable(row.Upper, row.Reference, row.ReferenceWidth), row.Usable)
+            << row.Upper << " of " << row.Reference << " at width " << row.ReferenceWidth;
+    EXPECT_EQ(DefaultUpperHeight(401), 250);
+}
+
+namespace {
+
+// Blocks labelled by their first byte, "-" for an empty one.
+std::vector<Block> Blocks(const std::string& labels) {
+    std::vector<Block> blocks;
+    for (char label : labels) {
+        Block block;
+        if (label != '-')
+            block.Append(&label, 1);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+std::string Labels(const std::vector<Block>& blocks) {
+    std::string labels;
+    for (const Block& block : blocks)
+        labels += block.Length() ? block.ToString().substr(0, 1) : "-";
+    return labels;
+}
+
+} // namespace
+
+TEST(LayoutScaling, PerSystemGroupsOfLayoutBlocksFollowTheNumberOfSystems) {
+    const struct {
+        const char* Label;
+        const char* Before;
+        int OldCount, NewCount;
+        const char* After;
+    } cases[] = {
+        // Three systems: trees in 0-2, other lists in 3-5, per-system lists in 6-8.
+        {"a fourth system", "abcXYZdefQ", 3, 4, "----XYZ----Q"},
+        {"one system less", "abcXYZdefQ", 3, 2, "--XYZ--Q"},
+        {"same number", "abcXYZdefQ", 3, 3, "abcXYZdefQ"},
+        {"count unknown: everything goes", "abcXYZdefQ", 0, 3, ""},
+        {"blocks end inside the first group", "ab", 3, 4, "---"},
+        {"blocks end before the second group", "abcXY", 3, 2, "--XY"},
+    };
+    for (const auto& row : cases) {
+        std::vector<Block> blocks = Blocks(row.Before);
+        AdjustLayoutBlockGroups(blocks, row.OldCount, row.NewCount);
+        EXPECT_EQ(Labels(blocks), row.After) << row.Label;
+    }
+}
+
+TEST(LayoutScaling, StoredBoundsFitOnlyOnAScreenThereIsNow) {
+    const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const struct {
+        const char* Label;
+        QRect Bounds;
+        bool Fits;
+    } cases[] = {
+        {"on the first screen", QRect(100, 100, 600, 500), true},
+        {"on the second screen", QRect(2000, 100, 600, 500), true},
+        {"beyond the second screen", QRect(3300, 100, 600, 500), false},
+        {"negative position", QRect(-700, 100, 600, 500), false},
+        {"below every screen", QRect(100, 1100, 600, 500), false},
+        {"never placed", QRect(-1, -1, -1, -1), false},
+        {"too high for the screen", QRect(0, 0, 600, 1200), false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(BoundsFitScreens(row.Bounds, screens), row.Fits) << row.Label;
+}
+
+TEST(LayoutScaling, PortableCopyFindsItsStartProjectInItsNewFolder) {
+    const struct {
+        const char* Start;
+        const char* Old;
+        const char* New;
+        const char* Expected;
+    } cases[] = {
+        {"/media/stickA/zorvik/data/work.ppe", "/media/stickA/zorvik/", "/media/stickB/zorvik/",
+         "/media/stickB/zorvik/data/work.ppe"},
+        {"/media/stickA/zorvik/work.ppe", "/media/stickA/zorvik", "/mnt/z", "/mnt/z/work.ppe"},
+        {"/home/me/work.ppe", "/media/stickA/zorvik/", "/media/stickB/zorvik/",
+         "/home/me/work.ppe"},
+        {"/media/stickA/zorvik2/work.ppe", "/media/stickA/zorvik", "/mnt/z",
+         "/media/stickA/zorvik2/work.ppe"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(RelocatedStartFile(row.Start, row.Old, row.New), row.Expected) << row.Start;
+}
+
+namespace {
+
+// A list keeper that only remembers what the window asked of it.
+class FakeKeeper : public VorPanel {
+public:
+    FakeKeeper(int stored, int current, int slot = -1) : Stored(stored), Current(current) {
+        LayoutSlot = slot;
+    }
+    void FocusList() override {}
+    std::int32_t GetStoredWidth() override { return Stored; }
+    void SetStoredWidth(std::int32_t width) override { Stored = width; }
+    std::int32_t GetCurrentWidth() override { return Current; }
+    void ApplyWidth(std::int32_t width) override { Current = width; }
+    void Load(Block* block) override { LoadedFrom = block ? block->ToString() : "defaults"; }
+    void Save(Block* block) override { AppendInt32(*block, Stored); }
+
+    int Stored, Current;
+    std::string LoadedFrom;
+};
+
+// A main window of its own settings folder, shown at a known size, with an upper and a lower
+// panel as a view makes them.
+class MainWindowLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", (Folder / "runtime").c_str(), 1);
+        std::filesystem::create_directories(Folder / "runtime");
+        SetSettingsFolder((Folder / "settings").string());
+        std::filesystem::create_directories(Folder / "settings");
+        Window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+        Window->resize(1202, 700);
+        Window->show();
+        Upper = new QWidget(Window->ClientArea);
+        Lower = new QWidget(Window->ClientArea);
+        auto* column = static_cast<QVBoxLayout*>(Window->ClientArea->layout());
+        column->insertWidget(0, Upper);
+        column->insertWidget(1, Lower, 1);
+        Window->UpperPanel = Upper;
+        Window->LowerPanel = Lower;
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { Window.reset(); }
+
+    TempFolder Folder;
+    std::unique_ptr<TQNT> Window;
+    QWidget* Upper = nullptr;
+    QWidget* Lower = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowLayout, TreesAndUpperPanelFollowAWiderAndLowerWindow) {
+    ASSERT_EQ(Window->AvailableClientWidth(), 1202);
+    FakeKeeper first(300, 300), second(295, 295), list(200, 200);
+    Window->CatTrees.assign(2, nullptr);
+    Window->TreeWidthKeepers = {&first, &second};
+    Window->ViewLayoutKeepers = {&first, &second, &list};
+    const int available = Window->AvailableClientHeight();
+    Window->ReferenceHeight = available * 2;
+    SetControlTag(Upper, 200);
+
+    Window->ApplySplitLayout();
+
+    EXPECT_EQ(Window->ReferenceWidth, 602) << "the trees' stored widths and their fixed parts";
+    EXPECT_EQ(first.Current, 602);
+    EXPECT_EQ(second.Current, 592);
+    EXPECT_EQ(first.Stored, 300) << "stored widths do not change";
+    EXPECT_EQ(list.Current, 200) << "a list of neither group keeps its width";
+    EXPECT_EQ(Upper->height(), 100);
+    EXPECT_EQ(ControlTag(Upper), 200);
+}
+
+TEST_F(MainWindowLayout, TreesWithNoStoredWidthKeepTheirWidths) {
+    FakeKeeper first(0, 250), second(0, 260);
+    Window->CatTrees.assign(2, nullptr);
+    Window->TreeWidthKeepers = {&first, &second};
+    Window->ViewLayoutKeepers = {&first, &second};
+    Window->ReferenceHeight = 400;
+
+    Window->ApplySplitLayout();
+
+    EXPECT_EQ(first.Current, 250);
+    EXPECT_EQ(second.Current, 260);
+}
+
+TEST_F(MainWindowLayout, StoringTheSplitTakesTheSizesShownNow) {
+    const struct {
+        int View;
+        bool Manual;
+    } cases[] = {{1, false}, {4, true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.View);
+        Window->CurrentView = row.View;
+        Window->ResetSplitSizes();
+        FakeKeeper keeper(10, 333);
+        Window->ViewLayoutKeepers = {&keeper};
+        Upper->setFixedHeight(123);
+        QApplication::processEvents();
+
+        Window->StoreSplitLayout();
+
+        EXPECT_EQ(ControlTag(Upper), 123);
+        EXPECT_EQ(row.Manual ? Window->ReferenceHeightManual : Window->ReferenceHeight,
+                  Window->AvailableClientHeight());
+        EXPECT_EQ(row.Manual ? Window->ReferenceHeight : Window->ReferenceHeightManual, 0);
+        EXPECT_EQ(keeper.Stored, 333);
+        EXPECT_EQ(Window->ReferenceWidth, 1202);
+    }
+}
+
+TEST_F(MainWindowLayout, NothingStoredGivesTheDefaultSplitOfFiveEighths) {
+    Window->ResetSplitSizes();
+    Window->EnsureSplitDefaults();
+    const int expected = Window->AvailableClientHeight() * 5 / 8;
+    EXPECT_EQ(Upper->height(), expected);
+    EXPECT_EQ(ControlTag(Upper), expected);
+
+    Window->UpperHeight = 210;
+    Window->ReferenceHeight = 400;
+    Window->ReferenceWidth = 600;
+    Window->EnsureSplitDefaults();
+    EXPECT_EQ(ControlTag(Upper), 210) << "a usable stored split is wanted again";
+}
+
+TEST_F(MainWindowLayout, LayoutBlocksGoToTheKeepersSlots) {
+    FakeKeeper slotted(77, 77, 5), unslotted(88, 88), emptySlot(1, 1, 1), beyond(2, 2, 9);
+    Window->ViewLayoutKeepers = {&slotted, &unslotted, &emptySlot, &beyond};
+    Window->LayoutBlocks.clear();
+
+    Window->SaveLayoutBlocks();
+    ASSERT_EQ(Window->LayoutBlocks.size(), 10u);
+    Block expected;
+    AppendInt32(expected, 77);
+    EXPECT_EQ(Window->LayoutBlocks[5].ToString(), expected.ToString());
+
+    Window->LayoutBlocks.resize(6);
+    Window->LayoutBlocks[1].Clear();
+    Window->RestoreLayoutBlocks();
+    EXPECT_EQ(slotted.LoadedFrom, expected.ToString());
+    EXPECT_EQ(unslotted.LoadedFrom, "defaults");
+    EXPECT_EQ(emptySlot.LoadedFrom, "defaults");
+    EXPECT_EQ(beyond.LoadedFrom, "defaults");
+}
+
+TEST_F(MainWindowLayout, DefaultLayoutCentresTheWindowAndForgetsTheStoredSizes) {
+    Window->showMaximized();
+    QApplication::processEvents();
+    Window->UpperHeight = 200;
+    Window->ReferenceHeight = 400;
+    Window->LayoutBlocks = Blocks("abc");
+
+    Window->DefaultlayoutClick();
+    QApplication::processEvents();
+
+    const QRect screen = Window->screen()->geometry();
+    EXPECT_FALSE(Window->isMaximized());
+    EXPECT_EQ(Window->size(), QSize(630, 460));
+    EXPECT_EQ(Window->pos(), QPoint((screen.width() - 630) / 2, (screen.height() - 460) / 2));
+    EXPECT_EQ(Window->UpperHeight, 0);
+    EXPECT_EQ(Window->ReferenceHeight, 0);
+    EXPECT_TRUE(Window->LayoutBlocks.empty());
+}
+
+TEST_F(MainWindowLayout, EndOfTheDesktopSessionStoresTheSettingsAtOnce) {
+    const auto file = Folder / "settings/settings.dat";
+    ASSERT_FALSE(std::filesystem::exists(file));
+    Window->move(30, 40);
+    Window->resize(500, 400);
+    QApplication::processEvents();
+
+    Window->SessionEnding();
+
+    ASSERT_TRUE(std::filesystem::exists(file)) << "stored while the window still lives";
+    MainWindowSettings stored;
+    ReadSettingsDat(TempFolder::Read(file), stored);
+    EXPECT_EQ(stored.WindowWidth, 500);
+    EXPECT_EQ(stored.WindowHeight, 400);
+}
