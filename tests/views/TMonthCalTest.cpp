@@ -1,0 +1,56 @@
+// The month calendar: whole days only, weeks from Sunday, arrow keys, colours by index.
+#include "views/TMonthCal.h"
+#include "tests/views/TestLists.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(TMonthCal, DateIsTheDayWithoutItsTime) {
+    TMonthCal calendar;
+    calendar.SetDate(EncodeDate(2024, 3, 10) + EncodeTime(14, 30, 0, 0));
+    EXPECT_EQ(EncodeDate(2024, 3, 10), calendar.GetDate());
+    EXPECT_EQ(QDate(2024, 3, 10), calendar.selectedDate());
+    EXPECT_EQ(Qt::Sunday, calendar.firstDayOfWeek());
+}
+
+TEST(TMonthCal, ArrowKeysMoveTheDay) {
+    struct Case {
+        Qt::Key Key;
+        int Days;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Left, -1}, {Qt::Key_Down, 7}, {Qt::Key_Up, -7}};
+    TMonthCal calendar;
+    calendar.show();
+    QApplication::processEvents();
+    auto* days = calendar.findChild<QAbstractItemView*>();
+    ASSERT_NE(nullptr, days);
+    for (const Case& c : cases) {
+        const TDateTime start = EncodeDate(2024, 3, 13);
+        calendar.SetDate(start);
+        QTest::keyClick(days, c.Key);
+        EXPECT_EQ(start + c.Days, calendar.GetDate()) << "key " << c.Key;
+    }
+}
+
+TEST(TMonthCal, ColoursAreSetByIndex) {
+    TMonthCal calendar;
+    const TColor colors[] = {RgbToColor(250, 240, 230), RgbToColor(20, 30, 40),
+                             RgbToColor(30, 60, 120),   RgbToColor(255, 255, 200),
+                             RgbToColor(255, 255, 255), RgbToColor(160, 160, 160)};
+    for (int index = 0; index < 6; ++index)
+        calendar.SetColor(index, colors[index]);
+    // An unknown index changes nothing.
+    calendar.SetColor(6, clRed);
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(colors[index], QColorToColor(calendar.GetColor(index))) << "index " << index;
+    // System colours are taken at their present value.
+    calendar.SetColor(TMonthCal::MCSC_MONTHBK, clWindow);
+    EXPECT_EQ(ColorToQColor(clWindow), calendar.GetColor(TMonthCal::MCSC_MONTHBK));
+
+    calendar.SetDate(EncodeDate(2024, 3, 10));
+    calendar.resize(calendar.sizeHint());
+    SaveScreenshot(calendar, "TMonthCal");
+}
