@@ -166,28 +166,39 @@ TEST(SplitterDrag, NeighbourAfterTheSplitterGivesWhatTheOtherGains) {
 }
 
 TEST(SplitterDrag, LineFollowsThePointerUntilTheRelease) {
-    SplitWindow window(false, 100);
-    Colour(window.First, QColor(200, 220, 240));
-    Colour(window.Fill, QColor(250, 250, 240));
-    window.Window.show();
-    QApplication::processEvents();
+    struct Case {
+        const char* Name;
+        bool Vertical;
+        QRect Line;
+    };
+    const Case cases[] = {
+        {"SplitterSideBySide", false, QRect(160, 0, 5, 300)},
+        {"SplitterStacked", true, QRect(0, 160, 400, 5)},
+    };
+    for (const Case& c : cases) {
+        SplitWindow window(c.Vertical, 100);
+        Colour(window.First, QColor(200, 220, 240));
+        Colour(window.Fill, QColor(250, 250, 240));
+        window.Window.show();
+        QApplication::processEvents();
 
-    MoveWithLeftButton(*window.Splitter, 2, false);
-    MoveWithLeftButton(*window.Splitter, 62, false);
-    ASSERT_TRUE(window.Splitter->Dragging());
-    const QWidget* line = window.Splitter->DragLine();
-    ASSERT_NE(nullptr, line);
-    EXPECT_TRUE(line->isVisible());
-    EXPECT_EQ(QRect(160, 0, 5, 300), line->geometry());
-    EXPECT_EQ(60, window.Splitter->DragOffset());
-    // Nothing moves before the release.
-    EXPECT_EQ(100, window.First->width());
-    SaveScreenshot(window.Window, "SplitterDragging");
+        MoveWithLeftButton(*window.Splitter, 2, c.Vertical);
+        MoveWithLeftButton(*window.Splitter, 62, c.Vertical);
+        ASSERT_TRUE(window.Splitter->Dragging()) << c.Name;
+        const QWidget* line = window.Splitter->DragLine();
+        ASSERT_NE(nullptr, line) << c.Name;
+        EXPECT_TRUE(line->isVisible()) << c.Name;
+        EXPECT_EQ(c.Line, line->geometry()) << c.Name;
+        EXPECT_EQ(60, window.Splitter->DragOffset()) << c.Name;
+        // Nothing moves before the release.
+        EXPECT_EQ(100, window.Size(window.First, c.Vertical)) << c.Name;
+        SaveScreenshot(window.Window, QString(c.Name) + "Dragging");
 
-    Release(*window.Splitter, 62, false);
-    EXPECT_FALSE(line->isVisible());
-    EXPECT_EQ(160, window.First->width());
-    SaveScreenshot(window.Window, "SplitterReleased");
+        Release(*window.Splitter, 62, c.Vertical);
+        EXPECT_FALSE(line->isVisible()) << c.Name;
+        EXPECT_EQ(160, window.Size(window.First, c.Vertical)) << c.Name;
+        SaveScreenshot(window.Window, QString(c.Name) + "Released");
+    }
 }
 
 TEST(SplitterDrag, LostDragEndsWithoutResizing) {
