@@ -510,10 +510,6 @@ void TQNT::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TQNT::event(QEvent* event) {
-    return QMainWindow::event(event);
-}
-
 void TQNT::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();

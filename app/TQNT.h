@@ -256,7 +256,6 @@ public:
     QTimer* TrayUpdateTimer;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,16 +1,22 @@
 // The main window's split layout: the arithmetic as tables, then the window applying it to its
 // panels and list keepers.
 #include "app/LayoutScaling.h"
+#include "app/ModalForms.h"
 #include "app/StartPaths.h"
 #include "app/TQNT.h"
 #include "platform/gui/ControlLayout.h"
 #include "services/core/SettingsFile.h"
 #include "services/core/SettingsFolder.h"
+#include "services/gui/TSettingsF.h"
 #include "tests/support/TempFolder.h"
 #include "views/VorPanel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -349,4 +355,25 @@ TEST_F(MainWindowLayout, EndOfTheDesktopSessionStoresTheSettingsAtOnce) {
     ReadSettingsDat(TempFolder::Read(file), stored);
     EXPECT_EQ(stored.WindowWidth, 500);
     EXPECT_EQ(stored.WindowHeight, 400);
+}
+
+TEST_F(MainWindowLayout, EditedSettingsReachTheMenusTheReminderAndTheOptionsFile) {
+    ModalFormHook previous = SetModalFormHook([](QDialog& form) {
+        auto& dialog = dynamic_cast<TSettingsF&>(form);
+        dialog.ShowDue->setChecked(true);
+        dialog.CBShowReminder->setChecked(true);
+        dialog.ShowReminder->setText("45");
+        dialog.OkButClick();
+        return dialog.result();
+    });
+    Window->EditSettingsClick();
+    SetModalFormHook(previous);
+
+    EXPECT_TRUE(Window->ShowDue);
+    EXPECT_TRUE(Window->ExtraDue1->isChecked());
+    EXPECT_EQ(Window->ShowReminder, 45);
+    EXPECT_EQ(Window->TrayUpdateTimer->interval(), 45 * 60000);
+    EXPECT_TRUE(Window->TrayUpdateTimer->isActive());
+    EXPECT_NE(TempFolder::Read(Folder / "settings/options.ini").find("ShowDue=1"),
+              std::string::npos);
 }
