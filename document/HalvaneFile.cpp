@@ -13,10 +13,7 @@
 HalvaneFile::HalvaneFile() : Pending(VORROOT, this), Active(std::make_unique<ActiveVMem>()) {
     FilterTo = Date();
     FilterFrom = FilterTo - 6;
-    // Date mode 0 filters no days; the filter code recomputes the day range whenever the mode
-    // or the range changes.
-    FilterFirstDay = -1;
-    FilterLastDay = -1;
+    CalcFilterDays();
 }
 
 HalvaneFile::~HalvaneFile() {
@@ -286,8 +283,14 @@ void HalvaneFile::RemoveSessionFromLists(Period* session, bool destroy) {
         return;
     RemoveRunningSession(session);
     Sessions.erase(Sessions.begin() + index);
-    if (destroy)
+    if (destroy) {
+        // A destroyed session must not stay behind in the derived lists the views walk.
+        if (auto found = std::find(FilteredSessions.begin(), FilteredSessions.end(), session);
+            found != FilteredSessions.end())
+            FilteredSessions.erase(found);
+        std::erase(UsedResources, static_cast<UsedResource*>(session));
         delete session;
+    }
 }
 
 void HalvaneFile::RemoveTaskFromLists(Plan* task, bool destroy) {
@@ -317,8 +320,3 @@ CatSys* HalvaneFile::GetCatSys(int32_t id) const {
                         ", which it does not hold.");
     return system;
 }
-
-// Placeholders until the filter and totals code keeps derived state: with no filtered list and
-// no sums there is nothing to take a session out of or put it back into.
-void HalvaneFile::UncountSession(Period*) {}
-void HalvaneFile::CountSession(Period*) {}

@@ -103,10 +103,68 @@ public:
     // The same for a category system.
     CatSys* GetCatSys(int32_t id) const;
 
+    // --- Filter and derived totals ---
+
+    // Sets FilterFirstDay/FilterLastDay from FilterMode, FilterFrom, FilterTo and the clock.
+    void CalcFilterDays();
+    // The session has an instant on a day of the date range and lies, in every system, at the
+    // current category or below it. Throws Exception when its number of references is not the
+    // number of systems.
+    bool SessionPassesFilter(const Period* session) const;
+    // In every system the session lies at the start category or below it.
+    bool SessionInSelection(const Period* session) const;
+    bool TaskPassesFilter(const Plan* task) const;
+    // Rebuilds every derived list and sum from scratch; notifies no view.
+    void fullCalc();
     // Take one session out of the derived totals before it changes, and put it back after.
-    // The filter and totals code defines them; until then the document keeps no derived state.
+    // Only the session's categories, their ancestors and the running sums are touched.
     void UncountSession(Period* session);
     void CountSession(Period* session);
+    void AddRunningSession(Period* session);
+    // Recomputes the running sums and the running counts of the visible tasks from the clock.
+    void UpdateRunningSession();
+    // Enters the visible tasks into VisibleTasks and into their categories' open-task sets.
+    void BuildTaskList();
+    // The lengths of the sessions that pass the filter and that the task covers.
+    TDateTime SessionTimeSum(const Plan* task) const;
+
+    // Filter texts: the names of the selected categories, the text of a date filter (taken as
+    // arguments so a dialog can show its own choice), and both together.
+    AnsiString GetFilterText() const;
+    AnsiString BuildCategoryFilterText() const;
+    AnsiString GetCategoryFilterText() const { return BuildCategoryFilterText(); }
+    AnsiString GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to) const;
+
+    // --- Time-spending rows ---
+
+    // Rebuilds UsedResources and Resources and notifies SpendingViews while TimeSpendingsWanted
+    // is set; while it is clear the rows are emptied instead and nobody is notified.
+    void CalcTimeSpendings();
+    void RecalcTimeSpendings() { CalcTimeSpendings(); }
+    bool BookedInSelection(const Booked* item) const;
+    void ClearResources();
+    void AddSpending(const Booked* item, UsedResource* row, TDateTime time, int64_t money);
+    void AddToResource(Category* category, TDateTime time, int64_t money);
+
+    // --- Session and category edits (each journalled, views notified) ---
+
+    // Takes ownership of a new session, records ADD_PERIOD and counts it.
+    void AddSession(Period* session);
+    // A stopped session on the start categories.
+    void AddManualSession(TDateTime start, TDateTime stop);
+    std::vector<Category*> GetStartCategories() const;
+    // Stops a running session now.
+    void EditSession(Period* session);
+    // The session's reference in `system` becomes `category`; recorded, no notification.
+    void ReplaceSessionCategory(Period* session, CatSys* system, Category* category);
+    void MoveSessionCategory(Period* session, CatSys* system, Category* category);
+    // Every filtered session filed exactly at `from` moves to `to`.
+    void MoveFilteredSessions(Category* from, Category* to);
+    void DeleteSession(Period* session);
+    // Deletes a category; its sessions and tasks move to its parent.
+    void DeleteCategory(Category* category);
+    // Flags the object and keeps it for undo until the next purge.
+    void MarkDeleted(GidObj* object);
 
     // --- Category systems ---
 
@@ -117,10 +175,6 @@ public:
     // Applies the category-systems dialog: the document becomes a new, unsaved project whose
     // systems are `systems` in their order. No view is notified.
     void EditCatSystems(const std::vector<CatSysDescr>& systems);
-
-    // Recomputes the derived lists and totals after the filter or the structure changed. The
-    // filter code defines it; the core only calls it.
-    void fullCalc();
 
     // --- Id registry ---
 
@@ -145,6 +199,49 @@ public:
     // starts. Tests replace it; null restores the default.
     using GidDrawFunction = int32_t (*)();
     static void SetGidDraw(GidDrawFunction draw);
+
+    // --- Task list (HalvaneFileTasks.cpp) ---
+
+    // Sorts VisibleTasks by TaskSortColumn and TaskSortDescending (a stable sort); no
+    // notification.
+    void SortTasks();
+    // Moves the task at `index` of VisibleTasks to its place after it changed, scanning from its
+    // old place only; a task that no longer passes the filter leaves the list. No notification.
+    void ResortTask(int index);
+    // Takes ownership of a new task with its references set, records ADD_PLAN and lists it when
+    // it passes the filter (then the views are notified).
+    void AddTask(Plan* task);
+    // Records PLAN_EDIT with the new state (and the finish time when it becomes done).
+    void SetTaskState(Plan* task, int32_t state);
+    // Asks before turning a task done or back to do; true when the user said Yes.
+    bool SetTaskCompleted(Plan* task);
+    // Records PLAN_EDIT; the caller re-sorts.
+    void SetTaskPriority(Plan* task, int32_t priority);
+    // Records PLAN_EDIT; the list is neither re-filtered nor re-sorted.
+    void ReplaceTaskCategory(Plan* task, CatSys* system, Category* category);
+    // Records DELVOR; the task is kept for undo until the next purge.
+    void DeleteTask(Plan* task);
+    // Rebuilds the task list and notifies the views when the flag changes.
+    void SetHideCompletedTasks(bool hide);
+
+    // --- Undo of unsaved edits (HalvaneFileUndo.cpp) ---
+
+    // Pending records lie beyond the undo mark.
+    bool CanUndo() const;
+    // Asks, then takes back the last pending action, recalculates and notifies the views.
+    void UndoLast();
+    // Reverses every pending action, last first, erasing none: the save's merge lays the own
+    // actions aside this way and replays them afterwards. Needs no undo snapshot: edits that
+    // only set values are left as they are, since the replay sets the same values again.
+    void UndoAllPending(VorMemWalker& root);
+    // Reverses the record under `walker` (a container: its children, last first) while `count`
+    // is not 0; with a count other than -1 each reversed action is erased from the store, the
+    // count lowered and its bytes added to `erased`. A record that does not fit the model
+    // throws and stays in the store.
+    void UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& erased);
+    // The language text naming the action of a record (of a container: of its last named
+    // child).
+    AnsiString ActionName(VorMemWalker& walker) const;
 
     // --- Members, in the document's order ---
 
@@ -199,4 +296,19 @@ public:
 private:
     // Keeps UsersCatSysIndex in step with the users flag of the system at `index`.
     void NoteCatSysUsers(int32_t index, bool users);
+
+    // The passes below take the clock once and hand it down, so one recalculation never sees
+    // two different times.
+    bool PassesFilterAt(const Period* session, TDateTime now) const;
+    bool InSelection(const Booked* item) const;
+    // The part of a stopped session that lies on the days of the date range.
+    TDateTime FinishedLength(const Period* session) const;
+    void UpdateRunningSessionAt(TDateTime now);
+    void CalcTimeSpendingsAt(TDateTime now);
+
+    // The day range that sessions are tested against. It follows FilterFirstDay/FilterLastDay
+    // except in the one-day task mode, which lists tasks of one day and leaves sessions as the
+    // previous mode filtered them, so the totals kept so far stay right without a recalculation.
+    int32_t SessionFirstDay = -1;
+    int32_t SessionLastDay = -1;
 };

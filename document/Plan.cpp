@@ -118,3 +118,7 @@ void Plan::WriteXml(Block& block) const {
         block.AppendText("<category_ref id=\"" + IntToStr(category ? category->Gid : -1) + "\" />");
     block.AppendLine("</task>");
 }
+
+TDateTime Plan::TimeSpent() const {
+    return Document->SessionTimeSum(this);
+}

@@ -53,6 +53,8 @@ public:
     void WriteXml(Block& block) const;
 
     bool IsDone() const { return State == PlanDone; }
+    // The length of the sessions that pass the document's filter and that this task covers.
+    TDateTime TimeSpent() const;
 
     int32_t RunningCount = 0;
     TDateTime Due = 0;

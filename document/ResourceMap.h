@@ -16,3 +16,9 @@ public:
     // Fixed point with four decimals.
     int64_t Money = 0;
 };
+
+// The order of the time-spending rows: sessions before buckets, the later start first (equal
+// starts by address); buckets by system index, then by name ignoring the case of A-Z; any pair
+// with an expense item by address. Mixed with expense items this is no strict weak order, so
+// sort with a merge sort, which stays in bounds whatever the test answers.
+bool UsedResourceOrder(const UsedResource* a, const UsedResource* b);

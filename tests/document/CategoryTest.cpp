@@ -316,8 +316,9 @@ TEST(CategoryTexts, PathLengthAndColumns) {
     EXPECT_EQ(a->PathText(), "A");
     EXPECT_EQ(c->PathText(), "A \\ B \\ C");
 
-    c->AddFinishedTime(1.5 / 24);
+    // Selecting recalculates the totals from the sessions, so the time is added afterwards.
     project.System()->SelectCategory(project["A/B"]);
+    c->AddFinishedTime(1.5 / 24);
     struct Case {
         const char* Label;
         Category* At;
@@ -573,8 +574,8 @@ TEST(CategoryWriters, XmlHoldsTheCurrentBranchWithNamesAscending) {
     Category* c = project["A/B/C"];
     project["A/B/C/beta"]->RelatedFile = "x<y>.txt";
     project["A/B/C/Alpha"]->Name = "A&B <x> \"q\"";
-    c->AddFinishedTime(1.0 / 24);
     system->SelectCategory(c);
+    c->AddFinishedTime(1.0 / 24);
     system->Users = 0;
 
     Block block;
