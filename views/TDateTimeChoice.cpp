@@ -13,6 +13,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -446,6 +449,20 @@ void TDateTimeChoice::ShowUserInput() {
     UserInput->setFocus();
 }
 
+void TDateTimeChoice::PlaceCalendar() {
+    // Under the field, its left or right edge on the field's; above it when there is no room
+    // below, and never off the screen sideways.
+    const QRect screen = Edit->screen()->availableGeometry();
+    const QSize size = Popup->size();
+    const int x = FCalAlignment == dtaRight ? Edit->width() - size.width() : 0;
+    QPoint at = Edit->mapToGlobal(QPoint(x, Edit->height()));
+    if (at.y() + size.height() > screen.bottom() + 1)
+        at.setY(Edit->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    at.setX(std::clamp(at.x(), screen.left(),
+                       std::max(screen.left(), screen.right() + 1 - size.width())));
+    Popup->move(at);
+}
+
 void TDateTimeChoice::DropDownCalendar() {
     // The editor opens its calendar only from a click on its arrow; the keys that open it
     // elsewhere (F4, Alt+Down) press that arrow.
@@ -467,10 +484,8 @@ void TDateTimeChoice::changeEvent(QEvent* event) {
 bool TDateTimeChoice::eventFilter(QObject* watched, QEvent* event) {
     try {
         if (watched == Popup && event->type() == QEvent::Show) {
+            PlaceCalendar();
             Notify(TDTNotification::DTN_DROPDOWN);
-            if (FCalAlignment == dtaRight && Popup)
-                Popup->move(
-                    Edit->mapToGlobal(QPoint(Edit->width() - Popup->width(), Edit->height())));
         } else if (watched == Popup && event->type() == QEvent::Hide) {
             if (FDroppedDown)
                 Notify(TDTNotification::DTN_CLOSEUP);

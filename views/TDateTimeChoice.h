@@ -160,6 +160,7 @@ private:
     void BoxToggled(bool on);
     void ShowUserInput();
     void DropDownCalendar();
+    void PlaceCalendar();
     void Notify(TDTNotification::TCode code, unsigned flags = GDT_VALID, TSystemTime time = {});
 
     TDTCalAlignment FCalAlignment = dtaLeft;

@@ -533,3 +533,34 @@ TEST_F(PickerTest, CalendarColoursReachTheDroppedCalendar) {
         EXPECT_EQ("Error assigning nil to TDTChoiceCols.", e.Message);
     }
 }
+
+TEST_F(PickerTest, CalendarDropsDownOnTheAlignedSide) {
+    struct Case {
+        TDTCalAlignment Alignment;
+        const char* Name;
+    };
+    const Case cases[] = {{dtaLeft, "left edges meet"}, {dtaRight, "right edges meet"}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(400, 300);
+        auto* picker = new TDateTimeChoice(&window);
+        picker->move(100, 20);
+        picker->SetCalAlignment(c.Alignment);
+        window.show();
+        QApplication::processEvents();
+
+        QTest::keyClick(picker->Editor(), Qt::Key_Down, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(picker->DroppedDown()) << c.Name;
+        const QWidget* popup = picker->MonthCal()->window();
+        const QRect editor(picker->Editor()->mapToGlobal(QPoint(0, 0)), picker->Editor()->size());
+        if (c.Alignment == dtaLeft)
+            EXPECT_EQ(editor.left(), popup->geometry().left()) << c.Name;
+        else
+            EXPECT_EQ(editor.right(), popup->geometry().right()) << c.Name;
+        EXPECT_EQ(editor.bottom() + 1, popup->geometry().top()) << c.Name;
+        QTest::keyClick(picker->MonthCal()->findChild<QAbstractItemView*>(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(picker->DroppedDown()) << c.Name;
+    }
+}
