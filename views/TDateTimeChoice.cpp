@@ -85,9 +85,10 @@ TDateTimeChoice::TDateTimeChoice(QWidget* parent)
     Edit->setCalendarPopup(true);
     Calendar = new TMonthCal;
     Edit->setCalendarWidget(Calendar);
+    // The calendar now sits in the editor's popup window, whose showing and hiding are the
+    // calendar's dropping down and closing.
     Popup = Calendar->window();
-    if (Popup != this)
-        Popup->installEventFilter(this);
+    Popup->installEventFilter(this);
     Edit->installEventFilter(this);
 
     connect(Edit, &QDateTimeEdit::dateTimeChanged, this,

@@ -352,6 +352,9 @@ TEST_F(PickerTest, NotificationsSetTheValueAndReportInOrder) {
 
 TEST_F(PickerTest, DayPickedInTheDroppedCalendarArrivesWhenItCloses) {
     TDateTimeChoice picker;
+    // The calendar survives a spell in up-down mode.
+    picker.SetDateMode(dmUpDown);
+    picker.SetDateMode(dmComboBox);
     EventLog log(picker);
     picker.show();
     QApplication::processEvents();
