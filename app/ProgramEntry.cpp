@@ -56,7 +56,8 @@ int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& progr
     try {
         if (Application)
             Application->SetTitle(ProductName);
-        DetermineSettingsFolder();
+        // The settings folder rule applied to the program folder this run uses.
+        SetSettingsFolder(ChooseSettingsFolder(programFolder, ApplicationDataFolder()));
         if (ReadOneInstancePerSettingsLoc()) {
             const HWND running = SingleInstance.FindInstance(MainInstanceName());
             if (running) {

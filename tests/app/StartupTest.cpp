@@ -5,6 +5,7 @@
 #include "app/ProgramEntry.h"
 #include "app/StartLanguage.h"
 #include "app/TQNT.h"
+#include "document/ActiveVMem.h"
 #include "document/CatSys.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
@@ -421,4 +422,29 @@ TEST(StartLanguage, PicksTheStoredThenEnglishThenTheFirstLanguage) {
         EXPECT_EQ(pick.Select, row.Select);
         EXPECT_EQ(pick.Ask, row.Ask);
     }
+}
+
+TEST(ProgramStart, PortableCopyOnAnotherMountFindsItsProjectThereAndMovesItsEntries) {
+    Machine machine;
+    // A portable copy keeps its settings beside itself ("set.txt").
+    const fs::path stick = machine.Root / "stick";
+    fs::create_directories(stick / "languages");
+    fs::copy_file(SourceRoot / "assets/languages/EN.lng", stick / "languages/EN.lng");
+    machine.Root.Write("stick/set.txt", "");
+    machine.Root.Write("stick/options.ini", "[Portable]\r\nAppDir=/media/old/zorvik/\r\n");
+    MainWindowSettings before;
+    before.ProjectFile = "/media/old/zorvik/data/work.ppe";
+    machine.Root.Write("stick/settings.dat", BuildSettingsDat(before));
+    machine.Root.Write("stick/busy.dat",
+                       WriteLinePairs(ActiveVMem::BusyHeader, {{before.ProjectFile, "42"}}));
+
+    auto child = machine.Start({"program=" + stick.string()});
+    EXPECT_EQ(child->WaitForExit(std::chrono::seconds(30)), 0) << child->Output();
+
+    const AnsiString moved = (stick / "data/work.ppe").string();
+    EXPECT_EQ(ReadBack(stick / "settings.dat").StartFile, moved);
+    const auto entries = ReadLinePairs(TempFolder::Read(stick / "busy.dat"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, moved);
+    EXPECT_EQ(entries[0].second, "42");
 }
