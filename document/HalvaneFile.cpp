@@ -112,7 +112,9 @@ void HalvaneFile::SetRunningSession(Period* session) {
 }
 
 void HalvaneFile::ReplaceRunningSession(Period* session) {
-    if (EditedWasRunning)
+    // An edit that stopped the session leaves the document without a running one: a stopped
+    // session made current again would be resumed at the next start.
+    if (EditedWasRunning && !session->Stopped)
         SetRunningSession(session);
 }
 

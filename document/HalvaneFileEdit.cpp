@@ -100,6 +100,8 @@ void HalvaneFile::DeleteCategory(Category* category) {
     MarkDeleted(category);
     Views.NotifyCategoryRemoved(category);
     CalcTimeSpendings();
+    // Tasks that moved up now cover more of the running sessions.
+    UpdateRunningSession();
     Views.NotifyViews();
 }
 
