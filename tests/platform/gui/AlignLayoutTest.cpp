@@ -173,12 +173,9 @@ TEST(AlignLayout, SizeHintGivesEveryAlignedPanelItsSize) {
                         {"left", alLeft, QRect(0, 0, 50, 10)},
                         {"right", alRight, QRect(0, 0, 60, 10)},
                         {"fill", alClient, QRect()}});
+    // The fill panel asks for 70 x 80.
     window.Panels[4]->setMinimumSize(70, 80);
     window.Panels[4]->setMaximumSize(70, 80);
-    auto* fillLayout = new AlignLayout(window.Panels[4]);
-    auto* inner = new QWidget(window.Panels[4]);
-    inner->resize(70, 80);
-    fillLayout->AddControl(inner, alLeft);
     EXPECT_EQ(QSize(50 + 60 + 70, 30 + 20 + 80), window.Layout->sizeHint());
     EXPECT_EQ(QSize(0, 0), window.Layout->minimumSize());
 }
