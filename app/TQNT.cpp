@@ -176,6 +176,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     MainWindowSettings stored = CollectSettings();
     LoadSettings(stored);
     TakeSettings(stored);
+    Document.CalcFilterDays();
 
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);
@@ -199,7 +200,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     if (!start.Parameters.empty())
         StartFile = start.Parameters.front();
 
-    Document.HideCompletedTasks = HideCompletedTasksOption;
+    Document.SetHideCompletedTasks(HideCompletedTasksOption);
     Hidecompletedtasks1->setChecked(HideCompletedTasksOption);
 
     ApplyStoredBounds();
@@ -568,6 +569,7 @@ void TQNT::NewDefaultProject() {
     Document.NewCatSys(AppLanguages.Text("catsystems.default3"), true);
     Document.SetSavedMark();
     Document.SetUndoMark();
+    Undo1->setEnabled(Document.CanUndo());
 }
 
 void TQNT::UpdateCaption(const AnsiString& path) {

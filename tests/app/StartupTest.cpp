@@ -57,6 +57,9 @@ void SayWindowState(const TQNT& window) {
     ChildProcess::Say("bounds " + std::to_string(window.x()) + " " + std::to_string(window.y()) +
                       " " + std::to_string(window.width()) + " " + std::to_string(window.height()));
     ChildProcess::Say("menu " + window.File->title().toStdString());
+    ChildProcess::Say("filter " + std::to_string(window.Document.FilterMode) + " " +
+                      std::to_string(window.Document.FilterFirstDay) + " " +
+                      std::to_string(window.Document.FilterLastDay));
     ChildProcess::Say(std::string("timers ") + (window.SyncTimer->isActive() ? "on" : "off"));
 }
 
@@ -227,6 +230,7 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     before.Tips.ShowAtStart = 0;
     before.ExpandedGids = {11, 12};
     before.SyncInterval = 600000;
+    before.FilterMode = 2; // today
     Block layout;
     AppendInt32(layout, 123);
     before.LayoutBlocks = {Block(), Block(), Block(), layout, Block()};
@@ -236,6 +240,9 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     const std::string output = machine.Run();
     EXPECT_TRUE(Has(output, "bounds 40 50 500 400")) << output;
     EXPECT_TRUE(Has(output, "view 1")) << output;
+    const std::string today = std::to_string(static_cast<int>(Date()));
+    EXPECT_TRUE(Has(output, "filter 2 " + today + " " + today))
+        << "the stored date filter is in force: " << output;
 
     MainWindowSettings after = ReadBack(machine.SettingsFile());
     EXPECT_EQ(after.StartFile, "/home/someone/work.ppe")
