@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
 #include "platform/gui/Hints.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/Languages.h"
@@ -121,13 +122,15 @@ TQNT::GlobalPointer::~GlobalPointer() {
 TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     setObjectName("QNT");
     setWindowTitle(Q(ProductName));
-    resize(617, 689);
+    // Arial of 11 pixels: 8 points at 96 dpi.
+    setFont(MakeFont("Arial", 8));
 
     for (int id = 0; id < 9; ++id)
         ViewNames[static_cast<size_t>(id)] = DefaultViewNames[id];
 
     BuildMenus();
     BuildPanels();
+    resize(617, 689 + MainMenu1->sizeHint().height());
 
     // Created stopped: nothing may tick while the document is half loaded or a start-up
     // question is open. StartTimers switches them on at the end.

@@ -230,7 +230,8 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     before.Tips.ShowAtStart = 0;
     before.ExpandedGids = {11, 12};
     before.SyncInterval = 600000;
-    before.FilterMode = 2; // today
+    before.FilterMode = 2;           // today
+    before.ManualEntryCategory = 77; // the user chosen on the home screen
     Block layout;
     AppendInt32(layout, 123);
     before.LayoutBlocks = {Block(), Block(), Block(), layout, Block()};
@@ -255,6 +256,7 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     ASSERT_EQ(after.LayoutBlocks.size(), 5u);
     EXPECT_EQ(after.LayoutBlocks[3].ToString(), layout.ToString());
     EXPECT_EQ(after.ViewId, 1);
+    EXPECT_EQ(after.ManualEntryCategory, 77);
     EXPECT_EQ(
         std::tie(after.WindowLeft, after.WindowTop, after.WindowWidth, after.WindowHeight),
         std::tie(before.WindowLeft, before.WindowTop, before.WindowWidth, before.WindowHeight));
@@ -354,6 +356,19 @@ TEST(ProgramStart, StoredLanguageThatNoFileProvidesFallsBackAndAsks) {
             EXPECT_TRUE(Has(output, "title Zorvik - Neues Projekt")) << output;
         }
     }
+}
+
+TEST(ProgramStart, BrokenLanguageFileIsReportedAndTheStartGoesOn) {
+    Machine machine;
+    machine.AddLanguage("XX.lng",
+                        "[meta]\nLanguageAbbreviation=XX\nthis line has no equals sign\n");
+    const std::string output = machine.Run({"box=1"});
+    EXPECT_NE(output.find("dialog File: "), std::string::npos) << output;
+    EXPECT_NE(output.find("Cannot find expected '=' on line: this line has no equals sign"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(Has(output, "title Zorvik - New project")) << output;
+    EXPECT_TRUE(Has(output, "language EN")) << output;
 }
 
 TEST(ProgramStart, WithoutAnyLanguageFileSaysSoAndEndsWithoutStoringAnything) {
