@@ -136,18 +136,18 @@ bool TDateTimeChoice::ControlSetTime(TDateTime value) {
         return false;
     UpdatingScope updating(Updating);
     Edit->setDateTime(shown);
-    // Setting a date ticks the box.
-    Box->setChecked(true);
-    SyncEditorEnabled();
     return true;
 }
 
 void TDateTimeChoice::ControlSetNone() {
     // Only a field with a box can show no date.
-    if (!FShowCheckbox)
-        return;
+    if (FShowCheckbox)
+        ControlShowChecked(false);
+}
+
+void TDateTimeChoice::ControlShowChecked(bool on) {
     UpdatingScope updating(Updating);
-    Box->setChecked(false);
+    Box->setChecked(on);
     SyncEditorEnabled();
 }
 
@@ -216,10 +216,12 @@ void TDateTimeChoice::SetTime(TDateTime value) {
 void TDateTimeChoice::SetChecked(bool value) {
     FChecked = value;
     if (FShowCheckbox) {
-        if (value)
+        if (value) {
             SetDateTime(FDateTime);
-        else
+            ControlShowChecked(true);
+        } else {
             ControlSetNone();
+        }
     }
     update();
 }
@@ -401,16 +403,11 @@ void TDateTimeChoice::UserString(const AnsiString& text) {
         {
             UpdatingScope updating(Updating);
             Edit->setDateTime(shown);
-            Box->setChecked(true);
-            SyncEditorEnabled();
         }
+        ControlShowChecked(true);
         Notify(TDTNotification::DTN_DATETIMECHANGE, GDT_VALID, n.Time);
     } else if (FShowCheckbox) {
-        {
-            UpdatingScope updating(Updating);
-            Box->setChecked(false);
-            SyncEditorEnabled();
-        }
+        ControlShowChecked(false);
         Notify(TDTNotification::DTN_DATETIMECHANGE, GDT_NONE);
     }
 }

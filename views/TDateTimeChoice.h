@@ -151,9 +151,12 @@ private:
     void RecreateWnd();
     void ApplyStyles();
     void CreateWnd();
-    // The control's side: set a value (false when refused), clear it, set the limits.
+    // The control's side: set a value (false when refused), clear it, show the box ticked or
+    // not, set the limits. Setting a value leaves the box as it is, so that the box always
+    // shows Checked.
     bool ControlSetTime(TDateTime value);
     void ControlSetNone();
+    void ControlShowChecked(bool on);
     void ControlSetRange(TDateTime min, TDateTime max);
     void SyncEditorEnabled();
     void EditorChanged(const QDateTime& value);

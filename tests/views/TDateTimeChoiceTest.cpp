@@ -192,6 +192,37 @@ TEST_F(PickerTest, SettersRefuseDatesOutsideTheRules) {
     }
 }
 
+TEST_F(PickerTest, UncheckedFieldStaysUncheckedWhenTheProgramChangesItsValue) {
+    struct Case {
+        const char* Name;
+        std::function<void(TDateTimeChoice&)> Change;
+        TDateTime Value;
+    };
+    const Case cases[] = {
+        {"a new day", [](TDateTimeChoice& p) { p.SetDate(At(2024, 4, 1)); },
+         At(2024, 4, 1, 14, 30)},
+        {"a new time", [](TDateTimeChoice& p) { p.SetTime(At(2024, 4, 1, 9, 0)); },
+         At(2024, 3, 10, 9, 0)},
+        {"a limit that moves the value", [](TDateTimeChoice& p) { p.SetMinDate(At(2024, 3, 15)); },
+         At(2024, 3, 15, 14, 30)},
+        {"a rebuilt field", [](TDateTimeChoice& p) { p.SetDateFormat(dfLong); }, Start},
+    };
+    for (const Case& c : cases) {
+        TDateTimeChoice picker;
+        picker.SetShowCheckbox(true);
+        picker.SetChecked(false);
+        c.Change(picker);
+        EXPECT_EQ(Text(c.Value), Text(picker.GetDate())) << c.Name;
+        EXPECT_FALSE(picker.Checked()) << c.Name;
+        EXPECT_FALSE(picker.CheckBox()->isChecked()) << c.Name;
+        EXPECT_FALSE(picker.Editor()->isEnabled()) << c.Name;
+        // Checking it again shows the value it holds.
+        picker.SetChecked(true);
+        EXPECT_TRUE(picker.CheckBox()->isChecked()) << c.Name;
+        EXPECT_EQ(ToQDateTime(c.Value), picker.Editor()->dateTime()) << c.Name;
+    }
+}
+
 TEST_F(PickerTest, LimitsCanBeSetAndClearedOnEitherEnd) {
     struct Limit {
         bool IsMax;
