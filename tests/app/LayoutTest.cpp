@@ -5,9 +5,12 @@
 #include "app/StartPaths.h"
 #include "app/TQNT.h"
 #include "platform/gui/ControlLayout.h"
+#include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
 #include "services/core/SettingsFolder.h"
 #include "services/gui/TSettingsF.h"
+#include "tests/support/FailingFile.h"
+#include "tests/support/GuiAnswers.h"
 #include "tests/support/TempFolder.h"
 #include "views/VorPanel.h"
 
@@ -376,4 +379,19 @@ TEST_F(MainWindowLayout, EditedSettingsReachTheMenusTheReminderAndTheOptionsFile
     EXPECT_TRUE(Window->TrayUpdateTimer->isActive());
     EXPECT_NE(TempFolder::Read(Folder / "settings/options.ini").find("ShowDue=1"),
               std::string::npos);
+}
+
+TEST_F(MainWindowLayout, SettingsThatCannotBeWrittenAreReportedAndTheWindowStillGoes) {
+    GuiAnswers answers;
+    answers.Box(IDOK);
+    {
+        FailingFile fullDisk("settings.dat", 0);
+        Window.reset();
+    }
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].Text.rfind(AppLanguages.Text("file.write.error.settings"), 0), 0u)
+        << answers.Shown()[0].Text;
+    EXPECT_FALSE(std::filesystem::exists(Folder / "settings/settings.dat"));
+    EXPECT_TRUE(std::filesystem::exists(Folder / "settings/options.ini"))
+        << "the options are written all the same";
 }
