@@ -1,0 +1,250 @@
+// Undo of the actions that are still pending: each record's inverse applied to the model, with
+// the snapshots the edits pushed for the records that only set values.
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/VorMem.h"
+#include "document/VorMemWalker.h"
+#include "document/YesNoQuestion.h"
+#include "platform/core/Exception.h"
+#include "services/core/Languages.h"
+
+#include <vector>
+
+namespace {
+
+// The object a record names, of the kind the record needs; a record that names another kind
+// does not fit the model.
+template <class Kind> Kind* ObjectOf(const HalvaneFile& document, int32_t id) {
+    auto* object = dynamic_cast<Kind*>(document.GetGid(id));
+    if (!object)
+        throw Exception();
+    return object;
+}
+
+int32_t NewGidOf(const VorMemWalker& record) {
+    for (VorMemWalker field = record.Children(); field.Valid(); field.Next())
+        if (field.Type() == NEWGID)
+            return field.GetNewGid();
+    throw Exception();
+}
+
+std::vector<int32_t> FieldIds(const VorMemWalker& record, uint32_t type) {
+    std::vector<int32_t> ids;
+    for (VorMemWalker field = record.Children(); field.Valid(); field.Next())
+        if (field.Type() == type)
+            ids.push_back(field.GetRefGid());
+    return ids;
+}
+
+// The top of a snapshot stack. Records merged from a crash backup or re-applied by a save's
+// merge have none; the undo mark lies behind them, so reaching one here means the document's
+// records and snapshots disagree, which is refused instead of taking another record's state.
+template <class State> State TakeSnapshot(std::deque<State>& states) {
+    if (states.empty())
+        throw Exception("The last action cannot be undone: its earlier state is not kept.");
+    State state = std::move(states.back());
+    states.pop_back();
+    return state;
+}
+
+bool IsAction(uint32_t type) {
+    switch (type) {
+    case ADD_PERIOD:
+    case ADD_CAT:
+    case ADD_PLAN:
+    case MOVE_CAT:
+    case RENAME:
+    case LINK_CAT:
+    case EDIT_PERIOD:
+    case PLAN_EDIT:
+    case DELVOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool HalvaneFile::CanUndo() const {
+    return PendingSize() > UndoMark;
+}
+
+void HalvaneFile::UndoLast() {
+    if (!CanUndo())
+        return;
+    VorMemWalker root(Pending);
+    const AnsiString question = AppLanguages.Text("undo.LastAction") + " " + ActionName(root) +
+                                "\n" + AppLanguages.Text("undo.UndoLast");
+    if (!AskYesNo(question, "Zorvik", QuestionIcon::Information))
+        return;
+    int32_t count = 1;
+    uint32_t erased = 0;
+    UndoRecord(root, count, erased);
+    // The crash backup on disk still holds the action just taken back: it is stale until the
+    // store is written again.
+    Pending.SetBase(Pending.Base());
+    fullCalc();
+    Views.NotifyViews();
+}
+
+void HalvaneFile::UndoAllPending(VorMemWalker& root) {
+    int32_t count = -1;
+    uint32_t erased = 0;
+    UndoRecord(root, count, erased);
+}
+
+void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& erased) {
+    if (!walker.Valid())
+        return;
+    const uint32_t type = walker.Type();
+    // Reversing every record for a merge needs no snapshot: the replay that follows sets the
+    // same values again, and records merged from a crash backup have no snapshots at all.
+    const bool everything = count == -1;
+    switch (type) {
+    case ADD_PERIOD: {
+        auto* session = ObjectOf<Period>(*this, NewGidOf(walker));
+        UncountSession(session);
+        RemoveSessionFromLists(session, true);
+        break;
+    }
+    case ADD_CAT: {
+        auto* category = ObjectOf<Category>(*this, NewGidOf(walker));
+        if (!category->Children().empty())
+            throw Exception("Remove in undo, while category has sub-cats.");
+        // Views that hold the category drop it before it is freed.
+        Views.NotifyCategoryRemoved(category);
+        category->Destroy();
+        break;
+    }
+    case ADD_PLAN:
+        RemoveTaskFromLists(ObjectOf<Plan>(*this, NewGidOf(walker)), true);
+        break;
+    case MOVE_CAT: {
+        const std::vector<int32_t> moved = FieldIds(walker, REFGID);
+        const std::vector<int32_t> from = FieldIds(walker, SRCREFGID);
+        if (moved.empty() || from.empty())
+            throw Exception();
+        auto* category = ObjectOf<Category>(*this, moved.front());
+        auto* parent = ObjectOf<Category>(*this, from.front());
+        int reason = 0;
+        if (category->CanMoveTo(parent, reason))
+            category->SetParent(parent);
+        break;
+    }
+    case RENAME:
+    case LINK_CAT:
+        for (int32_t id : FieldIds(walker, REFGID)) {
+            auto* category = ObjectOf<Category>(*this, id);
+            if (!everything)
+                category->RestoreState(TakeSnapshot(CatStates));
+        }
+        break;
+    case EDIT_PERIOD:
+        for (int32_t id : FieldIds(walker, REFGID)) {
+            auto* session = ObjectOf<Period>(*this, id);
+            if (everything)
+                continue;
+            session->RestoreState(TakeSnapshot(PeriodStates));
+            if (!session->Stopped) {
+                AddRunningSession(session);
+                // Through the document's operation, so the folder lock's busy file knows the
+                // session runs again.
+                if (!RunningSession)
+                    SetRunningSession(session);
+            }
+        }
+        break;
+    case PLAN_EDIT:
+        for (int32_t id : FieldIds(walker, REFGID)) {
+            auto* task = ObjectOf<Plan>(*this, id);
+            if (!everything)
+                task->RestoreState(TakeSnapshot(PlanStates));
+        }
+        break;
+    case DELVOR: {
+        const std::vector<int32_t> ids = FieldIds(walker, REFGID);
+        if (ids.empty())
+            throw Exception();
+        GidObj* object = GetGid(ids.front());
+        DeletedObjects.erase(object);
+        object->UnmarkDeleted();
+        // A running session deleted and brought back runs on, as it did before.
+        if (auto* session = dynamic_cast<Period*>(object); session && !session->Stopped) {
+            AddRunningSession(session);
+            if (!RunningSession)
+                SetRunningSession(session);
+        }
+        break;
+    }
+    default:
+        if (type & VORKIND_BRANCH) {
+            std::vector<VorMemWalker> children;
+            for (VorMemWalker child = walker.Children(); child.Valid(); child.Next())
+                children.push_back(child);
+            for (auto child = children.rbegin(); child != children.rend() && count != 0; ++child) {
+                uint32_t removed = 0;
+                UndoRecord(*child, count, removed);
+                if (removed > 0) {
+                    walker.AdjustLength(-static_cast<int32_t>(removed));
+                    erased += removed;
+                }
+            }
+        }
+        return;
+    }
+    if (IsAction(type) && !everything) {
+        erased += walker.Erase();
+        --count;
+    }
+}
+
+AnsiString HalvaneFile::ActionName(VorMemWalker& walker) const {
+    if (!walker.Valid())
+        return "";
+    const uint32_t type = walker.Type();
+    switch (type) {
+    case ADD_PERIOD:
+        return AppLanguages.Text("actions.AddSession");
+    case ADD_CAT:
+        return AppLanguages.Text("actions.AddCat");
+    case ADD_PLAN:
+        return AppLanguages.Text("actions.AddToDo");
+    case MOVE_CAT:
+        return AppLanguages.Text("actions.MoveCat");
+    case LINK_CAT:
+        return AppLanguages.Text("actions.Link");
+    case PLAN_EDIT:
+        return AppLanguages.Text("actions.EditToDo");
+    case EDIT_PERIOD:
+        return AppLanguages.Text("actions.EditSession");
+    case RENAME:
+        return AppLanguages.Text("actions.RenameCat");
+    case DELVOR: {
+        const std::vector<int32_t> ids = FieldIds(walker, REFGID);
+        if (ids.empty())
+            throw Exception();
+        GidObj* object = GetGid(ids.back());
+        if (auto* category = dynamic_cast<Category*>(object))
+            return AppLanguages.Text("actions.DelCat") + " " + category->GetName() + ".";
+        if (dynamic_cast<Period*>(object))
+            return AppLanguages.Text("actions.DelSession");
+        if (dynamic_cast<Plan*>(object))
+            return AppLanguages.Text("actions.DelTodo");
+        return AppLanguages.Text("actions.DelObj");
+    }
+    default:
+        break;
+    }
+    if ((type & VORKIND_BRANCH) == 0)
+        return "";
+    std::vector<VorMemWalker> children;
+    for (VorMemWalker child = walker.Children(); child.Valid(); child.Next())
+        children.push_back(child);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        AnsiString name = ActionName(*child);
+        if (!name.empty())
+            return name;
+    }
+    return "";
+}

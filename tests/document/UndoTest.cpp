@@ -1,0 +1,399 @@
+// Undo of unsaved edits: each action taken back gives the document and the pending store back
+// as they were before it, the question names the action, and records that do not fit the
+// model, or have no undo snapshot, are refused without harm.
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/Period.h"
+#include "document/Plan.h"
+#include "document/VorMem.h"
+#include "document/VorMemWalker.h"
+#include "platform/core/Exception.h"
+#include "tests/document/DocumentDump.h"
+#include "tests/document/JournalBytes.h"
+#include "tests/document/QuestionQueue.h"
+#include "tests/document/TestLanguage.h"
+#include "tests/support/FrozenClock.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace journal;
+
+namespace {
+
+const TDateTime Today = EncodeDate(2024, 3, 5);
+
+class CountingView : public view {
+public:
+    void Update(doc*) override { ++Updates; }
+    void DocDestroyed(doc*) override {}
+    int Updates = 0;
+};
+
+std::string Store(HalvaneFile& document) {
+    const Block& bytes = document.Pending.Data();
+    return std::string(bytes.Data(), bytes.Length());
+}
+
+// Clients (A/B/D, C) and Users (Ann, Bob), with saved sessions and tasks filed in them: one
+// stopped session in A/B/D, one in C, one running session in A/B that is the running session,
+// a task in A/B and one in C. Nothing is pending; a view counts the notifications.
+struct Sample {
+    Sample() : Clock(Today + 0.5), Tree({"Clients", "Users"}, {}) {
+        UseTestLanguage();
+        At(Tree.System(0), "A/B/D");
+        At(Tree.System(0), "C");
+        At(Tree.System(1), "Ann");
+        At(Tree.System(1), "Bob");
+        Stopped = AddSession("A/B/D", "Ann", Today + 0.25, Today + 0.3);
+        AddSession("C", "Bob", Today + 0.1, Today + 0.2);
+        Running = AddSession("A/B", "Ann", Today + 0.4, 0);
+        TaskInB = AddTask("A/B", "Ann", "write");
+        AddTask("C", "Bob", "call");
+        Document().ResetJournal();
+        Document().fullCalc();
+        Document().Views.AttachView(&Views);
+    }
+    ~Sample() { Document().Views.DetachView(&Views); }
+
+    HalvaneFile& Document() { return Tree.Document; }
+    Category* Client(const std::string& path) { return At(Tree.System(0), path); }
+    Category* User(const std::string& path) { return At(Tree.System(1), path); }
+
+    // A stopped session, or a running one (stop 0) that becomes the running session.
+    Period* AddSession(const std::string& client, const std::string& user, TDateTime start,
+                       TDateTime stop) {
+        auto* session = new Period(&Document());
+        session->Start = start;
+        if (stop != 0)
+            session->Stop(stop);
+        else if (!Document().GetRunningSession())
+            Document().SetRunningSession(session);
+        session->Categories = {Client(client), User(user)};
+        Document().AddSession(session);
+        return session;
+    }
+    Plan* AddTask(const std::string& client, const std::string& user, const std::string& text) {
+        auto* task = new Plan(&Document());
+        task->ExtraText = text;
+        task->Categories = {Client(client), User(user)};
+        Document().AddTask(task);
+        return task;
+    }
+
+    FrozenClock Clock;
+    Project Tree;
+    CountingView Views;
+    Period* Stopped = nullptr;
+    Period* Running = nullptr;
+    Plan* TaskInB = nullptr;
+};
+
+} // namespace
+
+TEST(Undo, TakesBackEveryKindOfActionAfterAQuestionThatNamesIt) {
+    struct Case {
+        const char* Label;
+        std::function<void(Sample&)> Act;
+        std::string Name;
+    };
+    const std::vector<Case> cases = {
+        {"add a category", [](Sample& s) { s.Client("A")->AddSubcategory("E"); }, "add category"},
+        {"add a live session", [](Sample& s) { s.AddSession("C", "Bob", Today + 0.45, 0); },
+         "add session"},
+        {"add a session by hand",
+         [](Sample& s) { s.AddSession("A/B/D", "Bob", Today - 1, Today - 0.9); }, "add session"},
+        {"add a task", [](Sample& s) { s.AddTask("A/B/D", "Ann", "new"); }, "add task"},
+        {"move a category", [](Sample& s) { s.Client("A/B")->MoveTo(s.Client("C")); },
+         "move category"},
+        {"rename a category", [](Sample& s) { s.Client("A/B")->Rename("Zulu"); },
+         "rename category"},
+        {"link a file", [](Sample& s) { s.Client("C")->SetRelatedFile("/home/ann/c.txt"); },
+         "link"},
+        {"stop the running session", [](Sample& s) { s.Document().EditSession(s.Running); },
+         "edit session"},
+        {"move the running session",
+         [](Sample& s) {
+             s.Document().MoveSessionCategory(s.Running, s.Tree.System(0), s.Client("C"));
+         },
+         "edit session"},
+        {"change a session's times",
+         [](Sample& s) { s.Stopped->SetStop(Today + 0.2, Today + 0.35); }, "edit session"},
+        {"complete a task", [](Sample& s) { s.Document().SetTaskState(s.TaskInB, PlanDone); },
+         "edit task"},
+        {"change a task's priority", [](Sample& s) { s.Document().SetTaskPriority(s.TaskInB, 1); },
+         "edit task"},
+        {"move a task",
+         [](Sample& s) {
+             s.Document().ReplaceTaskCategory(s.TaskInB, s.Tree.System(1), s.User("Bob"));
+         },
+         "edit task"},
+        {"change a task's due date", [](Sample& s) { s.TaskInB->SetDueDate(Today + 3); },
+         "edit task"},
+        {"delete a category with sessions and tasks below it",
+         [](Sample& s) { s.Document().DeleteCategory(s.Client("A/B")); }, "delete category B."},
+        {"delete the running session", [](Sample& s) { s.Document().DeleteSession(s.Running); },
+         "delete session"},
+        {"delete a task", [](Sample& s) { s.Document().DeleteTask(s.TaskInB); }, "delete task"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Sample s;
+        QuestionQueue questions;
+        const std::string before = dump::Document(s.Document());
+        const std::string storeBefore = Store(s.Document());
+        c.Act(s);
+        ASSERT_EQ(PendingActions(s.Document()).size(), 1u);
+        ASSERT_NE(dump::Document(s.Document()), before);
+        s.Views.Updates = 0;
+
+        s.Document().UndoLast();
+
+        ASSERT_EQ(questions.Asked.size(), 1u);
+        EXPECT_EQ(questions.Asked[0].Text, "Last change: " + c.Name + "\nUndo it?");
+        EXPECT_EQ(questions.Asked[0].Caption, "Zorvik");
+        EXPECT_EQ(questions.Asked[0].Icon, QuestionIcon::Information);
+        EXPECT_EQ(dump::Document(s.Document()), before);
+        EXPECT_EQ(Hex(Store(s.Document())), Hex(storeBefore));
+        EXPECT_FALSE(s.Document().CanUndo());
+        EXPECT_GE(s.Views.Updates, 1);
+    }
+}
+
+namespace {
+
+void Collect(Category* category, std::vector<Category*>& into) {
+    into.push_back(category);
+    for (Category* child : category->Children())
+        Collect(child, into);
+}
+
+// One random action of any kind on the sample, chosen by `random`; each writes one record.
+class RandomActions {
+public:
+    RandomActions(Sample& sample, uint32_t seed) : S(sample), Random(seed) {}
+
+    void Act() {
+        for (;;) {
+            Label.clear();
+            if (TryOne())
+                return;
+        }
+    }
+    std::string Label;
+
+private:
+    HalvaneFile& Doc() { return S.Document(); }
+    size_t Pick(size_t n) { return Random() % n; }
+    template <class T> T* PickOf(const std::vector<T*>& items) {
+        return items.empty() ? nullptr : items[Pick(items.size())];
+    }
+    std::vector<Category*> Categories(size_t system) {
+        std::vector<Category*> all;
+        Collect(Doc().CatSystems[system]->GetRoot(), all);
+        return all;
+    }
+    std::vector<Category*> Branches(size_t system) {
+        std::vector<Category*> all = Categories(system);
+        std::erase_if(all, [](Category* c) { return !c->HasParent(); });
+        return all;
+    }
+    std::vector<Category*> OnePerSystem() { return {PickOf(Categories(0)), PickOf(Categories(1))}; }
+    TDateTime Minutes(int n) { return n / (24.0 * 60); }
+
+    bool TryOne() {
+        const size_t system = Pick(2);
+        switch (Pick(17)) {
+        case 0:
+            Label = "add category";
+            PickOf(Categories(system))->AddSubcategory("N" + std::to_string(Pick(5)));
+            Doc().Views.NotifyViews();
+            return true;
+        case 1:
+            Label = "rename";
+            PickOf(Categories(system))->Rename("R" + std::to_string(Pick(5)));
+            return true;
+        case 2:
+            Label = "link";
+            PickOf(Categories(system))->SetRelatedFile("/f" + std::to_string(Pick(5)));
+            return true;
+        case 3: {
+            Category* moved = PickOf(Branches(system));
+            Category* target = PickOf(Categories(system));
+            int reason = 0;
+            if (!moved || !moved->CanMoveTo(target, reason))
+                return false;
+            Label = "move category";
+            moved->MoveTo(target);
+            return true;
+        }
+        case 4: {
+            Category* deleted = PickOf(Branches(system));
+            if (!deleted)
+                return false;
+            Label = "delete category";
+            Doc().DeleteCategory(deleted);
+            return true;
+        }
+        case 5: {
+            if (Doc().GetRunningSession())
+                return false;
+            Label = "start session";
+            auto* session = new Period(&Doc());
+            session->Start = Now() - Minutes(1 + int(Pick(300)));
+            session->Categories = OnePerSystem();
+            Doc().SetRunningSession(session);
+            Doc().AddSession(session);
+            return true;
+        }
+        case 6: {
+            Label = "add session by hand";
+            auto* session = new Period(&Doc());
+            session->Start = Today - int(Pick(40)) + Minutes(int(Pick(1440)));
+            session->Stop(session->Start + Minutes(1 + int(Pick(600))));
+            session->Categories = OnePerSystem();
+            Doc().AddSession(session);
+            return true;
+        }
+        case 7: {
+            Period* running = Doc().GetRunningSession();
+            if (!running)
+                return false;
+            Label = "stop session";
+            Doc().EditSession(running);
+            return true;
+        }
+        case 8: {
+            Period* session = PickOf(Doc().Sessions);
+            if (!session)
+                return false;
+            Label = "move session";
+            Doc().MoveSessionCategory(session, Doc().CatSystems[system],
+                                      PickOf(Categories(system)));
+            return true;
+        }
+        case 9: {
+            Period* session = PickOf(Doc().Sessions);
+            if (!session)
+                return false;
+            Label = "delete session";
+            Doc().DeleteSession(session);
+            return true;
+        }
+        case 10: {
+            Period* session = PickOf(Doc().Sessions);
+            if (!session)
+                return false;
+            Label = "change session times";
+            if (session->Stopped)
+                session->SetStop(session->Start - Minutes(1 + int(Pick(60))),
+                                 session->StopTime + Minutes(1 + int(Pick(60))));
+            else
+                session->SetStart(session->Start - Minutes(1 + int(Pick(60))));
+            return true;
+        }
+        case 11: {
+            Label = "add task";
+            auto* task = new Plan(&Doc());
+            task->Priority = 1 + int(Pick(4));
+            task->Due = Pick(2) ? 0 : Today + int(Pick(10));
+            task->ExtraText = "t" + std::to_string(Pick(9));
+            task->Categories = OnePerSystem();
+            Doc().AddTask(task);
+            return true;
+        }
+        case 12: {
+            Plan* task = PickOf(Doc().Tasks);
+            if (!task)
+                return false;
+            Label = "complete or reopen task";
+            Doc().SetTaskState(task, task->IsDone() ? PlanToDo : PlanDone);
+            return true;
+        }
+        case 13: {
+            Plan* task = PickOf(Doc().Tasks);
+            if (!task)
+                return false;
+            Label = "task priority";
+            Doc().SetTaskPriority(task, 1 + int(Pick(4)));
+            return true;
+        }
+        case 14: {
+            Plan* task = PickOf(Doc().Tasks);
+            if (!task)
+                return false;
+            Label = "move task";
+            Doc().ReplaceTaskCategory(task, Doc().CatSystems[system], PickOf(Categories(system)));
+            return true;
+        }
+        case 15: {
+            Plan* task = PickOf(Doc().Tasks);
+            if (!task)
+                return false;
+            Label = "task text or due date";
+            if (Pick(2))
+                task->SetExtraText("x" + std::to_string(Pick(9)));
+            else
+                task->SetDueDate(Pick(2) ? 0 : Today + int(Pick(10)));
+            return true;
+        }
+        default: {
+            Plan* task = PickOf(Doc().Tasks);
+            if (!task)
+                return false;
+            Label = "delete task";
+            Doc().DeleteTask(task);
+            return true;
+        }
+        }
+    }
+
+    Sample& S;
+    std::mt19937 Random;
+};
+
+} // namespace
+
+TEST(Undo, AnyActionsUndoneOneByOneGiveBackEachEarlierDocument) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Sample s;
+        QuestionQueue questions;
+        RandomActions actions(s, seed);
+        struct Point {
+            std::string Label;
+            std::string Content;
+            std::string Store;
+        };
+        std::vector<Point> history;
+        const int count = 1 + int(seed % 25);
+        for (int i = 0; i < count; ++i) {
+            const std::string content = dump::Document(s.Document());
+            const std::string store = Store(s.Document());
+            const size_t pending = PendingActions(s.Document()).size();
+            s.Clock.Advance(1.0 / (24 * 60));
+            actions.Act();
+            history.push_back({actions.Label, content, store});
+            ASSERT_EQ(PendingActions(s.Document()).size(), pending + 1) << actions.Label;
+        }
+        while (!history.empty()) {
+            const Point expected = history.back();
+            history.pop_back();
+            ASSERT_TRUE(s.Document().CanUndo());
+            s.Document().UndoLast();
+            ASSERT_EQ(dump::Document(s.Document()), expected.Content)
+                << "undoing " << expected.Label << " after " << history.size() << " actions";
+            ASSERT_EQ(Store(s.Document()), expected.Store) << "undoing " << expected.Label;
+        }
+        EXPECT_FALSE(s.Document().CanUndo());
+        EXPECT_TRUE(s.Document().CatStates.empty());
+        EXPECT_TRUE(s.Document().PeriodStates.empty());
+        EXPECT_TRUE(s.Document().PlanStates.empty());
+    }
+}
