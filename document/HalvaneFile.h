@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -242,6 +243,27 @@ public:
     // The language text naming the action of a record (of a container: of its last named
     // child).
     AnsiString ActionName(VorMemWalker& walker) const;
+
+    // --- XML exchange file (HalvaneFileXml.cpp) ---
+
+    // Writes the exchange file: the current branch of every category tree and, unless
+    // `treesOnly`, the sessions that pass the filter and every task (with the path to each
+    // category outside the branches that they refer to, so the file imports again). When the
+    // file cannot be written, shows "file.write.error.msg" through ShowMessageBox and returns
+    // false; an existing file then stays as it was.
+    bool ExportXml(const AnsiString& path, bool treesOnly) const;
+    // The bytes ExportXml writes.
+    AnsiString ExportXmlText(bool treesOnly) const;
+    // Replaces the whole content with that of an exchange file, without journal records and
+    // without notifying the views; the document then has no file name. The file is read and
+    // checked completely first: a fault throws Exception (a fixed English text saying what and
+    // where) and leaves the document exactly as it was.
+    void ImportXml(const AnsiString& path);
+    // The same for the bytes of a file.
+    void ImportXmlText(const AnsiString& content);
+    // Shows a message (text, caption) with an OK button; the main window sets it. Unset, the
+    // message goes to the standard error stream.
+    std::function<void(const AnsiString& text, const AnsiString& caption)> ShowMessageBox;
 
     // --- Members, in the document's order ---
 
