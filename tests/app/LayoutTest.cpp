@@ -8,15 +8,18 @@
 #include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
 #include "services/core/SettingsFolder.h"
+#include "services/gui/OneInstance.h"
 #include "services/gui/TSettingsF.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiMessageWindow.h"
 #include "tests/support/TempFolder.h"
 #include "views/VorPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -394,4 +397,19 @@ TEST_F(MainWindowLayout, SettingsThatCannotBeWrittenAreReportedAndTheWindowStill
     EXPECT_FALSE(std::filesystem::exists(Folder / "settings/settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(Folder / "settings/options.ini"))
         << "the options are written all the same";
+}
+
+TEST_F(MainWindowLayout, ClosingTheMainWindowClosesTheHelpViewerOfItsLanguage) {
+    GuiMessageWindow viewer;
+    OneInstance published;
+    published.RegisterInstance(HelpViewerInstanceName(Window->ProgramFolder, "hlp"),
+                               WindowHandle(&viewer));
+
+    Window.reset();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (viewer.Received.empty() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(viewer.Received, std::vector<std::string>{"1026 -1 0"});
 }
