@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -395,5 +396,268 @@ TEST(Undo, AnyActionsUndoneOneByOneGiveBackEachEarlierDocument) {
         EXPECT_TRUE(s.Document().CatStates.empty());
         EXPECT_TRUE(s.Document().PeriodStates.empty());
         EXPECT_TRUE(s.Document().PlanStates.empty());
+    }
+}
+
+TEST(Undo, AsksNothingAndChangesNothingWithoutActionsBeyondTheMark) {
+    Sample s;
+    QuestionQueue questions;
+    s.Client("A")->AddSubcategory("E");
+    s.Document().SetUndoMark(); // as after building a new project
+    const std::string content = dump::Document(s.Document());
+    const std::string store = Store(s.Document());
+
+    EXPECT_FALSE(s.Document().CanUndo());
+    s.Document().UndoLast();
+
+    EXPECT_TRUE(questions.Asked.empty());
+    EXPECT_EQ(dump::Document(s.Document()), content);
+    EXPECT_EQ(Store(s.Document()), store);
+}
+
+TEST(Undo, AnsweringNoLeavesStoreModelAndViewsAlone) {
+    Sample s;
+    QuestionQueue questions;
+    s.Document().DeleteCategory(s.Client("A/B"));
+    const std::string content = dump::Document(s.Document());
+    const std::string store = Store(s.Document());
+    s.Views.Updates = 0;
+
+    questions.Answer(false);
+    s.Document().UndoLast();
+
+    EXPECT_EQ(questions.Asked.size(), 1u);
+    EXPECT_EQ(dump::Document(s.Document()), content);
+    EXPECT_EQ(Store(s.Document()), store);
+    EXPECT_EQ(s.Views.Updates, 0);
+    EXPECT_TRUE(s.Document().CanUndo());
+}
+
+TEST(Undo, TwoRenamesUndoneInTurnGiveBackTheNameAndPlaceBeforeBoth) {
+    Sample s;
+    QuestionQueue questions;
+    Category* a = s.Client("A");
+    const CatChildList order = s.Client("")->Children();
+    a->Rename("Zeta");
+    a->Rename("Beta");
+
+    s.Document().UndoLast();
+    EXPECT_EQ(a->GetName(), "Zeta");
+    s.Document().UndoLast();
+    EXPECT_EQ(a->GetName(), "A");
+    EXPECT_EQ(s.Client("")->Children(), order);
+}
+
+TEST(Undo, TheCreationOfACategoryThatHasASubCategoryIsRefused) {
+    Sample s;
+    QuestionQueue questions;
+    Category* made = s.Client("")->AddSubcategory("E");
+    Category* c = s.Client("C");
+    // Put under it by a record that is no longer pending (merged from another copy).
+    c->SetParent(made);
+    const std::string content = dump::Document(s.Document());
+    const std::string store = Store(s.Document());
+
+    try {
+        s.Document().UndoLast();
+        ADD_FAILURE() << "the creation was undone";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Remove in undo, while category has sub-cats.");
+    }
+    EXPECT_EQ(dump::Document(s.Document()), content);
+    EXPECT_EQ(Store(s.Document()), store);
+    EXPECT_EQ(c->GetParent(), made);
+}
+
+TEST(Undo, AMoveThatCannotGoBackLeavesTheTreeButRemovesTheRecord) {
+    Sample s;
+    QuestionQueue questions;
+    Category* d = s.Client("A/B/D");
+    Category* b = s.Client("A/B");
+    d->MoveTo(s.Client("C"));
+    // The former parent now lies below the moved category.
+    b->SetParent(d);
+    const std::string content = dump::Document(s.Document());
+
+    s.Document().UndoLast();
+
+    EXPECT_EQ(dump::Document(s.Document()), content);
+    EXPECT_FALSE(s.Document().CanUndo());
+    EXPECT_TRUE(PendingActions(s.Document()).empty());
+}
+
+TEST(Undo, PassesOverACategorySystemRecordAtTheEnd) {
+    Sample s;
+    QuestionQueue questions;
+    Category* made = s.Client("")->AddSubcategory("E");
+    const int32_t madeId = made->Gid;
+    VorMem system(ADD_CATSYS);
+    system.AddInt(12345, NEWGID);
+    s.Document().Pending.AddRecord(system);
+
+    s.Document().UndoLast();
+
+    EXPECT_EQ(questions.Asked.at(0).Text, "Last change: add category\nUndo it?");
+    EXPECT_EQ(s.Document().FindGid(madeId), nullptr);
+    EXPECT_EQ(PendingActions(s.Document()),
+              std::vector<std::string>{Action(ADD_CATSYS, {Int(NEWGID, 12345)})});
+}
+
+TEST(Undo, UndoingAStopRecordsTheRunningSessionAgainAndTheBackupAsStale) {
+    TempFolder settings;
+    Sample s;
+    QuestionQueue questions;
+    HalvaneFile& document = s.Document();
+    document.OpenActiveFolder(settings.Path().string() + "/");
+    ASSERT_TRUE(document.Active->IsOwner());
+    const AnsiString project = (settings / "work.ppe").string();
+    document.FileName = project;
+    document.Pending.Load(project);
+    document.SetRunningSession(s.Running);
+
+    document.EditSession(s.Running);
+    EXPECT_EQ(document.Active->RunningSessionOf(project), -1);
+    document.Pending.Save();
+    ASSERT_TRUE(document.Pending.IsSaved());
+
+    document.UndoLast();
+
+    EXPECT_FALSE(s.Running->Stopped);
+    EXPECT_EQ(document.GetRunningSession(), s.Running);
+    EXPECT_EQ(document.RunningSessions.count(s.Running), 1u);
+    EXPECT_EQ(document.Active->RunningSessionOf(project), s.Running->Gid);
+    EXPECT_FALSE(document.Pending.IsSaved())
+        << "the crash backup still holds the stop that was undone";
+}
+
+TEST(Undo, UndoingTheStopOfAnotherRunningSessionKeepsTheRunningOne) {
+    Sample s;
+    QuestionQueue questions;
+    Period* second = s.AddSession("C", "Ann", Today + 0.45, 0);
+    s.Document().EditSession(second);
+
+    s.Document().UndoLast();
+
+    EXPECT_EQ(s.Document().GetRunningSession(), s.Running);
+    EXPECT_EQ(s.Document().RunningSessions, (std::set<Period*>{s.Running, second}));
+}
+
+// Records merged from a crash backup, or put back by a save's merge, have no undo snapshots.
+TEST(Undo, RecordsWithoutSnapshotsAreNeverUndoneFromAnEmptyStack) {
+    Sample s;
+    QuestionQueue questions;
+    HalvaneFile& document = s.Document();
+    s.Client("A/B")->Rename("Renamed");
+    document.EditSession(s.Running);
+    document.SetTaskPriority(s.TaskInB, 1);
+    document.CatStates.clear();
+    document.PeriodStates.clear();
+    document.PlanStates.clear();
+    const std::string store = Store(document);
+
+    // Without the mark moved past them, the last one is refused and stays.
+    EXPECT_THROW(document.UndoLast(), Exception);
+    EXPECT_EQ(Store(document), store);
+    EXPECT_EQ(s.TaskInB->Priority, 1);
+
+    // The opening and the save move the mark past them: nothing is offered.
+    document.SetUndoMark();
+    EXPECT_FALSE(document.CanUndo());
+    questions.Asked.clear();
+    document.UndoLast();
+    EXPECT_TRUE(questions.Asked.empty());
+
+    // A later edit with its snapshot is undone as usual.
+    document.SetTaskPriority(s.TaskInB, 3);
+    document.UndoLast();
+    EXPECT_EQ(s.TaskInB->Priority, 1);
+    EXPECT_FALSE(document.CanUndo());
+}
+
+TEST(Undo, ReversingEverythingForAMergeKeepsTheRecordsAndNeedsNoSnapshot) {
+    Sample s;
+    HalvaneFile& document = s.Document();
+    Category* a = s.Client("A");
+    Category* b = s.Client("A/B");
+    Category* d = s.Client("A/B/D");
+    const int32_t madeId = s.Client("C")->AddSubcategory("E")->Gid;
+    Period* added = s.AddSession("C", "Bob", Today - 2, Today - 1.9);
+    const int32_t addedId = added->Gid;
+    d->MoveTo(s.Client("C"));
+    b->Rename("Renamed");
+    document.DeleteTask(s.TaskInB);
+    document.DeleteCategory(a);
+    document.SetTaskPriority(document.Tasks.front(), 1);
+    document.CatStates.clear();
+    document.PlanStates.clear();
+    const std::string store = Store(document);
+
+    VorMemWalker root(document.Pending);
+    document.UndoAllPending(root);
+
+    EXPECT_EQ(Store(document), store) << "every record stays for the replay";
+    EXPECT_EQ(document.FindGid(madeId), nullptr);
+    EXPECT_EQ(document.FindGid(addedId), nullptr);
+    EXPECT_EQ(d->GetParent(), b);
+    EXPECT_FALSE(a->IsDeleted());
+    EXPECT_EQ(a->GetParent()->Children().size(), 2u);
+    EXPECT_EQ(s.Running->Categories[0], b) << "references of the deleted branch";
+    EXPECT_FALSE(s.TaskInB->IsDeleted());
+    EXPECT_TRUE(document.DeletedObjects.empty());
+    // Edits that only set values are left for the replay to set again.
+    EXPECT_EQ(b->GetName(), "Renamed");
+}
+
+TEST(Undo, RecordsThatDoNotFitTheModelAreRefusedAndKept) {
+    struct Case {
+        const char* Label;
+        std::function<VorMem(Sample&)> Record;
+    };
+    const std::vector<Case> cases = {
+        {"a move without the moved category",
+         [](Sample& s) {
+             VorMem r(MOVE_CAT);
+             r.AddInt(s.Client("A")->Gid, SRCREFGID);
+             return r;
+         }},
+        {"a deletion without its object", [](Sample&) { return VorMem(DELVOR); }},
+        {"an id nobody holds",
+         [](Sample&) {
+             VorMem r(RENAME);
+             r.AddInt(77, REFGID);
+             r.AddString("x", NAME);
+             return r;
+         }},
+        {"a rename of a session",
+         [](Sample& s) {
+             VorMem r(RENAME);
+             r.AddInt(s.Running->Gid, REFGID);
+             r.AddString("x", NAME);
+             return r;
+         }},
+        {"a task edit of a category",
+         [](Sample& s) {
+             VorMem r(PLAN_EDIT);
+             r.AddInt(s.Client("C")->Gid, REFGID);
+             return r;
+         }},
+        {"an added session without its id", [](Sample&) { return VorMem(ADD_PERIOD); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Sample s;
+        QuestionQueue questions;
+        s.Document().Pending.AddRecord(c.Record(s));
+        const std::string content = dump::Document(s.Document());
+        const std::string store = Store(s.Document());
+
+        EXPECT_THROW(s.Document().UndoLast(), Exception);
+        int32_t count = 1;
+        uint32_t erased = 0;
+        VorMemWalker root(s.Document().Pending);
+        EXPECT_THROW(s.Document().UndoRecord(root, count, erased), Exception);
+
+        EXPECT_EQ(dump::Document(s.Document()), content);
+        EXPECT_EQ(Store(s.Document()), store);
     }
 }
