@@ -30,6 +30,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +39,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,6 +167,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     SyncInterval = SyncTimer->interval();
     SeedRandomFromClock();
+    qApp->installEventFilter(this);
 
     ProgramFolder = WithSeparator(start.ProgramFolder);
     SessionRunning = false;
@@ -490,6 +493,32 @@ void TQNT::ApplyLanguage() {
     TipFolder = "tip" + suffix;
 
     ProjectFilter = ProductName + " " + AppLanguages.Text("files") + " (*.ppe)|*.ppe|";
+}
+
+bool TQNT::ShowHintHandler(QWidget* control, const QPoint& where) {
+    const QString hint = control->toolTip();
+    if (hint.isEmpty())
+        return false;
+    constexpr int MaxHintWidth = 350;
+    constexpr int HintShowMilliseconds = 10000;
+    const QFontMetrics metrics(QToolTip::font());
+    int widest = 0;
+    for (const QString& line : hint.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    QString shown = hint;
+    if (widest > MaxHintWidth)
+        // Rich text wraps at the table's width; plain text would make one long line.
+        shown = "<table width=\"" + QString::number(MaxHintWidth) + "\"><tr><td>" +
+                hint.toHtmlEscaped().replace('\n', "<br>") + "</td></tr></table>";
+    QToolTip::showText(where, shown, control, QRect(), HintShowMilliseconds);
+    return true;
+}
+
+bool TQNT::eventFilter(QObject* target, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && target->isWidgetType())
+        return ShowHintHandler(static_cast<QWidget*>(target),
+                               static_cast<QHelpEvent*>(event)->globalPos());
+    return QMainWindow::eventFilter(target, event);
 }
 
 void TQNT::PlaceRight(QWidget* control, int& x, int gap) {

@@ -72,6 +72,9 @@ public:
 
     // Puts the texts of the selected language on the window's own controls.
     void ApplyLanguage();
+    // Shows the hint of `control` at `where` (screen position) for 10 seconds, wrapped when it
+    // is wider than 350 pixels. False when the control has no hint.
+    bool ShowHintHandler(QWidget* control, const QPoint& where);
     // Places `control` at x + gap and moves x past it.
     void PlaceRight(QWidget* control, int& x, int gap);
     // Gives hosted panels back to the forms they came from.
@@ -256,6 +259,8 @@ public:
     QTimer* TrayUpdateTimer;
 
 protected:
+    // Every hint of the program goes through ShowHintHandler.
+    bool eventFilter(QObject* target, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

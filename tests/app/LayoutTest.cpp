@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -412,4 +415,32 @@ TEST_F(MainWindowLayout, ClosingTheMainWindowClosesTheHelpViewerOfItsLanguage) {
     while (viewer.Received.empty() && clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(viewer.Received, std::vector<std::string>{"1026 -1 0"});
+}
+
+TEST(MainWindowHints, LongHintsWrapAt350PixelsAndShortOnesStayAsTheyAre) {
+    TempFolder folder;
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    std::filesystem::create_directories(folder / "runtime");
+    SetSettingsFolder((folder / "settings").string());
+    std::filesystem::create_directories(folder / "settings");
+    TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+    window.show();
+    QWidget* control = window.CloseZor;
+    const struct {
+        const char* Label;
+        QString Hint;
+        bool Wrapped;
+    } cases[] = {
+        {"short", "Closes Zorvik", false},
+        {"long", QString("Closes Zorvik and keeps the session running ").repeated(6), true},
+    };
+    for (const auto& row : cases) {
+        control->setToolTip(row.Hint);
+        QHelpEvent request(QEvent::ToolTip, QPoint(1, 1), window.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(control, &request);
+        EXPECT_TRUE(QToolTip::isVisible()) << row.Label;
+        EXPECT_EQ(QToolTip::text().startsWith("<table width=\"350\">"), row.Wrapped)
+            << row.Label << ": " << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
 }
