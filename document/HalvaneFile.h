@@ -227,7 +227,9 @@ public:
 
     // --- Undo of unsaved edits (HalvaneFileUndo.cpp) ---
 
-    // Pending records lie beyond the undo mark.
+    // Pending records lie beyond the undo mark. Records merged from a crash backup, and those a
+    // save's merge put back and then kept pending, have no undo snapshots: whoever leaves such
+    // records pending calls SetUndoMark after them, so they are never offered for undo.
     bool CanUndo() const;
     // Asks, then takes back the last pending action, recalculates and notifies the views.
     void UndoLast();

@@ -19,6 +19,8 @@ void HalvaneFile::SortTasks() {
 }
 
 void HalvaneFile::ResortTask(int index) {
+    if (index < 0 || index >= static_cast<int>(VisibleTasks.size()))
+        return;
     const TaskOrder before(TaskSortColumn, TaskSortDescending, this);
     Plan* task = VisibleTasks[index];
     VisibleTasks.erase(VisibleTasks.begin() + index);

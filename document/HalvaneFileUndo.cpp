@@ -13,9 +13,13 @@
 namespace {
 
 // The object a record names, of the kind the record needs; a record that names another kind
-// does not fit the model.
-template <class Kind> Kind* ObjectOf(const HalvaneFile& document, int32_t id) {
-    auto* object = dynamic_cast<Kind*>(document.GetGid(id));
+// does not fit the model. With `mayBeGone`, an id nobody holds gives null instead of throwing.
+template <class Kind>
+Kind* ObjectOf(const HalvaneFile& document, int32_t id, bool mayBeGone = false) {
+    GidObj* found = mayBeGone ? document.FindGid(id) : document.GetGid(id);
+    if (!found)
+        return nullptr;
+    auto* object = dynamic_cast<Kind*>(found);
     if (!object)
         throw Exception();
     return object;
@@ -99,17 +103,24 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
         return;
     const uint32_t type = walker.Type();
     // Reversing every record for a merge needs no snapshot: the replay that follows sets the
-    // same values again, and records merged from a crash backup have no snapshots at all.
+    // same values again, and records merged from a crash backup have no snapshots at all. Nor
+    // does it need the objects: records kept pending by a save that failed after its merge name
+    // objects that merge already purged, and the replay drops what no longer applies. Otherwise
+    // such a record would fail every later save.
     const bool everything = count == -1;
     switch (type) {
     case ADD_PERIOD: {
-        auto* session = ObjectOf<Period>(*this, NewGidOf(walker));
+        auto* session = ObjectOf<Period>(*this, NewGidOf(walker), everything);
+        if (!session)
+            return;
         UncountSession(session);
         RemoveSessionFromLists(session, true);
         break;
     }
     case ADD_CAT: {
-        auto* category = ObjectOf<Category>(*this, NewGidOf(walker));
+        auto* category = ObjectOf<Category>(*this, NewGidOf(walker), everything);
+        if (!category)
+            return;
         if (!category->Children().empty())
             throw Exception("Remove in undo, while category has sub-cats.");
         // Views that hold the category drop it before it is freed.
@@ -117,16 +128,22 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
         category->Destroy();
         break;
     }
-    case ADD_PLAN:
-        RemoveTaskFromLists(ObjectOf<Plan>(*this, NewGidOf(walker)), true);
+    case ADD_PLAN: {
+        auto* task = ObjectOf<Plan>(*this, NewGidOf(walker), everything);
+        if (!task)
+            return;
+        RemoveTaskFromLists(task, true);
         break;
+    }
     case MOVE_CAT: {
         const std::vector<int32_t> moved = FieldIds(walker, REFGID);
         const std::vector<int32_t> from = FieldIds(walker, SRCREFGID);
         if (moved.empty() || from.empty())
             throw Exception();
-        auto* category = ObjectOf<Category>(*this, moved.front());
-        auto* parent = ObjectOf<Category>(*this, from.front());
+        auto* category = ObjectOf<Category>(*this, moved.front(), everything);
+        auto* parent = ObjectOf<Category>(*this, from.front(), everything);
+        if (!category || !parent)
+            return;
         int reason = 0;
         if (category->CanMoveTo(parent, reason))
             category->SetParent(parent);
@@ -135,14 +152,14 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
     case RENAME:
     case LINK_CAT:
         for (int32_t id : FieldIds(walker, REFGID)) {
-            auto* category = ObjectOf<Category>(*this, id);
+            auto* category = ObjectOf<Category>(*this, id, everything);
             if (!everything)
                 category->RestoreState(TakeSnapshot(CatStates));
         }
         break;
     case EDIT_PERIOD:
         for (int32_t id : FieldIds(walker, REFGID)) {
-            auto* session = ObjectOf<Period>(*this, id);
+            auto* session = ObjectOf<Period>(*this, id, everything);
             if (everything)
                 continue;
             session->RestoreState(TakeSnapshot(PeriodStates));
@@ -157,7 +174,7 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
         break;
     case PLAN_EDIT:
         for (int32_t id : FieldIds(walker, REFGID)) {
-            auto* task = ObjectOf<Plan>(*this, id);
+            auto* task = ObjectOf<Plan>(*this, id, everything);
             if (!everything)
                 task->RestoreState(TakeSnapshot(PlanStates));
         }
@@ -166,7 +183,9 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
         const std::vector<int32_t> ids = FieldIds(walker, REFGID);
         if (ids.empty())
             throw Exception();
-        GidObj* object = GetGid(ids.front());
+        GidObj* object = everything ? FindGid(ids.front()) : GetGid(ids.front());
+        if (!object)
+            return;
         DeletedObjects.erase(object);
         object->UnmarkDeleted();
         // A running session deleted and brought back runs on, as it did before.

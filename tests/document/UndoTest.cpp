@@ -661,3 +661,22 @@ TEST(Undo, RecordsThatDoNotFitTheModelAreRefusedAndKept) {
         EXPECT_EQ(Store(s.Document()), store);
     }
 }
+
+// A save whose append fails after its merge keeps the records pending, while the merge has
+// already purged the objects they deleted. The next save's merge must still get through them.
+TEST(Undo, ReversingEverythingPassesOverObjectsAnEarlierMergePurged) {
+    Sample s;
+    HalvaneFile& document = s.Document();
+    const int32_t madeId = s.Client("C")->AddSubcategory("E")->Gid;
+    document.DeleteSession(s.Stopped);
+    document.DeleteTask(s.TaskInB);
+    document.PurgeDeleted();
+    const std::string store = Store(document);
+
+    VorMemWalker root(document.Pending);
+    EXPECT_NO_THROW(document.UndoAllPending(root));
+
+    EXPECT_EQ(Store(document), store);
+    EXPECT_EQ(document.FindGid(madeId), nullptr);
+    EXPECT_EQ(document.Sessions.size(), 2u);
+}
