@@ -380,6 +380,13 @@ void TQNT::BuildPanels() {
     AddTodo = Named(new QPushButton(AddTodoPanel), "AddTodo");
     PriorCB = Named(new QComboBox(AddTodoPanel), "PriorCB");
 
+    for (QToolButton* button : {GraphsBtn, AddTimeBtn, EditFilterBtn, EditFilter3})
+        button->setGeometry(0, 2, 24, 24);
+    for (QPushButton* button : {StartStopBut, GraphsBut3})
+        button->setGeometry(0, 2, 80, 24);
+    for (QLabel* label : {SessionL, TimeL, FilterCap, FilterDescr, FilterCap3, FilterDescr3})
+        label->setGeometry(0, 6, 40, 16);
+
     for (QWidget* panel : {ViewPanel, AdminPanel, FilterPanel, TimeLogPanel, TimeEntryPanel,
                            CalendarPanel, TodoPanel, AddTodoPanel})
         column->addWidget(panel);
