@@ -114,7 +114,7 @@ void HalvaneFile::SetRunningSession(Period* session) {
 void HalvaneFile::ReplaceRunningSession(Period* session) {
     // An edit that stopped the session leaves the document without a running one: a stopped
     // session made current again would be resumed at the next start.
-    if (EditedWasRunning && !session->Stopped)
+    if (EditedWasRunning && !(session && session->Stopped))
         SetRunningSession(session);
 }
 

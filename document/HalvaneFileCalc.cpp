@@ -117,6 +117,7 @@ void HalvaneFile::BuildTaskList() {
             if (category)
                 category->AddTask(task);
     }
+    SortTasks();
 }
 
 TDateTime HalvaneFile::SessionTimeSum(const Plan* task) const {
