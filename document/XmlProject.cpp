@@ -172,6 +172,18 @@ bool AttributeInt(const pugi::xml_node& node, const char* name, int32_t& value) 
     return true;
 }
 
+// The export writes the year without leading zeros, so years before 1000 come with fewer than
+// four digits: they get their zeros back before the fixed-position parse.
+AnsiString WithFourDigitYear(const AnsiString& text) {
+    const size_t dash = text.find('-');
+    if (dash == 0 || dash >= 4 || dash == AnsiString::npos)
+        return text;
+    for (size_t i = 0; i < dash; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return text;
+    return AnsiString(4 - dash, '0') + text;
+}
+
 class ProjectReader {
 public:
     ProjectReader(const Locator& at) : At(at) {}
@@ -239,7 +251,7 @@ private:
         if (!present)
             return 0;
         try {
-            return ParseTimestamp(text);
+            return ParseTimestamp(WithFourDigitYear(text));
         } catch (const EConvertError&) {
             Fail(AnsiString("The ") + what + " \"" + text +
                      "\" is not a date and time of the form 2013-04-05 06:07:08",

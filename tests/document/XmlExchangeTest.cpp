@@ -649,6 +649,13 @@ TEST(XmlRoundTrip, ExportImportExportGivesTheSameBytes) {
              p.Doc.Tasks.clear();
              p.Doc.fullCalc();
          }},
+        {"times before the year 1000",
+         [](SampleProject& p) {
+             p.Worked->Start = At(506, 3, 4, 9);
+             p.Worked->Stop(At(999, 12, 31, 23));
+             p.Done->Due = At(5, 1, 1);
+             p.Doc.fullCalc();
+         }},
         {"texts that need escaping, non-ASCII texts",
          [](SampleProject& p) {
              p.Acme->SetName("A&B <x> \"q\" 'a' >> &amp;");
