@@ -171,6 +171,21 @@ TEST(EditSession, StoppingAnotherRunningSessionKeepsTheCurrentOne) {
     EXPECT_EQ(edit.System(0)->GetRoot()->FinishedCount, 1);
 }
 
+TEST(EditSession, ChangingTheTimesOfTheRunningSessionToStoppedLeavesNoneRunning) {
+    Edits edit;
+    Period* live = edit.Live(At(6, 9), {edit.C, edit.Ann});
+    live->SetStop(At(6, 9), At(6, 11));
+    EXPECT_EQ(edit.Document.GetRunningSession(), nullptr);
+    EXPECT_TRUE(edit.Document.RunningSessions.empty());
+    EXPECT_NEAR(edit.C->FinishedTime * 24, 2, 1e-6);
+
+    // A running session whose start moves stays the running one.
+    Period* other = edit.Live(At(6, 10), {edit.C, edit.Ann});
+    other->SetStart(At(6, 8));
+    EXPECT_EQ(edit.Document.GetRunningSession(), other);
+    EXPECT_NEAR(edit.C->RunningTime * 24, 4, 1e-6);
+}
+
 TEST(MoveSessionCategory, RecordsTheNewCategoryAndKeepsTheRunningSession) {
     Edits edit;
     Period* live = edit.Live(At(6, 9), {edit.C, edit.Ann});
