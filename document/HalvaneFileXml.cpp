@@ -84,9 +84,10 @@ void WriteCategoryTree(const CatSys& system, const std::set<const Category*>& re
     const Category* current = system.CurrentCategory ? system.CurrentCategory : system.GetRoot();
     if (current) {
         std::set<const Category*> onPath;
+        // Stops at the first category already on a path: its ancestors are there too.
         auto addPath = [&](const Category* category) {
-            for (; category && onPath.insert(category).second; category = category->GetParent()) {
-            }
+            while (category && onPath.insert(category).second)
+                category = category->GetParent();
         };
         addPath(current);
         for (const Category* category : referenced)

@@ -458,6 +458,15 @@ TEST(ImportXml, ReadsUtf8AndWindows1252Files) {
         return declaration + "<zorvik><category_trees><category_tree><category id=\"1\"><name>" +
                name + "</name></category></category_tree></category_trees></zorvik>";
     };
+    // Little-endian UTF-16 of a text of single-byte characters (U+0000 to U+00FF).
+    auto utf16 = [](const std::string& latin1) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : latin1) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    };
     const std::vector<Case> cases = {
         {"UTF-8 declared", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Zoë €"), "Zoë €"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF" + file("", "Zoë €"), "Zoë €"},
@@ -470,6 +479,8 @@ TEST(ImportXml, ReadsUtf8AndWindows1252Files) {
         {"ISO-8859-1", file("<?xml version=\"1.0\" encoding = \"ISO-8859-1\" ?>", "caf\xE9"),
          "café"},
         {"UTF-8 declared, old bytes inside", file("", "caf\xE9"), "café"},
+        {"UTF-16 with byte order mark",
+         utf16(file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "Zo\xEB")), "Zoë"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
