@@ -124,7 +124,8 @@ public:
     void AddRunningSession(Period* session);
     // Recomputes the running sums and the running counts of the visible tasks from the clock.
     void UpdateRunningSession();
-    // Enters the visible tasks into VisibleTasks and into their categories' open-task sets.
+    // Fills VisibleTasks with the tasks that pass the filter, sorted by the chosen column, and
+    // enters them into their categories' open-task sets.
     void BuildTaskList();
     // The lengths of the sessions that pass the filter and that the task covers.
     TDateTime SessionTimeSum(const Plan* task) const;
