@@ -168,6 +168,21 @@ public:
     // Flags the object and keeps it for undo until the next purge.
     void MarkDeleted(GidObj* object);
 
+    // --- Filter shortcuts and user choice (HalvaneFileSelection.cpp) ---
+
+    // Every system back to its root as current category and the date mode to "all"; true when
+    // anything changed. Recalculates nothing.
+    bool ResetFilter();
+    // Only `category` in its own system, every other system at its root, date mode "all"; true
+    // when anything changed. Recalculates nothing.
+    bool FilterOnlyCategory(Category* category);
+    // Makes `user` (a category of the users system, or null) the start category of that system
+    // and limits the filter to it; recalculates and notifies when the filter changed.
+    void SelectUser(Category* user);
+    // The first session, in order, that passes the filter and overlaps `session` by more than
+    // the overlap margin (a running session stops now); null when none.
+    Period* FindOverlappingSession(const Period* session) const;
+
     // --- Category systems ---
 
     // The index of the system that lists users; the last system when none is marked, -1 for none.
