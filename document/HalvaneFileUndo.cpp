@@ -186,6 +186,12 @@ void HalvaneFile::UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& era
         GidObj* object = everything ? FindGid(ids.front()) : GetGid(ids.front());
         if (!object)
             return;
+        // Bringing back an object that is not deleted would list it twice.
+        if (!object->IsDeleted()) {
+            if (everything)
+                return;
+            throw Exception();
+        }
         DeletedObjects.erase(object);
         object->UnmarkDeleted();
         // A running session deleted and brought back runs on, as it did before.

@@ -621,6 +621,12 @@ TEST(Undo, RecordsThatDoNotFitTheModelAreRefusedAndKept) {
              return r;
          }},
         {"a deletion without its object", [](Sample&) { return VorMem(DELVOR); }},
+        {"a deletion of a session that is not deleted",
+         [](Sample& s) {
+             VorMem r(DELVOR);
+             r.AddInt(s.Running->Gid, REFGID);
+             return r;
+         }},
         {"an id nobody holds",
          [](Sample&) {
              VorMem r(RENAME);
