@@ -1,0 +1,355 @@
+#include "views/TCatStat.h"
+
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/Period.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/Shell.h"
+#include "services/core/CsvRow.h"
+#include "services/core/DateHelpers.h"
+#include "services/core/Languages.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One millisecond: less time than this in a period counts as none.
+const TDateTime OneMillisecond = 1.0 / (24.0 * 60 * 60 * 1000);
+
+// The period cells are this much lower than the row.
+constexpr int CellInset = 1;
+
+AnsiString FirstCharacter(const AnsiString& text) {
+    // A whole character, never the first byte of one.
+    return FromQt(ToQt(text).left(1));
+}
+
+} // namespace
+
+// Paints the period labels over the header section of the period column. It lies on the
+// header, takes no mouse input (the header keeps its dividers) and is placed again whenever the
+// columns change.
+class PeriodHeaderStrip : public QWidget {
+public:
+    PeriodHeaderStrip(QWidget* header, TCatStat* owner) : QWidget(header), Owner(owner) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PainterCanvas canvas(painter, width(), height());
+        canvas.Font = font();
+        canvas.SetBrushColor(clBtnFace);
+        canvas.FillRect(Rect(0, 0, width(), height()));
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        canvas.FontColor = clBtnText;
+        // The strip starts one pixel inside the section: hand over the section's own rectangle.
+        Owner->DrawPeriodHeader(canvas, Rect(-1, -1, width() + 1, height() + 1));
+    }
+
+private:
+    TCatStat* Owner;
+};
+
+TDateTime CatStatData::ValueAt(int32_t i) const {
+    auto found = Values.find(i);
+    return found == Values.end() ? 0 : found->second;
+}
+
+TCatStat::TCatStat(QWidget* owner, int mode, HalvaneFile* document, CatSys* system,
+                   TImageList* images)
+    : TCatTree(owner, mode, document, system, images), InitialSystem(system) {
+    UpdatePeriodLength();
+}
+
+TCatStat::~TCatStat() {
+    ClearStatistics();
+}
+
+void TCatStat::SetupColumns() {
+    NameColumn = AddColumn(AppLanguages.Text("category.Description"), 1);
+    PeriodColumn = AddColumn("Time spending & planning", 5);
+    // The tree's value column does not exist here.
+    ValueColumn = -1;
+    SetCategorySystem(InitialSystem);
+    CatSysIndex = 0;
+    if (Document) {
+        auto found =
+            std::find(Document->CatSystems.begin(), Document->CatSystems.end(), InitialSystem);
+        if (found != Document->CatSystems.end())
+            CatSysIndex = int32_t(found - Document->CatSystems.begin());
+    }
+    if (Header && !HeaderStrip) {
+        Header->setFixedHeight(Header->height() * 2);
+        HeaderStrip = new PeriodHeaderStrip(Header, this);
+        HeaderStrip->setFont(Header->font());
+        PlaceHeaderStrip();
+        HeaderStrip->show();
+    }
+}
+
+void TCatStat::PlaceHeaderStrip() {
+    if (!HeaderStrip || !Header || Header->Sections.Count() < 2)
+        return;
+    const THeaderSection* section = Header->Sections[1];
+    HeaderStrip->setGeometry(section->Left() + 1, 1, std::max(0, section->Width() - 2),
+                             std::max(0, Header->height() - 2));
+    HeaderStrip->update();
+}
+
+// --- Periods ---
+
+int32_t TCatStat::PeriodIndex(TDateTime t) const {
+    // Day 1 of the scale is a Sunday, so weeks of 7 days run Sunday to Saturday.
+    return int32_t(std::floor((t - 1) / PeriodDays));
+}
+
+TDateTime TCatStat::PeriodStart(int32_t i) const {
+    return TDateTime(i) * PeriodDays + 1;
+}
+
+void TCatStat::UpdatePeriodLength() {
+    PeriodDays = PeriodKind != 0 ? 7 : 1;
+}
+
+void TCatStat::ClearStatistics() {
+    Statistics.clear();
+}
+
+const CatStatData* TCatStat::StatisticsOf(const ::Category* category) const {
+    auto found = Statistics.find(const_cast<::Category*>(category));
+    return found == Statistics.end() ? nullptr : found->second.get();
+}
+
+void TCatStat::ComputeStatistics() {
+    ClearStatistics();
+    TDateTime first = 0, last = 0;
+    bool any = false;
+    if (Document) {
+        for (const Period* s : Document->FilteredSessions) {
+            const TDateTime stop = s->GetStopTime();
+            if (!any || s->Start < first)
+                first = s->Start;
+            if (!any || stop > last)
+                last = stop;
+            any = true;
+        }
+    }
+    FirstPeriod = PeriodIndex(first);
+    LastPeriod = std::max(FirstPeriod, PeriodIndex(last));
+    PeriodCount = LastPeriod - FirstPeriod + 1;
+
+    if (Document) {
+        for (const Period* s : Document->FilteredSessions) {
+            if (CatSysIndex < 0 || size_t(CatSysIndex) >= s->Categories.size())
+                continue;
+            const int32_t period = PeriodIndex(s->Start) - FirstPeriod;
+            // The whole session counts in the period it starts in, for its category and every
+            // ancestor up to the root.
+            for (::Category* c = s->Categories[size_t(CatSysIndex)]; c; c = c->GetParent()) {
+                std::unique_ptr<CatStatData>& data = Statistics[c];
+                if (!data)
+                    data = std::make_unique<CatStatData>();
+                data->Values[period] += s->Length();
+            }
+        }
+    }
+    UpdatePeriodScroll();
+}
+
+void TCatStat::ScrollToLastPeriod() {
+    SetHorzScrollPos(PeriodCount - 1);
+    HorzScrolled();
+}
+
+void TCatStat::UpdatePeriodScroll() {
+    if (!Header || Header->Sections.Count() < 2)
+        return;
+    SetHorzScrollInfo(0, PeriodCount - 1, Header->Sections[1]->Width() / PeriodWidth - 1);
+}
+
+void TCatStat::Resized() {
+    TCatTree::Resized();
+    UpdatePeriodScroll();
+    PlaceHeaderStrip();
+}
+
+void TCatStat::ColumnsResized() {
+    UpdatePeriodScroll();
+    PlaceHeaderStrip();
+}
+
+void TCatStat::DocumentChanged() {
+    // Follow the newest period only when the user was looking at it; otherwise stay on the
+    // same period, as far as it still exists.
+    const bool atEnd = HorzScroll.Pos() >= HorzScroll.MaxPos();
+    const int32_t shownPeriod = FirstPeriod + HorzScroll.Pos();
+    TCatTree::DocumentChanged();
+    ComputeStatistics();
+    if (atEnd) {
+        ScrollToLastPeriod();
+    } else {
+        SetHorzScrollPos(shownPeriod - FirstPeriod);
+        HorzScrolled();
+    }
+    Invalidate();
+    if (Header)
+        Header->update();
+}
+
+void TCatStat::SetPeriodKind(int kind) {
+    PeriodKind = kind;
+    UpdatePeriodLength();
+    ComputeStatistics();
+    ScrollToLastPeriod();
+    Invalidate();
+    if (Header)
+        Header->update();
+}
+
+void TCatStat::SetDisplayMode(int mode) {
+    if (mode == 0 || mode == 1)
+        DisplayMode = uint8_t(mode);
+    Invalidate();
+}
+
+// --- Painting ---
+
+void TCatStat::DrawCellContent(Canvas& canvas, int row, int column, int left, int top, int right) {
+    if (right - left < 5)
+        return;
+    if (column == NameColumn) {
+        TCatTree::DrawCellContent(canvas, row, column, left, top, right);
+        return;
+    }
+    if (column != PeriodColumn || row < 0 || row >= GetCount())
+        return;
+    const bool selected = row == Selected;
+    if (DisplayMode == 1) {
+        canvas.SetBrushColor(selected ? clHighlight : clWindowText);
+        canvas.PenColor = selected ? clHighlightText : clWindowText;
+    } else {
+        canvas.SetBrushColor(selected ? clHighlight : clWindow);
+        canvas.FontColor = selected ? clHighlightText : clWindowText;
+    }
+    const CatStatData* data = StatisticsOf(Items[size_t(row)].Category);
+    if (!data)
+        return;
+    const int32_t first = HorzScroll.Pos();
+    // Only the periods that can reach the cell are looked at.
+    const int32_t lastShown = first + (right - left) / PeriodWidth;
+    for (auto it = data->Values.lower_bound(first);
+         it != data->Values.end() && it->first <= lastShown; ++it) {
+        if (it->second < OneMillisecond)
+            continue;
+        const int x = left + (it->first - first) * PeriodWidth;
+        const TRect r = Rect(x, top + CellInset, x + PeriodWidth, top + RowHeight - CellInset);
+        if (DisplayMode == 1) {
+            canvas.FillRect(r);
+        } else {
+            const AnsiString text = std::to_string(SpanHoursRounded(it->second));
+            canvas.TextRect(r, x + PeriodWidth / 2 - canvas.TextWidth(text) / 2, top, text);
+        }
+    }
+}
+
+void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
+    const bool hadClip = canvas.HasClip();
+    const TRect saved = canvas.ClipRect();
+    canvas.SetClipRect(rect);
+
+    // Weekday initials in the user's language, Sunday first: 7 January 2007 was a Sunday.
+    AnsiString initials[7];
+    for (int k = 0; k < 7; ++k)
+        initials[k] = FirstCharacter(FormatDateTime("ddd", EncodeDate(2007, 1, 7 + k)));
+
+    canvas.PenColor = clBlack;
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    const int32_t first = HorzScroll.Pos();
+    const int32_t lastShown = std::min(PeriodCount - 1, first + rect.Width() / PeriodWidth + 1);
+    auto centred = [&](int x, const AnsiString& text) {
+        return x + PeriodWidth / 2 - canvas.TextWidth(text) / 2;
+    };
+    for (int32_t i = std::max(0, first); i <= lastShown; ++i) {
+        const int x = rect.Left + (i - first) * PeriodWidth;
+        const TDateTime d = PeriodStart(FirstPeriod + i);
+        if (PeriodKind == 1) {
+            if (i % 7 == 0) {
+                const AnsiString date = DateToStr(d);
+                canvas.TextOut(centred(x, date), rect.Top, date);
+            }
+            const AnsiString day = FormatDateTime("dd", d);
+            canvas.TextOut(centred(x, day), rect.Bottom - 15, day);
+            canvas.MoveTo(x, rect.Bottom - 5);
+            canvas.LineTo(x, rect.Bottom);
+        } else if (PeriodKind == 0) {
+            const int weekday = DayOfWeek(d);
+            const AnsiString& initial = initials[weekday - 1];
+            canvas.TextOut(centred(x, initial), rect.Bottom - 15, initial);
+            if (weekday == 1) {
+                canvas.TextOut(x + 5, rect.Top, DateToStr(d));
+                canvas.MoveTo(x, rect.Top);
+                canvas.LineTo(x, rect.Bottom);
+            }
+        }
+    }
+
+    if (hadClip)
+        canvas.SetClipRect(saved);
+    else
+        canvas.RemoveClip();
+}
+
+// --- CSV ---
+
+std::vector<AnsiString> TCatStat::CsvLines() {
+    std::vector<AnsiString> lines;
+    std::vector<AnsiString> fields;
+    // Every row carries a field for every period, so the columns line up in a spreadsheet.
+    fields.push_back("");
+    for (int32_t i = 0; i < PeriodCount; ++i)
+        fields.push_back(DateToStr(PeriodStart(FirstPeriod + i)));
+    WriteCsvRow(lines, fields);
+    for (int row = 0; row < GetCount(); ++row) {
+        const ::Category* category = Items[size_t(row)].Category;
+        fields.push_back(category->GetName());
+        const CatStatData* data = StatisticsOf(category);
+        for (int32_t i = 0; i < PeriodCount; ++i) {
+            const TDateTime value = data ? data->ValueAt(i) : 0;
+            fields.push_back(value < OneMillisecond ? AnsiString()
+                                                    : std::to_string(SpanHoursRounded(value)));
+        }
+        WriteCsvRow(lines, fields);
+    }
+    return lines;
+}
+
+void TCatStat::WriteCsv(const AnsiString& fileName) {
+    AnsiString bytes;
+    for (const AnsiString& line : CsvLines())
+        bytes += line + "\r\n";
+    ReplaceFileContent(fileName, bytes);
+}
+
+void TCatStat::ExportCsv() {
+    FileDialogOptions options;
+    options.Filter = AppLanguages.Text("file.csv") + " (*.csv)|*.csv";
+    options.DefaultExt = "csv";
+    const std::optional<AnsiString> file = SaveFileDialog(options, this);
+    if (!file)
+        return;
+    WriteCsv(*file);
+    if (MessageBox(AppLanguages.Text("file.csvExport.message"),
+                   AppLanguages.Text("file.csvExport.caption"),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ShellOpen(*file);
+}
