@@ -484,3 +484,17 @@ TEST_F(TaskList, ADeletedTaskLeavesEveryListAndIsKeptForUndo) {
     EXPECT_EQ(Document().DeletedObjects.count(task), 1u);
     EXPECT_EQ(Views.Updates, 1);
 }
+
+TEST_F(TaskList, ARebuiltListIsSortedByTheChosenColumn) {
+    for (int priority : {3, 1, 4, 2})
+        Add({PlanToDo, priority, 0, "", 0, "A", "Ann"});
+    Document().TaskSortColumn = 1;
+    Document().TaskSortDescending = true;
+
+    Document().BuildTaskList();
+
+    std::vector<int> priorities;
+    for (const Plan* task : Document().VisibleTasks)
+        priorities.push_back(task->Priority);
+    EXPECT_EQ(priorities, (std::vector<int>{4, 3, 2, 1}));
+}
