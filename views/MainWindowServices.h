@@ -8,6 +8,7 @@
 
 class CatSys;
 class Category;
+class Plan;
 
 // What the add-subcategory dialog gives back after OK.
 struct NewCategoryChoice {
@@ -37,6 +38,8 @@ public:
     // Lets the user pick a parent in `system` and adds a subcategory there through the main
     // window's tree of that system.
     virtual void AddSubcategoryIn(CatSys* system) = 0;
+    // Selects `task` in the main window's to-do list when that list is shown.
+    virtual void TreeCategoryToTodo(Plan* task) = 0;
 };
 
 // The installed main window, or null (then the commands that need it do nothing).

@@ -11,6 +11,8 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
+#include "views/ListPanel.h"
+#include "views/MainWindowServices.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,8 +74,7 @@ void TreeView::DocDestroyed(doc*) {
     // The document goes before the tree when its owner is destroyed first: forget it, so the
     // tree neither paints its categories nor detaches from it later.
     Document = nullptr;
-    Tree->Document = nullptr;
-    Tree->Items.clear();
+    Tree->DocumentDestroyed();
 }
 
 void TreeView::CategoryRemoved(catdoc*, ::Category* category) {
@@ -94,6 +95,16 @@ TCatTree::TCatTree(QWidget* owner, int mode, HalvaneFile* document, CatSys* syst
 
 TCatTree::~TCatTree() {
     Items.clear();
+}
+
+void TCatTree::DocumentDestroyed() {
+    Document = nullptr;
+    Shown = nullptr;
+    Given = nullptr;
+    ShownGid = GivenGid = -1;
+    Items.clear();
+    Dragging = false;
+    Invalidate();
 }
 
 CatSys* TCatTree::LiveSystem(int32_t gid) const {
@@ -162,12 +173,9 @@ void TCatTree::DocumentChanged() {
 }
 
 void TCatTree::SyncPanelLabel() {
-    QWidget* panel = parentWidget();
-    if (!panel || !Shown || !Shown->GetRoot())
-        return;
-    // The panel's bar, when it is a label, names the system.
-    auto* label = panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!label)
+    auto* panel = qobject_cast<ListPanel*>(parentWidget());
+    auto* label = panel ? qobject_cast<QLabel*>(panel->TopControl) : nullptr;
+    if (!label || !Shown || !Shown->GetRoot())
         return;
     const QString name = ToQt(Shown->GetRoot()->GetName());
     if (label->text() != name)
@@ -560,6 +568,18 @@ void TCatTree::CellMouseDown(int column, int row, Qt::MouseButton button,
         ExpandRow(row);
         UpdateLayout();
     }
+    // The check box of a category's one open task: show the task, then offer to complete it.
+    ::Category* c = Items[size_t(row)].Category;
+    const int x0 = SectionLeft(0) + Indent * depth + TextMargin + 16;
+    const int y0 = RowToY(Selected) + 1;
+    if (Mode == CatTreeFull && x0 < x && x < x0 + 13 && y0 < y && y < y0 + 13 &&
+        c->TaskCount() == 1) {
+        Plan* task = c->FirstTask();
+        if (MainWindowServices* main = MainWindow())
+            main->TreeCategoryToTodo(task);
+        if (Document)
+            Document->SetTaskCompleted(task);
+    }
 }
 
 void TCatTree::mouseMoveEvent(QMouseEvent* event) {
@@ -615,7 +635,7 @@ void TCatTree::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
 
 bool TCatTree::MoveCategory(::Category* category, ::Category* target, bool confirm, int& reason) {
     reason = 0;
-    if (!category || !target || !category->CanMoveTo(target, reason))
+    if (!Document || !category || !target || !category->CanMoveTo(target, reason))
         return false;
     if (confirm) {
         const AnsiString message = Format(AppLanguages.Text("category.MoveConfirm.msg"),
@@ -692,6 +712,12 @@ void TCatTree::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         if (plain && AddItem) {
             key = 0;
             AddSubcategory();
+        }
+        break;
+    case Qt::Key_Delete:
+        if (plain && c->HasParent() && DeleteItem) {
+            key = 0;
+            DeleteSelected();
         }
         break;
     case Qt::Key_F2:

@@ -114,12 +114,16 @@ public:
     void RemoveCategoryRows(::Category* category);
     // Sets the caption of the hosting panel's label to the root's name.
     void SyncPanelLabel();
+    // The document is gone: the tree shows nothing and touches nothing of it any more.
+    void DocumentDestroyed();
 
     // The category commands; each acts on the selected category and does nothing without one.
     void PopupOpening();
     void AddSubcategory();
+    void DeleteSelected();
     void RenameSelected();
     void MoveSelected();
+    void MoveSessions();
     void ToggleFilter();
     void OpenRelatedFile();
     void ToggleRelatedFile();
@@ -148,6 +152,8 @@ public:
     QAction* RelatedFileItem = nullptr;
     QAction* AddItem = nullptr;
     QAction* RenameItem = nullptr;
+    QAction* DeleteItem = nullptr;
+    QAction* MoveSessionsItem = nullptr;
     QAction* MoveItem = nullptr;
     QAction* FilterItem = nullptr;
     QAction* ExportItem = nullptr;

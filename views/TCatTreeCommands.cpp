@@ -2,6 +2,7 @@
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
+#include "document/Plan.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
@@ -20,6 +21,8 @@
 
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -44,8 +47,12 @@ void TCatTree::BuildMenus() {
         return item;
     };
     AddItem = add(AppLanguages.Text("category.AddSub"), "Ins", &TCatTree::AddSubcategory);
+    DeleteItem = add(AppLanguages.Text("Delete"), "Del", &TCatTree::DeleteSelected);
     RenameItem = add(AppLanguages.Text("Rename"), "F2", &TCatTree::RenameSelected);
     MoveItem = add(AppLanguages.Text("category.Move"), nullptr, &TCatTree::MoveSelected);
+    if (Mode == CatTreeFull)
+        MoveSessionsItem =
+            add(AppLanguages.Text("category.MoveSessions"), nullptr, &TCatTree::MoveSessions);
     if (Mode == CatTreeFull || Mode == CatTreeStatistics)
         FilterItem = add(AppLanguages.Text("category.Filter"), "F4", &TCatTree::ToggleFilter);
     if (Mode == CatTreeFull) {
@@ -68,6 +75,9 @@ void TCatTree::PopupOpening() {
     ::Category* cat = GetSelectedCategory();
     if (!cat)
         return;
+    // A root goes only with its system.
+    if (DeleteItem)
+        DeleteItem->setEnabled(cat->HasParent());
     if (FilterItem) {
         FilterItem->setEnabled(cat->CanSelect());
         FilterItem->setText(ItemText(cat->Selected ? AppLanguages.Text("category.Unfilter")
@@ -104,13 +114,41 @@ void TCatTree::AddSubcategory() {
     std::optional<NewCategoryChoice> choice =
         main->AskNewSubcategory(AppLanguages.Text("category.DefaultName"), parent);
     // The dialog may have let the document change; the parent is looked up again.
-    parent = dynamic_cast<::Category*>(Document ? Document->FindGid(parentGid) : nullptr);
-    if (!choice || !parent || parent->IsDeleted())
+    parent = LiveCategory(parentGid);
+    if (!choice || !parent)
         return;
-    parent->AddSubcategory(choice->Name);
+    ::Category* child = parent->AddSubcategory(choice->Name);
     // The new child shows at once in every tree.
     Document->ExpandedGids.insert(parentGid);
     Document->Views.NotifyViews();
+    if (!choice->AddTask)
+        return;
+    auto task = std::make_unique<Plan>(Document);
+    task->ExtraText = choice->ExtraText;
+    // The list shows 9 down to 1, so the priority is the number chosen.
+    task->Priority = 9 - choice->PriorIndex;
+    for (CatSys* system : Document->CatSystems) {
+        ::Category* category = system == child->GetCatSys() ? child : system->StartCategory;
+        // A system whose tree never selected anything files the task at its root rather than
+        // nowhere.
+        task->Categories.push_back(category ? category : system->GetRoot());
+    }
+    Document->AddTask(task.release());
+}
+
+void TCatTree::DeleteSelected() {
+    ::Category* cat = GetSelectedCategory();
+    if (!cat || !cat->HasParent() || !Document)
+        return;
+    const AnsiString message = Format(AppLanguages.Text("category.ConfirmDelete.msg"),
+                                      {cat->GetName(), cat->GetParent()->GetName()});
+    if (MessageBox(message, AppLanguages.TextCStr("category.ConfirmDelete.caption"),
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    Document->DeleteCategory(cat);
+    // The rows of the category are gone: the row that stood directly above it is selected.
+    --Selected;
+    SelectionChanged();
 }
 
 void TCatTree::RenameSelected() {
@@ -121,8 +159,8 @@ void TCatTree::RenameSelected() {
     const int32_t gid = cat->Gid;
     std::optional<AnsiString> name =
         main->AskText(AppLanguages.Text("EditName"), AppLanguages.Text("Name"), cat->GetName());
-    cat = dynamic_cast<::Category*>(Document ? Document->FindGid(gid) : nullptr);
-    if (!name || !cat || cat->IsDeleted())
+    cat = LiveCategory(gid);
+    if (!name || !cat)
         return;
     cat->Rename(*name);
     Document->Views.NotifyViews();
@@ -144,6 +182,24 @@ void TCatTree::MoveSelected() {
     if (!MoveCategory(cat, target, false, reason) && reason != MoveRefusedSameParent)
         MessageBox(Format(AppLanguages.Text("category.move.error.msg"), {name, targetName}),
                    AppLanguages.Text("category.move.error.caption"), MB_ICONWARNING);
+}
+
+void TCatTree::MoveSessions() {
+    ::Category* cat = GetSelectedCategory();
+    MainWindowServices* main = MainWindow();
+    if (!cat || !main || !Document)
+        return;
+    const int32_t gid = cat->Gid;
+    ::Category* target = main->ChooseCategory(
+        cat, AppLanguages.Text("category.moveSessions.info"),
+        Format(AppLanguages.Text("category.moveSessions.caption"), {cat->GetName()}));
+    cat = LiveCategory(gid);
+    if (!target || !cat || target == cat)
+        return;
+    Document->MoveFilteredSessions(cat, target);
+    SelectCategory(cat);
+    Document->fullCalc();
+    Document->Views.NotifyViews();
 }
 
 void TCatTree::ToggleFilter() {
@@ -180,8 +236,8 @@ void TCatTree::ToggleRelatedFile() {
         options.Title = AppLanguages.TextCStr("file.ChooseRelated");
         options.Filter = AppLanguages.Text("file.all") + " (*.*)|*.*";
         std::optional<AnsiString> path = OpenFileDialog(options, this);
-        cat = dynamic_cast<::Category*>(Document ? Document->FindGid(gid) : nullptr);
-        if (path && cat && !cat->IsDeleted())
+        cat = LiveCategory(gid);
+        if (path && cat)
             cat->SetRelatedFile(*path);
     }
     Invalidate();
@@ -206,7 +262,9 @@ void TCatTree::ExportHtml() {
         rows.push_back({item.Category->GetName(), item.Depth, item.Category->LengthText()});
     }
     try {
-        WriteCatTreeHtml(*path, CatTreeHtmlPage(rows, Date(), ""));
+        WriteCatTreeHtml(
+            *path,
+            CatTreeHtmlPage(rows, Date(), Document ? Document->GetFilterText() : AnsiString()));
     } catch (const EFileError&) {
         MessageBox(Format(AppLanguages.Text("file.write.error.msg"), {*path}),
                    AppLanguages.TextCStr("file.write.error.caption"), MB_OK);

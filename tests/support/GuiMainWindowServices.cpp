@@ -59,6 +59,10 @@ void RecordingMainWindow::AddSubcategoryIn(CatSys* system) {
     Calls.push_back({Kind::AddSubcategoryIn, "", "", "", nullptr, system});
 }
 
+void RecordingMainWindow::TreeCategoryToTodo(Plan* task) {
+    Calls.push_back({Kind::TreeCategoryToTodo, "", "", "", nullptr, nullptr, task});
+}
+
 void RecordingMainWindow::CheckAllAnswersUsed() const {
     const size_t waiting = Texts.size() + NewCategories.size() + Choices.size();
     if (waiting != 0)

@@ -22,7 +22,13 @@ public:
     RecordingMainWindow(const RecordingMainWindow&) = delete;
     RecordingMainWindow& operator=(const RecordingMainWindow&) = delete;
 
-    enum class Kind { AskText, AskNewSubcategory, ChooseCategory, AddSubcategoryIn };
+    enum class Kind {
+        AskText,
+        AskNewSubcategory,
+        ChooseCategory,
+        AddSubcategoryIn,
+        TreeCategoryToTodo
+    };
     struct Call {
         Kind What;
         AnsiString Caption;
@@ -31,6 +37,7 @@ public:
         AnsiString Text;
         Category* Subject = nullptr;
         CatSys* System = nullptr;
+        Plan* Task = nullptr;
     };
     std::vector<Call> Calls;
 
@@ -48,6 +55,7 @@ public:
     Category* ChooseCategory(Category* start, const AnsiString& label,
                              const AnsiString& caption) override;
     void AddSubcategoryIn(CatSys* system) override;
+    void TreeCategoryToTodo(Plan* task) override;
 
 private:
     void CheckAllAnswersUsed() const;

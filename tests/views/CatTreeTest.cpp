@@ -4,12 +4,14 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "platform/gui/Hints.h"
+#include "tests/document/QuestionQueue.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMainWindowServices.h"
 #include "tests/support/GuiRecordingCanvas.h"
 #include "tests/views/CatTreeFixture.h"
 #include "tests/views/TestLists.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,42 @@ TEST(CatTreeRebuild, UndoingAnAddWhileTheNewCategoryIsSelectedLeavesNoFreedRow) 
     }
 }
 
+TEST(CatTreeRebuild, UndoTakesBackTreeEditsWhileTheirCategoriesAreSelected) {
+    Project project = SmallProject();
+    ShownTree tree(project.Document, project.System());
+    ShownTree compact(project.Document, project.System(), CatTreeCompact);
+    project.Document.SetUndoMark();
+    QuestionQueue questions; // every undo is confirmed
+    RecordingMainWindow main;
+    NewCategoryChoice added;
+    added.Name = "New";
+    main.AnswerNewSubcategory(added);
+    GuiAnswers answers;
+    answers.Box(IDYES);
+
+    // Add under beta and select the new category in both trees, then undo the add.
+    tree->SelectCategory(project["beta"]);
+    tree->AddSubcategory();
+    tree->SelectCategory(project["beta/New"]);
+    compact->SelectCategory(project["beta/New"]);
+    project.Document.UndoLast();
+    for (TCatTree* t : {tree.Tree, compact.Tree}) {
+        EXPECT_EQ(4, t->GetCount());
+        t->grab();
+    }
+
+    // Delete gamma while a child of it is selected elsewhere, then undo the deletion.
+    compact->SelectCategory(project["gamma/g2"]);
+    tree->SelectCategory(project["gamma"]);
+    QTest::keyClick(tree.Tree, Qt::Key_Delete);
+    EXPECT_EQ((Rows{"Clients-", "  Alpha+", "  beta*"}), RowTexts(*tree.Tree));
+    project.Document.UndoLast();
+    EXPECT_EQ((Rows{"Clients-", "  Alpha+", "  beta*", "  gamma-", "    g1", "    g2"}),
+              RowTexts(*tree.Tree));
+    EXPECT_EQ(6, compact->GetCount());
+    EXPECT_EQ(2u, questions.Asked.size());
+}
+
 TEST(CatTreeRebuild, ObjectsRecreatedWithTheSameIdsAreFoundAgain) {
     Project project = SmallProject();
     ShownTree tree(project.Document, project.System());
@@ -223,7 +261,22 @@ TEST(CatTreeRebuild, TheTreeOutlivingItsDocumentForgetsIt) {
     ShownTree tree(project->Document, project->System());
     project.reset();
     EXPECT_EQ(0, tree->GetCount());
+    EXPECT_EQ(nullptr, tree->ShownSystem());
+    tree->FocusGained();
+    tree->FocusLost();
     tree.Panel->grab();
+}
+
+TEST(CatTreeRows, ALabelAboveTheTreeNamesTheSystem) {
+    Project project = SmallProject();
+    UseEnglishTexts();
+    auto* tree =
+        new TCatTree(nullptr, CatTreeCompact, &project.Document, project.System(), TestImages());
+    auto* label = new QLabel("old");
+    ListPanel panel(nullptr, nullptr, tree, label, false);
+    EXPECT_EQ("Clients", label->text());
+    project.System()->GetRoot()->Rename("Customers");
+    EXPECT_EQ("Customers", label->text());
 }
 
 TEST(CatTreeKeys, ArrowsAndEnterOpenCloseAndWalkTheTree) {
