@@ -3,11 +3,13 @@
 // view. The main window implements this interface and installs itself; the views find it with
 // MainWindow(). Tests install a recording fake instead.
 #include "platform/core/AnsiString.h"
+#include "platform/core/DateTime.h"
 
 #include <optional>
 
 class CatSys;
 class Category;
+class Period;
 class Plan;
 
 // What the add-subcategory dialog gives back after OK.
@@ -40,6 +42,41 @@ public:
     virtual void AddSubcategoryIn(CatSys* system) = 0;
     // Selects `task` in the main window's to-do list when that list is shown.
     virtual void TreeCategoryToTodo(Plan* task) = 0;
+
+    // Session commands of the main window. StartSession starts recording on the start categories
+    // (refusals are its own); StopSession stops the running session and leaves the recording
+    // state; SessionRunning tells whether the window is recording.
+    virtual void StartSession() = 0;
+    virtual void StopSession() = 0;
+    virtual bool SessionRunning() = 0;
+    // The manual-session dialog, preset with the categories a new session would get.
+    virtual void AddManualClick() = 0;
+    // The modal session-edit dialog; it applies its changes itself.
+    virtual void EditSession(Period* session) = 0;
+    // Selects `category` in the main window's tree of its system (null: nothing); the new
+    // selection has reached the document when this returns.
+    virtual void ShowCategoryInTree(Category* category) = 0;
+    // Switches to the view for adding a to-do item.
+    virtual void AddplanClick() = 0;
+    // Selects the task's category of every system in the main window's trees.
+    virtual void SelectTaskCategories(Plan* task) = 0;
+    // The modal task-properties dialog.
+    virtual void ShowTaskProperties(Plan* task) = 0;
+    // The modal date dialog, preset with `date` (0: its own default): the date after OK,
+    // nothing after Cancel.
+    virtual std::optional<TDateTime> ChooseDate(TDateTime date) = 0;
+
+    // The calendar opened a day: the main window remembers it for its calendar and to-do views.
+    virtual void SetCalendarDay(TDateTime day) = 0;
+    // Switches to view `viewId` once the current event is handled, remembering the current
+    // view for Back.
+    virtual void GoToViewPush(int viewId) = 0;
+    // Shows the sessions of the day of `date`.
+    virtual void ShowDaySessions(TDateTime date) = 0;
+    // The due list's running-session line was clicked: shows the time-recording view.
+    virtual void ShowRunningSessionClick() = 0;
+    // A due list's to-do line was clicked: shows the to-do list with `task`.
+    virtual void ShowDueTaskClick(Plan* task) = 0;
 };
 
 // The installed main window, or null (then the commands that need it do nothing).

@@ -63,8 +63,116 @@ void RecordingMainWindow::TreeCategoryToTodo(Plan* task) {
     Calls.push_back({Kind::TreeCategoryToTodo, "", "", "", nullptr, nullptr, task});
 }
 
+namespace {
+RecordingMainWindow::Call MadeCall(RecordingMainWindow::Kind what) {
+    RecordingMainWindow::Call call{};
+    call.What = what;
+    return call;
+}
+} // namespace
+
+RecordingMainWindow& RecordingMainWindow::AnswerDate(std::optional<TDateTime> date) {
+    Dates.push_back(date);
+    return *this;
+}
+
+void RecordingMainWindow::StartSession() {
+    Calls.push_back(MadeCall(Kind::StartSession));
+    Running = true;
+}
+
+void RecordingMainWindow::StopSession() {
+    Calls.push_back(MadeCall(Kind::StopSession));
+    if (OnStopSession)
+        OnStopSession();
+    Running = false;
+}
+
+bool RecordingMainWindow::SessionRunning() {
+    return Running;
+}
+
+void RecordingMainWindow::AddManualClick() {
+    Calls.push_back(MadeCall(Kind::AddManualClick));
+}
+
+void RecordingMainWindow::EditSession(Period* session) {
+    Call call = MadeCall(Kind::EditSession);
+    call.Session = session;
+    Calls.push_back(call);
+}
+
+void RecordingMainWindow::ShowCategoryInTree(Category* category) {
+    Calls.push_back({Kind::ShowCategoryInTree, "", "", "", category});
+    if (OnShowCategoryInTree)
+        OnShowCategoryInTree(category);
+}
+
+void RecordingMainWindow::AddplanClick() {
+    Calls.push_back(MadeCall(Kind::AddplanClick));
+}
+
+void RecordingMainWindow::SelectTaskCategories(Plan* task) {
+    Calls.push_back({Kind::SelectTaskCategories, "", "", "", nullptr, nullptr, task});
+}
+
+void RecordingMainWindow::ShowTaskProperties(Plan* task) {
+    Calls.push_back({Kind::ShowTaskProperties, "", "", "", nullptr, nullptr, task});
+}
+
+std::optional<TDateTime> RecordingMainWindow::ChooseDate(TDateTime date) {
+    Call call = MadeCall(Kind::ChooseDate);
+    call.Date = date;
+    Calls.push_back(call);
+    if (Dates.empty()) {
+        ADD_FAILURE() << "unexpected date dialog";
+        return std::nullopt;
+    }
+    std::optional<TDateTime> answer = Dates.front();
+    Dates.pop_front();
+    return answer;
+}
+
+void RecordingMainWindow::SetCalendarDay(TDateTime day) {
+    Call call{};
+    call.What = Kind::SetCalendarDay;
+    call.Date = day;
+    Calls.push_back(call);
+}
+
+void RecordingMainWindow::GoToViewPush(int viewId) {
+    Call call{};
+    call.What = Kind::GoToViewPush;
+    call.ViewId = viewId;
+    Calls.push_back(call);
+}
+
+void RecordingMainWindow::ShowDaySessions(TDateTime date) {
+    Call call{};
+    call.What = Kind::ShowDaySessions;
+    call.Date = date;
+    Calls.push_back(call);
+}
+
+void RecordingMainWindow::ShowRunningSessionClick() {
+    Call call{};
+    call.What = Kind::ShowRunningSessionClick;
+    Calls.push_back(call);
+    if (OnDueLineClick)
+        OnDueLineClick();
+}
+
+void RecordingMainWindow::ShowDueTaskClick(Plan* task) {
+    Call call{};
+    call.What = Kind::ShowDueTaskClick;
+    call.Task = task;
+    Calls.push_back(call);
+    if (OnDueLineClick)
+        OnDueLineClick();
+}
+
 void RecordingMainWindow::CheckAllAnswersUsed() const {
-    const size_t waiting = Texts.size() + NewCategories.size() + Choices.size();
+    const size_t waiting = Texts.size() + NewCategories.size() + Choices.size() + Dates.size();
     if (waiting != 0)
         ADD_FAILURE() << waiting << " queued main-window answer(s) were never asked for";
 }

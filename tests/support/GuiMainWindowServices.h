@@ -10,6 +10,7 @@
 #include "views/MainWindowServices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class RecordingMainWindow : public MainWindowServices {
@@ -27,7 +28,21 @@ public:
         AskNewSubcategory,
         ChooseCategory,
         AddSubcategoryIn,
-        TreeCategoryToTodo
+        TreeCategoryToTodo,
+        StartSession,
+        StopSession,
+        AddManualClick,
+        EditSession,
+        ShowCategoryInTree,
+        AddplanClick,
+        SelectTaskCategories,
+        ShowTaskProperties,
+        ChooseDate,
+        SetCalendarDay,
+        GoToViewPush,
+        ShowDaySessions,
+        ShowRunningSessionClick,
+        ShowDueTaskClick
     };
     struct Call {
         Kind What;
@@ -38,6 +53,11 @@ public:
         Category* Subject = nullptr;
         CatSys* System = nullptr;
         Plan* Task = nullptr;
+        Period* Session = nullptr;
+        // The preset of the date dialog; the day of the calendar's calls.
+        TDateTime Date = 0;
+        // The view switched to.
+        int ViewId = 0;
     };
     std::vector<Call> Calls;
 
@@ -57,11 +77,42 @@ public:
     void AddSubcategoryIn(CatSys* system) override;
     void TreeCategoryToTodo(Plan* task) override;
 
+    // The next date dialog: OK with `date`, or Cancel for nothing.
+    RecordingMainWindow& AnswerDate(std::optional<TDateTime> date);
+    // What SessionRunning answers; StartSession sets it and StopSession clears it.
+    bool Running = false;
+    // What the real window would do besides recording the call (a test that needs the document
+    // to change sets these): stop the running session; select a category in its tree.
+    std::function<void()> OnStopSession;
+    std::function<void(Category*)> OnShowCategoryInTree;
+
+    void StartSession() override;
+    void StopSession() override;
+    bool SessionRunning() override;
+    void AddManualClick() override;
+    void EditSession(Period* session) override;
+    void ShowCategoryInTree(Category* category) override;
+    void AddplanClick() override;
+    void SelectTaskCategories(Plan* task) override;
+    void ShowTaskProperties(Plan* task) override;
+    std::optional<TDateTime> ChooseDate(TDateTime date) override;
+
+    // What the real window does besides recording the click of a due-list line (it may change
+    // the document and so rebuild the list while the click is being handled).
+    std::function<void()> OnDueLineClick;
+
+    void SetCalendarDay(TDateTime day) override;
+    void GoToViewPush(int viewId) override;
+    void ShowDaySessions(TDateTime date) override;
+    void ShowRunningSessionClick() override;
+    void ShowDueTaskClick(Plan* task) override;
+
 private:
     void CheckAllAnswersUsed() const;
 
     std::deque<std::optional<AnsiString>> Texts;
     std::deque<std::optional<NewCategoryChoice>> NewCategories;
     std::deque<Category*> Choices;
+    std::deque<std::optional<TDateTime>> Dates;
     MainWindowServices* Previous;
 };

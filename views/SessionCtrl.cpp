@@ -1,0 +1,357 @@
+#include "views/SessionCtrl.h"
+
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/Period.h"
+#include "document/ResourceMap.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ImageList.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/TApplication.h"
+#include "services/core/DateHelpers.h"
+#include "services/core/Languages.h"
+#include "services/core/StringHelpers.h"
+#include "views/MainWindowServices.h"
+#include "views/NavSession.h"
+
+#include <QMenu>
+
+namespace {
+
+// Indices in the shared image list.
+constexpr int ImageFolderClosed = 0;
+constexpr int ImageClock = 1;
+// Room that the running session's clock takes in front of its text.
+constexpr int ClockRoom = 18;
+// The keyboard's menu opens at this many pixels per row, whatever the row height.
+constexpr int MenuRowPixels = 16;
+
+QString ItemText(const AnsiString& caption, const char* key = nullptr) {
+    QString text = ToQt(caption);
+    if (key)
+        text += "\t" + QString::fromLatin1(key);
+    return text;
+}
+
+} // namespace
+
+// --- SessionView ---
+
+SessionView::SessionView(SessionCtrl* owner, HalvaneFile* document)
+    : Owner(owner), Document(document) {
+    if (Document) {
+        Document->SpendingViews.AttachView(this);
+        Document->Views.AttachView(this);
+    }
+}
+
+SessionView::~SessionView() {
+    if (Document) {
+        Document->SpendingViews.DetachView(this);
+        Document->Views.DetachView(this);
+    }
+}
+
+void SessionView::Update(doc*) {
+    Owner->ClampIndex(Owner->Selected);
+    Owner->UpdateLayout();
+}
+
+void SessionView::DocDestroyed(doc*) {
+    // The document goes first when its owner is destroyed before the view: forget it, so the
+    // list neither reads its rows nor detaches from it later.
+    Document = nullptr;
+    Owner->Document = nullptr;
+}
+
+// --- SessionCtrl ---
+
+SessionCtrl::SessionCtrl(QWidget* owner, HalvaneFile* document, TImageList* images,
+                         NavSession* navigation)
+    : ColListCtrl(owner), Images(images), Navigation(navigation), PopupMenu(new QMenu(this)),
+      Document(document), View(this, document) {
+    resize(300, 50);
+}
+
+UsedResource* SessionCtrl::RowAt(int row) {
+    if (!Document || row < 0 || row >= int(Document->UsedResources.size()))
+        return nullptr;
+    return Document->UsedResources[size_t(row)];
+}
+
+Period* SessionCtrl::SessionAt(int row) {
+    return dynamic_cast<Period*>(RowAt(row));
+}
+
+ResourceMap* SessionCtrl::BucketAt(int row) {
+    return dynamic_cast<ResourceMap*>(RowAt(row));
+}
+
+int SessionCtrl::GetCount() {
+    return Document ? int(Document->UsedResources.size()) : 0;
+}
+
+void SessionCtrl::SetupColumns() {
+    DescriptionColumn = AddColumn(AppLanguages.Text("sessionlist.DescriptionOrStartDate"), 4);
+    // Columns without width units get no header section: these two only keep their ids.
+    CostColumn = AddColumn("Cost", 0);
+    StopColumn = AddColumn("Stop", 0);
+    LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1);
+}
+
+void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) {
+    const int m = TextMargin;
+    const int h = RowHeight;
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    if (Period* session = SessionAt(row)) {
+        if (column == DescriptionColumn) {
+            int x = left;
+            if (!session->Stopped) {
+                if (Images)
+                    Images->Draw(canvas, left + m, y, ImageClock);
+                x = left + ClockRoom;
+            }
+            const AnsiString text = session->TimeSpanText();
+            const int w = canvas.TextWidth(text);
+            canvas.TextRect(Rect(x + m - 2, y, x + m + w + 6, y + h), x + m, y + 1, text);
+        } else if (column == LengthColumn) {
+            const AnsiString text = DurationHM(session->Length());
+            canvas.TextOut(right - canvas.TextWidth(text), y, text);
+        }
+        return;
+    }
+    if (ResourceMap* bucket = BucketAt(row)) {
+        if (column == DescriptionColumn) {
+            if (Images)
+                Images->Draw(canvas, left + 2 * m, y, ImageFolderClosed);
+            const AnsiString name = bucket->Category ? bucket->Category->GetName() : AnsiString();
+            const int x = left + m + 20;
+            const int w = canvas.TextWidth(name);
+            canvas.TextRect(Rect(x - 2, y, x + w + 6, y + h), x, y + 1, name);
+        } else if (column == LengthColumn) {
+            const AnsiString text = DurationHM(bucket->Time);
+            canvas.TextOut(right - canvas.TextWidth(text), y, text);
+        }
+    }
+}
+
+// --- Keys and mouse ---
+
+void SessionCtrl::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    const bool alone = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (key == Qt::Key_Insert && alone) {
+        key = 0;
+        if (MainWindowServices* main = MainWindow())
+            main->AddManualClick();
+        return;
+    }
+    if (key == Qt::Key_Backspace && alone) {
+        key = 0;
+        if (Navigation)
+            Navigation->Back();
+        return;
+    }
+    if (!HasSelection())
+        return;
+    ColListCtrl::KeyDown(key, shift);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (alone) {
+            key = 0;
+            OpenSelected();
+        }
+        break;
+    case Qt::Key_Delete:
+        if (alone) {
+            key = 0;
+            DeleteSelected();
+        }
+        break;
+    case Qt::Key_F2:
+        if (alone) {
+            key = 0;
+            RenameSelected();
+        }
+        break;
+    case Qt::Key_F10:
+        if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
+            Qt::ShiftModifier) {
+            key = 0;
+            const QPoint at =
+                viewport()->mapToGlobal(QPoint(width() / 2, (Selected - Top) * MenuRowPixels));
+            ShowPopup(at.x(), at.y());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SessionCtrl::DblClick() {
+    DoublePress = true;
+}
+
+void SessionCtrl::CellMouseDown(int, int row, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    const bool doublePress = DoublePress;
+    DoublePress = false;
+    if (row == Selected && HasSelection() && doublePress)
+        OpenSelected();
+}
+
+void SessionCtrl::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    ColListCtrl::MouseDown(button, shift, x, y);
+    const int r = y / RowHeight + Top;
+    const QPoint at = viewport()->mapToGlobal(QPoint(x, y));
+    if (r == Selected) {
+        if (HasSelection() && button == Qt::RightButton)
+            ShowPopup(at.x(), at.y());
+    } else if (button == Qt::RightButton) {
+        ShowAddMenu(at.x() + 14, at.y() - 7);
+    }
+}
+
+// --- Menus ---
+
+void SessionCtrl::ShowAddMenu(int sx, int sy) {
+    PopupMenu->clear();
+    QAction* add = PopupMenu->addAction(ItemText(AppLanguages.Text("session.AddManual"), "Ins"));
+    connect(add, &QAction::triggered, this, Guarded([] {
+                if (MainWindowServices* main = MainWindow())
+                    main->AddManualClick();
+            }));
+    MainWindowServices* main = MainWindow();
+    if (!main || !main->SessionRunning()) {
+        QAction* record =
+            PopupMenu->addAction(ItemText(AppLanguages.Text("session.Record"), "Alt+R"));
+        connect(record, &QAction::triggered, this, Guarded([] {
+                    if (MainWindowServices* window = MainWindow())
+                        window->StartSession();
+                }));
+    }
+    PopupMenu->popup(QPoint(sx, sy));
+}
+
+void SessionCtrl::ShowPopup(int sx, int sy) {
+    PopupMenu->clear();
+    if (SessionAt(Selected)) {
+        QAction* edit = PopupMenu->addAction(ItemText(AppLanguages.Text("session.EditStartStop")));
+        connect(edit, &QAction::triggered, this, Guarded([this] { OpenSelected(); }));
+        PopupMenu->setDefaultAction(edit);
+        QMenu* move = PopupMenu->addMenu(ToQt(AppLanguages.Text("sessionlist.menu.Move")));
+        if (Document) {
+            for (size_t k = 0; k < Document->CatSystems.size(); ++k) {
+                QAction* item =
+                    move->addAction(ToQt(DoubleAmpersands(Document->CatSystems[k]->GetName())));
+                connect(item, &QAction::triggered, this,
+                        Guarded([this, k] { MoveSelectedSession(int(k)); }));
+            }
+        }
+        QAction* del = PopupMenu->addAction(ItemText(AppLanguages.Text("Delete"), "Del"));
+        connect(del, &QAction::triggered, this, Guarded([this] { DeleteSelected(); }));
+    } else if (BucketAt(Selected)) {
+        QAction* browse = PopupMenu->addAction(ItemText(AppLanguages.Text("category.BrowseInto")));
+        connect(browse, &QAction::triggered, this, Guarded([this] { OpenSelected(); }));
+        PopupMenu->setDefaultAction(browse);
+        QAction* rename = PopupMenu->addAction(ItemText(AppLanguages.Text("Rename"), "F2"));
+        connect(rename, &QAction::triggered, this, Guarded([this] { RenameSelected(); }));
+        QAction* del = PopupMenu->addAction(ItemText(AppLanguages.Text("Delete"), "Del"));
+        connect(del, &QAction::triggered, this, Guarded([this] { DeleteSelected(); }));
+    }
+    PopupMenu->popup(QPoint(sx, sy));
+}
+
+// --- Commands ---
+
+void SessionCtrl::OpenSelected() {
+    if (!HasSelection())
+        return;
+    MainWindowServices* main = MainWindow();
+    if (!main)
+        return;
+    if (ResourceMap* bucket = BucketAt(Selected))
+        main->ShowCategoryInTree(bucket->Category);
+    else if (Period* session = SessionAt(Selected))
+        main->EditSession(session);
+}
+
+void SessionCtrl::DeleteSelected() {
+    if (!HasSelection() || !Document)
+        return;
+    if (Period* session = SessionAt(Selected)) {
+        if (MessageBox(AppLanguages.TextCStr("session.ConfirmDelete"),
+                       AppLanguages.TextCStr("Delete"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        // A running session is stopped by the main window first, so the window leaves its
+        // recording state instead of showing a clock for a session that is gone.
+        if (session == Document->GetRunningSession()) {
+            if (MainWindowServices* main = MainWindow())
+                main->StopSession();
+        }
+        Document->DeleteSession(session);
+        UpdateLayout();
+        SelectionChanged();
+        return;
+    }
+    if (ResourceMap* bucket = BucketAt(Selected)) {
+        ::Category* category = bucket->Category;
+        if (!category || !category->HasParent())
+            return;
+        const AnsiString message = Format(AppLanguages.Text("category.ConfirmDelete.msg"),
+                                          {category->GetName(), category->GetParent()->GetName()});
+        if (MessageBox(message, AppLanguages.TextCStr("category.ConfirmDelete.caption"),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        // The row goes before the bucket does: the deletion rebuilds the rows and frees it.
+        if (HasSelection())
+            Document->UsedResources.erase(Document->UsedResources.begin() + Selected);
+        Document->DeleteCategory(category);
+    }
+}
+
+void SessionCtrl::RenameSelected() {
+    if (!HasSelection() || !Document)
+        return;
+    ResourceMap* bucket = BucketAt(Selected);
+    MainWindowServices* main = MainWindow();
+    if (!bucket || !bucket->Category || !main)
+        return;
+    const int32_t gid = bucket->Category->Gid;
+    std::optional<AnsiString> name = main->AskText(
+        AppLanguages.Text("EditName"), AppLanguages.Text("Name"), bucket->Category->GetName());
+    if (!name || !Document)
+        return;
+    // The dialog may have let the document change: the category is looked up again.
+    auto* category = dynamic_cast<::Category*>(Document->FindGid(gid));
+    if (!category || category->IsDeleted())
+        return;
+    category->Rename(*name);
+    Document->Views.NotifyViews();
+}
+
+void SessionCtrl::MoveSelectedSession(int k) {
+    if (!HasSelection() || !Document || k < 0 || k >= int(Document->CatSystems.size()))
+        return;
+    Period* session = SessionAt(Selected);
+    MainWindowServices* main = MainWindow();
+    if (!session || !main)
+        return;
+    CatSys* system = Document->CatSystems[size_t(k)];
+    ::Category* old =
+        size_t(k) < session->Categories.size() ? session->Categories[size_t(k)] : nullptr;
+    // A session without a reference here starts the choice at the system's root.
+    ::Category* start = old ? old : system->GetRoot();
+    ::Category* chosen = main->ChooseCategory(start, AppLanguages.Text("session.move.info"),
+                                              AppLanguages.Text("session.move.caption"));
+    if (!chosen || chosen == old || chosen->GetCatSys() != system || !Document)
+        return;
+    const int32_t gid = session->Gid;
+    // The dialog may have let the document change: the session is looked up again.
+    auto* live = dynamic_cast<Period*>(Document->FindGid(gid));
+    if (!live || live->IsDeleted())
+        return;
+    // The system comes from the column, never from the old category, which may be missing.
+    Document->MoveSessionCategory(live, system, chosen);
+}
