@@ -470,6 +470,7 @@ TEST(CatTreeHtmlExport, AFileThatCannotBeWrittenIsReportedAndLeftOut) {
 }
 
 TEST(MakeChooser, ShowsTheSystemOfTheStartCategoryWithItSelected) {
+    UseEnglishTexts();
     Project project({"Clients", "Users"}, {"Alpha/Child", "beta"});
     QWidget host;
     host.resize(200, 200);
