@@ -63,6 +63,97 @@ void Canvas::TextRect(const TRect& r, int x, int y, const AnsiString& text) {
         DoText(x, y, text, std::nullopt, &r);
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts at `at`, so a break never splits one.
+size_t CharLength(const AnsiString& text, size_t at) {
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
+
+} // namespace
+
+int Canvas::DrawTextWrapped(const TRect& r, const AnsiString& text) {
+    const int width = r.Width();
+    std::vector<AnsiString> lines;
+    AnsiString line;
+    bool lineOpen = false;
+    // Appends `word` to the current line or starts a new one for it. Blanks between words
+    // stay inside a line and are dropped at a break; blanks that start the text (or one of its
+    // lines) are kept, on a line of their own when the word would not fit after them.
+    auto place = [&](const AnsiString& blanks, const AnsiString& word) {
+        const bool startsLine = !lineOpen;
+        lineOpen = true;
+        if (line.empty() && !startsLine) {
+            // A line that continues a broken one starts with the word.
+        } else if (TextWidth(line + blanks + word) <= width) {
+            line += blanks;
+        } else if (!line.empty() || TextWidth(word) <= width) {
+            lines.push_back(line.empty() ? blanks : line);
+            line.clear();
+        } else {
+            line += blanks;
+        }
+        // A word too wide for a line of its own is broken between characters; every line
+        // takes at least one character.
+        size_t at = 0;
+        while (at < word.size()) {
+            size_t take = CharLength(word, at);
+            while (at + take < word.size() &&
+                   TextWidth(line + word.substr(at, take + CharLength(word, at + take))) <= width)
+                take += CharLength(word, at + take);
+            if (!line.empty() && TextWidth(line + word.substr(at, take)) > width) {
+                lines.push_back(line);
+                line.clear();
+                continue;
+            }
+            line += word.substr(at, take);
+            at += take;
+            if (at < word.size()) {
+                lines.push_back(line);
+                line.clear();
+            }
+        }
+    };
+    size_t at = 0;
+    AnsiString blanks;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\r') {
+            ++at;
+        } else if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            blanks.clear();
+            lineOpen = false;
+            ++at;
+        } else if (c == ' ' || c == '\t') {
+            blanks += c;
+            ++at;
+        } else {
+            size_t end = at;
+            while (end < text.size() && text[end] != ' ' && text[end] != '\t' &&
+                   text[end] != '\n' && text[end] != '\r')
+                ++end;
+            place(blanks, text.substr(at, end - at));
+            blanks.clear();
+            at = end;
+        }
+    }
+    if (lineOpen || !line.empty() || !blanks.empty())
+        lines.push_back(line.empty() ? blanks : line);
+    const int lineHeight = TextHeight("X");
+    int y = r.Top;
+    for (const AnsiString& l : lines) {
+        if (!r.IsEmpty() && !l.empty() && y < r.Bottom)
+            DoText(r.Left, y, l, FillColor(), &r);
+        y += lineHeight;
+    }
+    return y - r.Top;
+}
+
 void Canvas::DrawFocusRect(const TRect& r) {
     if (r.IsEmpty())
         return;

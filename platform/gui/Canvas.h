@@ -61,6 +61,11 @@ public:
     void TextOut(int x, int y, const AnsiString& text);
     // Text at (x, y) clipped to `r`; a solid brush fills `r` first.
     void TextRect(const TRect& r, int x, int y, const AnsiString& text);
+    // Text broken into lines that fit the width of `r`, from its top-left corner down, clipped
+    // to `r`: lines break at blanks and line feeds, a word wider than `r` is broken between
+    // characters, and blanks that start the text are kept. Returns the height of all lines,
+    // also of those the clip cut off.
+    int DrawTextWrapped(const TRect& r, const AnsiString& text);
     // The dotted rectangle that marks the focused item; drawn inverting, so drawing it twice
     // removes it.
     void DrawFocusRect(const TRect& r);
