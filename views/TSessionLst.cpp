@@ -1,0 +1,387 @@
+#include "views/TSessionLst.h"
+
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/Period.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/ImageList.h"
+#include "platform/gui/TApplication.h"
+#include "platform/gui/TextMeasure.h"
+#include "services/core/DateHelpers.h"
+#include "services/core/Languages.h"
+#include "views/CategoryPathText.h"
+#include "views/MainWindowServices.h"
+#include "views/SessionListModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int PixelsPerWidthUnit = 40;
+constexpr int ImageRunning = 1;
+// The day separator's grey, RGB(128, 128, 128).
+constexpr TColor DaySeparatorColor = 0x808080;
+
+int DayOf(TDateTime t) {
+    return int(std::trunc(t));
+}
+
+} // namespace
+
+// Lets the tree paint a cell as usual (background, selection, the length text), then adds the
+// frame's own painting on top.
+class SessionCellPainter : public QStyledItemDelegate {
+public:
+    SessionCellPainter(TSessionLst* frame) : QStyledItemDelegate(frame), Frame(frame) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        PainterCanvas canvas(*painter, painter->device()->width(), painter->device()->height());
+        canvas.Font = option.font;
+        canvas.FontColor = option.state & QStyle::State_Selected ? clHighlightText : clWindowText;
+        const QRect r = option.rect;
+        const TRect cell = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        canvas.SetClipRect(cell);
+        Frame->PaintCell(canvas, index.row(), index.column(), cell);
+        painter->restore();
+    }
+
+private:
+    TSessionLst* Frame;
+};
+
+// --- TSessionLstView ---
+
+TSessionLstView::TSessionLstView(TSessionLst* frame, HalvaneFile* document)
+    : Frame(frame), Document(document) {
+    if (Document)
+        Document->Views.AttachView(this);
+}
+
+TSessionLstView::~TSessionLstView() {
+    if (Document)
+        Document->Views.DetachView(this);
+}
+
+void TSessionLstView::Update(doc*) {
+    Frame->UpdateRowCount();
+    Frame->update();
+}
+
+void TSessionLstView::DocDestroyed(doc*) {
+    // The document is going first: nothing is detached from it later.
+    Document = nullptr;
+}
+
+// --- TSessionLst ---
+
+TSessionLst::TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* images)
+    : QFrame(owner), vt(new QTreeView(this)), View(this, document), Document(document),
+      Images(images), Model(new SessionListModel(this)) {
+    vt->setObjectName("vt");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vt);
+    QFont font = MakeFont("Arial", 10);
+    font.setPixelSize(13);
+    vt->setFont(font);
+    vt->header()->setFont(font);
+    vt->setRootIsDecorated(false);
+    vt->setIndentation(0);
+    vt->setUniformRowHeights(true);
+    vt->setItemsExpandable(false);
+    vt->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vt->header()->setSectionsMovable(true);
+    vt->header()->setSectionResizeMode(QHeaderView::Interactive);
+    vt->header()->setStretchLastSection(false);
+    vt->setItemDelegate(new SessionCellPainter(this));
+    vt->setModel(Model);
+    vt->installEventFilter(this);
+    vt->viewport()->installEventFilter(this);
+
+    CatSysCount = Document ? int(Document->CatSystems.size()) : 0;
+    AddColumn("HIDDEN", 1, "");
+    SpanGroupColumn = AddColumn(AppLanguages.Text("TimeSpan"), 1, "SPANGRP");
+    SpanTextColumn = AddColumn(AppLanguages.Text("TimeSpan"), 3, "SPANTXT");
+    LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1, "LEN");
+    FirstCategoryColumn = LengthColumn + 1;
+    for (int k = 0; k < CatSysCount; ++k) {
+        const Category* root = Document->CatSystems[size_t(k)]->GetRoot();
+        AddColumn(root ? root->GetName() : AnsiString(), 3, std::to_string(k) + "CAT");
+    }
+    UpdateRowCount();
+    update();
+    if (SessionCount() > 0)
+        FocusRow(0, SpanTextColumn);
+}
+
+TSessionLst::~TSessionLst() {
+    // The tree asks the model, and the model the frame, while it goes: it must go first.
+    QTreeView* tree = vt;
+    vt = nullptr;
+    tree->viewport()->removeEventFilter(this);
+    tree->removeEventFilter(this);
+    delete tree;
+}
+
+int TSessionLst::AddColumn(const AnsiString& caption, int widthUnits, const AnsiString& id) {
+    ColumnList.push_back({caption, widthUnits * PixelsPerWidthUnit, id});
+    Model->ColumnAdded();
+    const int index = int(ColumnList.size()) - 1;
+    vt->header()->resizeSection(index, ColumnList.back().Width);
+    vt->setColumnHidden(index, id.empty());
+    return index;
+}
+
+int TSessionLst::SessionCount() const {
+    return View.Document ? int(View.Document->FilteredSessions.size()) : 0;
+}
+
+Period* TSessionLst::SessionAt(int i) const {
+    const int count = SessionCount();
+    if (i < 0 || i >= count)
+        return nullptr;
+    return View.Document->FilteredSessions[size_t(count - 1 - i)];
+}
+
+void TSessionLst::UpdateRowCount() {
+    Model->SetRowCount(SessionCount());
+}
+
+AnsiString TSessionLst::CellText(int row, int column) const {
+    const Period* s = SessionAt(row);
+    if (!s)
+        return "0";
+    if (column == SpanTextColumn)
+        return s->TimeSpanText();
+    if (column == LengthColumn)
+        return s->LengthText();
+    return "";
+}
+
+std::vector<int> TSessionLst::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : vt->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TSessionLst::FocusedColumn() const {
+    const QModelIndex current = vt->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void TSessionLst::FocusRow(int row, int column) {
+    const QModelIndex index = Model->index(row, column);
+    vt->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+}
+
+// --- Commands ---
+
+void TSessionLst::ActivateCell(int column) {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty() || !Document)
+        return;
+    if (column == SpanGroupColumn || column == SpanTextColumn || column == LengthColumn) {
+        if (rows.size() != 1)
+            return;
+        Period* session = SessionAt(rows[0]);
+        MainWindowServices* main = MainWindow();
+        if (session && main)
+            main->EditSession(session);
+        return;
+    }
+    const int k = column - FirstCategoryColumn;
+    if (k < 0 || k >= CatSysCount || size_t(k) >= Document->CatSystems.size())
+        return;
+    // The sessions are taken now: every move notifies, and rows follow the document's order.
+    std::vector<Period*> sessions;
+    for (int row : rows)
+        if (Period* s = SessionAt(row))
+            sessions.push_back(s);
+    if (sessions.empty())
+        return;
+    CatSys* system = Document->CatSystems[size_t(k)];
+    Category* start =
+        size_t(k) < sessions[0]->Categories.size() ? sessions[0]->Categories[size_t(k)] : nullptr;
+    if (!start)
+        start = system->GetRoot();
+    MainWindowServices* main = MainWindow();
+    if (!main || !start)
+        return;
+    Category* chosen = main->ChooseCategory(start, AppLanguages.Text("session.move.info"),
+                                            AppLanguages.Text("session.move.caption"));
+    if (!chosen)
+        return;
+    std::vector<Period*> moving;
+    for (Period* s : sessions)
+        if (size_t(k) >= s->Categories.size() || s->Categories[size_t(k)] != chosen)
+            moving.push_back(s);
+    if (moving.empty())
+        return;
+    for (Period* s : moving)
+        Document->MoveSessionCategory(s, chosen->GetCatSys(), chosen);
+    Document->fullCalc();
+    Document->Views.NotifyViews();
+}
+
+void TSessionLst::DeleteSelected() {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty() || !Document)
+        return;
+    // Remembered by session: deletions renumber the rows.
+    Period* focusNext = SessionAt(rows.back() + 1);
+    if (!focusNext)
+        focusNext = SessionAt(rows.front() - 1);
+    if (MessageBox(AppLanguages.Text("session.ConfirmDelete"), AppLanguages.Text("Delete"),
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    std::vector<Period*> sessions;
+    for (int row : rows)
+        if (Period* s = SessionAt(row))
+            sessions.push_back(s);
+    Period* running = Document->GetRunningSession();
+    if (running && std::find(sessions.begin(), sessions.end(), running) != sessions.end()) {
+        if (MainWindowServices* main = MainWindow())
+            main->StopSession();
+        else
+            Document->EditSession(running);
+    }
+    const int column = FocusedColumn() >= 0 ? FocusedColumn() : SpanTextColumn;
+    vt->selectionModel()->clearSelection();
+    for (Period* s : sessions)
+        Document->DeleteSession(s);
+    if (!focusNext)
+        return;
+    for (int row = 0; row < SessionCount(); ++row) {
+        if (SessionAt(row) == focusNext) {
+            FocusRow(row, column);
+            break;
+        }
+    }
+}
+
+void TSessionLst::FitColumns() {
+    int total = 0;
+    for (int i = 0; i < int(ColumnList.size()); ++i)
+        if (!vt->isColumnHidden(i))
+            total += vt->header()->sectionSize(i);
+    if (total == 0)
+        return;
+    const int w = vt->viewport()->width();
+    if (w < 200)
+        return;
+    const double f = double(w) / double(total);
+    int sum = 0;
+    int last = -1;
+    for (int i = 0; i < int(ColumnList.size()); ++i) {
+        if (vt->isColumnHidden(i))
+            continue;
+        const int width = int(std::trunc(vt->header()->sectionSize(i) * f));
+        vt->header()->resizeSection(i, width);
+        sum += width;
+        last = i;
+    }
+    // The truncated pixels go to the last column.
+    if (last >= 0)
+        vt->header()->resizeSection(last, vt->header()->sectionSize(last) + (w - sum));
+}
+
+void TSessionLst::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (vt)
+        FitColumns();
+}
+
+bool TSessionLst::eventFilter(QObject* watched, QEvent* event) {
+    if (!vt)
+        return QFrame::eventFilter(watched, event);
+    if (watched == vt && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded([this] { ActivateCell(FocusedColumn()); })();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            Guarded([this] { DeleteSelected(); })();
+            return true;
+        }
+    }
+    if (watched == vt->viewport() && event->type() == QEvent::Resize) {
+        // The list's own width decides, and it is settled only once the tree is laid out.
+        FitColumns();
+        return false;
+    }
+    if (watched == vt->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The press before it has made the clicked cell the current one.
+        Guarded([this] { ActivateCell(FocusedColumn()); })();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// --- Painting ---
+
+void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& cell) {
+    const Period* s = SessionAt(row);
+    if (!s)
+        return;
+    int left = cell.Left;
+    const int top = cell.Top, width = cell.Width(), height = cell.Height();
+    const int innerWidth = width - 5;
+
+    if (const Period* next = SessionAt(row + 1); next && DayOf(s->Start) != DayOf(next->Start)) {
+        canvas.PenColor = DaySeparatorColor;
+        canvas.MoveTo(left, top + height - 1);
+        canvas.LineTo(left + width, top + height - 1);
+    }
+
+    if (column == SpanGroupColumn) {
+        const int day = DayOf(s->Start);
+        const int x1 = left + TimeOfDaySlot(width, day, s->Start);
+        const int x2 = left + TimeOfDaySlot(width, day, s->GetStopTime());
+        canvas.SetBrushColor(canvas.FontColor);
+        canvas.PenColor = canvas.FontColor;
+        const int y = top + height / 2 - 2;
+        canvas.FillRect(Rect(x1, y, x2 + 1, y + 4));
+    } else if (column == SpanTextColumn) {
+        if (!s->Stopped) {
+            if (Images)
+                Images->Draw(canvas, left + 4, top + (height - 16) / 2, ImageRunning, true);
+            left += 18;
+        }
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        canvas.TextOut(left + 4, top + 2, s->TimeSpanText());
+    } else {
+        const int k = column - FirstCategoryColumn;
+        if (k < 0 || k >= CatSysCount || size_t(k) >= s->Categories.size() ||
+            !s->Categories[size_t(k)])
+            return;
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        bool complete = true;
+        AnsiString full;
+        const AnsiString text = CategoryPathText(s->Categories[size_t(k)], CurrentTextMeasure(),
+                                                 canvas.Font, innerWidth, complete, full);
+        canvas.TextOut(left + 4, top + 2, text);
+    }
+}

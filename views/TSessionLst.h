@@ -1,0 +1,95 @@
+#pragma once
+// The session-list frame: the sessions that pass the document's filter, newest first (the last
+// of the document's filtered list on top), one row each with a bar of the session within its
+// day, its time span, its length and its category in every category system. A grey line marks a
+// change of day between rows. Enter or a double click edits the session or moves the selected
+// sessions to another category, depending on the column; Delete deletes the selected sessions.
+//
+// Rows are not stored: row i is read from the document whenever it is painted.
+#include "document/Doc.h"
+#include "platform/core/AnsiString.h"
+#include "platform/gui/Rect.h"
+
+#include <QFrame>
+
+#include <vector>
+
+class Canvas;
+class HalvaneFile;
+class Period;
+class QTreeView;
+class SessionListModel;
+class TImageList;
+class TSessionLst;
+
+// The frame's observer of the document.
+class TSessionLstView : public view {
+public:
+    TSessionLstView(TSessionLst* frame, HalvaneFile* document);
+    ~TSessionLstView();
+    TSessionLstView(const TSessionLstView&) = delete;
+    TSessionLstView& operator=(const TSessionLstView&) = delete;
+
+    void Update(doc* source) override;
+    void DocDestroyed(doc* source) override;
+
+    TSessionLst* Frame;
+    HalvaneFile* Document;
+};
+
+struct SessionColumn {
+    AnsiString Caption;
+    int Width = 0;
+    // Columns with an empty id are hidden.
+    AnsiString Id;
+};
+
+class TSessionLst : public QFrame {
+    Q_OBJECT
+public:
+    TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* images);
+    ~TSessionLst() override;
+
+    // Rows: one per filtered session, newest first.
+    int SessionCount() const;
+    // The session of row `i`, null outside the rows.
+    Period* SessionAt(int i) const;
+    void UpdateRowCount();
+    // The text of a cell: the time span, the length, "" for other columns, "0" without a session.
+    AnsiString CellText(int row, int column) const;
+    // Enter or a double click on `column`: edit the one selected session (time columns) or move
+    // the selected sessions to another category (category columns).
+    void ActivateCell(int column);
+    // Asks, then deletes the selected sessions (stopping the running one first through the main
+    // window); the row after the deleted ones, else the one before them, gets the focus.
+    void DeleteSelected();
+    // Scales the visible columns to the width of the list.
+    void FitColumns();
+    // Paints what the tree does not: the day separator, the day bar, the running icon with the
+    // time span and the category paths. `cell` is the cell's rectangle on the canvas.
+    void PaintCell(Canvas& canvas, int row, int column, const TRect& cell);
+
+    int AddColumn(const AnsiString& caption, int widthUnits, const AnsiString& id);
+    // The selected rows in ascending order.
+    std::vector<int> SelectedRows() const;
+    // The column that has the focus (-1 without a current cell).
+    int FocusedColumn() const;
+    // Makes `row` the only selected row and the current one, in `column`.
+    void FocusRow(int row, int column);
+
+    QTreeView* vt;
+    TSessionLstView View;
+    HalvaneFile* Document;
+    TImageList* Images;
+    int CatSysCount = 0;
+    int SpanGroupColumn = 1;
+    int SpanTextColumn = 2;
+    int LengthColumn = 3;
+    int FirstCategoryColumn = 4;
+    std::vector<SessionColumn> ColumnList;
+    SessionListModel* Model;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
