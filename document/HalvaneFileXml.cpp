@@ -13,6 +13,7 @@
 #include "services/core/Block.h"
 #include "services/core/Languages.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -128,8 +129,19 @@ void BuildCategory(HalvaneFile& document, Category& category, const XmlCategory&
     category.RelatedFile = data.RelatedFile;
     if (data.HasLength && !parentMarked)
         tops.push_back(&category);
+    // A child list keeps the greatest name first and each insertion scans past the greater
+    // names: created in ascending order, every child goes to the front at once, so a file with
+    // very many siblings does not take quadratic time.
+    std::vector<const XmlCategory*> children;
+    children.reserve(data.Children.size());
     for (const XmlCategory& childData : data.Children)
-        BuildCategory(document, *category.CreateChild(childData.Name), childData, data.HasLength,
+        children.push_back(&childData);
+    std::stable_sort(children.begin(), children.end(),
+                     [](const XmlCategory* a, const XmlCategory* b) {
+                         return CompareText(a->Name, b->Name) < 0;
+                     });
+    for (const XmlCategory* childData : children)
+        BuildCategory(document, *category.CreateChild(childData->Name), *childData, data.HasLength,
                       byId, tops);
 }
 
