@@ -333,6 +333,55 @@ public:
     std::deque<PeriodState> PeriodStates;
     std::deque<PlanState> PlanStates;
 
+    // --- Project file: open, replay, merge, append and compact (HalvaneFileOpen.cpp,
+    //     HalvaneFileReplay.cpp, HalvaneFileSave.cpp) ---
+
+    // OpenProject.
+    void Open(const AnsiString& name);
+    // Replaces the content by the file's. A last record cut short by a crash does not stop the
+    // open: the good records open, the cut bytes go to a side file next to the project and the
+    // user is told. A crash backup is offered for merging unless its records already stand in
+    // the file; a damaged one is offered to be kept aside. Throws Exception with the text of
+    // "file.open.openerror.msg" or "file.open.invalid.msg".
+    void OpenProject(const AnsiString& name);
+    // Applies the record under `walker` (a container: its children). While Merging, records are
+    // rewritten or erased in the store walked; the bytes erased are added to `erased`. A record
+    // that does not fit the model throws Exception and leaves no half-made object behind.
+    void Replay(VorMemWalker& walker, uint32_t& erased);
+    // Reads `n` bytes from the file's present position and replays them, not merging.
+    void loadPPE(class File& file, int32_t n);
+    // SaveAppend, then the busy file and the crash backup of what is still pending, also when
+    // the append failed (its exception then goes on to the caller).
+    void Save(const AnsiString& name);
+    // Appends the pending records to the project file after merging what other copies appended
+    // meanwhile. The bytes are on the disk before it returns; a failure leaves the file, the
+    // document and the pending records as they were before the save.
+    void SaveAppend(const AnsiString& name);
+    // Writes a fresh compacted file under `name` and continues the project in it.
+    void SaveAs(const AnsiString& name);
+    // Writes a fresh compacted file of everything (or of what passes the filter) through a
+    // temporary file renamed into place; returns its size. Refuses the open project's own file
+    // under any spelling and a file another copy holds.
+    int32_t SaveNew(const AnsiString& name, bool filtered);
+    [[noreturn]] void RaiseOpenError(const AnsiString& name);
+    [[noreturn]] void RaiseInvalidFile(const AnsiString& name, const AnsiString& message);
+
+    // Test seam: called with the name of each step of an append ("append-cut", "appended",
+    // "flushed", "backup-removed"), so a test can stop a saving process exactly there. Null (the
+    // default) calls nothing.
+    using SavePointFunction = void (*)(const char* point);
+    static void SetSavePointHook(SavePointFunction hook);
+
+    // Identity of the project file at the last open or save: a save refuses a path that has
+    // come to name another file meanwhile (replaced by a Save As of another copy).
+    uint64_t FileDevice = 0;
+    uint64_t FileInode = 0;
+
+private:
+    // After a merge that failed part-way: the content again from the file's first FileSize
+    // bytes, then `ownRecords` (the pending records as they were before the merge) on top.
+    void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);
+
 private:
     // Keeps UsersCatSysIndex in step with the users flag of the system at `index`.
     void NoteCatSysUsers(int32_t index, bool users);

@@ -1,0 +1,241 @@
+// Opening a project file: the whole file is read at once and replayed onto an empty document,
+// a torn last record is moved aside, and the project's crash backup is merged on top when the
+// user wants it and its records are not already in the file.
+#include "document/ActiveVMem.h"
+#include "document/CatSys.h"
+#include "document/HalvaneFile.h"
+#include "document/Lifetime.h"
+#include "document/TornTail.h"
+#include "document/VorMem.h"
+#include "document/VorMemWalker.h"
+#include "document/YesNoQuestion.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/Text.h"
+#include "services/core/Languages.h"
+#include "services/core/PfTimer.h"
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+// A store's payload is addressed by signed 32-bit offsets.
+constexpr int64_t LargestProjectFile = 0x7FFFFFF0 - 8;
+
+void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString& caption) {
+    if (document.ShowMessageBox)
+        document.ShowMessageBox(text, caption);
+    else
+        std::cerr << caption << ": " << text << "\n";
+}
+
+// Moves a torn tail aside right at the open. This needs the file to ourselves for a moment; when
+// another copy is busy with it, the document opens the good records all the same and the next
+// save, which holds the file exclusively anyway, moves the tail.
+void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, const VorMem& image,
+                       int64_t goodEnd, int64_t size) {
+    try {
+        File file(name, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+        // Only the tail we saw is moved: a file that changed since we read it is left alone.
+        if (file.Size() != size)
+            return;
+        file.Seek(goodEnd);
+        const AnsiString tail = file.ReadExactly(static_cast<size_t>(size - goodEnd));
+        if (std::memcmp(tail.data(), image.Payload() + goodEnd, tail.size()) != 0)
+            return;
+        const std::filesystem::path side = MoveTornTailAside(file, name, goodEnd);
+        Tell(document, Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
+             AppLanguages.Text("file.open.torntail.caption"));
+    } catch (const Exception&) {
+        // The tail stays where it is until a save can move it; nothing is lost.
+    }
+}
+
+// How many bytes at the start of the backup's records already stand in the file at its base:
+// whole records only. A crash between a save's append and the removal of its backup leaves
+// exactly this.
+uint32_t RecordsAlreadyInFile(const VorMem& image, int64_t size, const SavingVorMem& pending) {
+    const char* records = pending.Payload();
+    const int64_t total = pending.PayloadSize();
+    const int64_t base = pending.Base();
+    int64_t matched = 0;
+    while (total - matched >= 8) {
+        const uint32_t length =
+            static_cast<uint32_t>(static_cast<unsigned char>(records[matched])) |
+            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 1])) << 8 |
+            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 2])) << 16 |
+            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 3])) << 24;
+        if (length < 8 || length > total - matched || base + matched + length > size)
+            break;
+        if (std::memcmp(image.Payload() + base + matched, records + matched, length) != 0)
+            break;
+        matched += length;
+    }
+    return static_cast<uint32_t>(matched);
+}
+
+// Takes the first `bytes` bytes (whole records) out of the pending store.
+void DropLeadingRecords(SavingVorMem& pending, uint32_t bytes) {
+    VorMemWalker root(pending);
+    VorMemWalker action = root.Children();
+    uint32_t dropped = 0;
+    while (dropped < bytes && action.Valid()) {
+        const uint32_t length = action.Erase();
+        root.AdjustLength(-static_cast<int32_t>(length));
+        action.Revalidate();
+        dropped += length;
+    }
+}
+
+// A backup that cannot belong to this file is named to the user, who may keep it aside; either
+// way it no longer stands in the way of this project's saves.
+void RefuseDamagedBackup(HalvaneFile& document, const AnsiString& name) {
+    const AnsiString backup = document.Active->BackupFileOf(name);
+    document.Pending.Clear();
+    if (backup.empty())
+        return;
+    const bool keep =
+        AskYesNo(Format(AppLanguages.Text("file.open.backupdamaged.msg"), {backup}),
+                 AppLanguages.Text("file.open.backupdamaged.caption"), QuestionIcon::Question);
+    if (keep) {
+        std::error_code failed;
+        std::filesystem::path aside = backup + ".damaged";
+        for (int n = 1; std::filesystem::exists(aside); ++n)
+            aside = backup + ".damaged" + std::to_string(n);
+        std::filesystem::rename(backup.c_str(), aside, failed);
+        if (failed)
+            return; // kept where it is rather than deleted
+    }
+    document.Active->RemoveBackup(name);
+}
+
+} // namespace
+
+void HalvaneFile::Open(const AnsiString& name) {
+    OpenProject(name);
+}
+
+void HalvaneFile::RaiseOpenError(const AnsiString& name) {
+    throw Exception(Format(AppLanguages.Text("file.open.openerror.msg"), {name}));
+}
+
+void HalvaneFile::RaiseInvalidFile(const AnsiString& name, const AnsiString& message) {
+    throw Exception(Format(AppLanguages.Text("file.open.invalid.msg"), {name}) + " " + message);
+}
+
+void HalvaneFile::OpenProject(const AnsiString& name) {
+    Clear();
+    FileDevice = 0;
+    FileInode = 0;
+
+    VorMem image(VORROOT);
+    int64_t size = 0;
+    struct stat identity {};
+    {
+        File file;
+        try {
+            file = File(name, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting);
+            size = file.Size();
+        } catch (const Exception&) {
+            RaiseOpenError(name);
+        }
+        if (size > LargestProjectFile)
+            RaiseInvalidFile(name, "");
+        image.ResizePayload(static_cast<uint32_t>(size));
+        try {
+            if (file.Read(image.Payload(), static_cast<size_t>(size)) != static_cast<size_t>(size))
+                RaiseInvalidFile(name, "");
+        } catch (const EFileError&) {
+            RaiseOpenError(name);
+        }
+        ::fstat(file.Descriptor(), &identity);
+    }
+
+    const int64_t goodEnd = WholeRecordsEnd(image.Payload(), size);
+    if (goodEnd < size) {
+        CutTornTailAtOpen(*this, name, image, goodEnd, size);
+        size = goodEnd;
+        image.ResizePayload(static_cast<uint32_t>(size));
+    }
+
+    switch (Pending.Load(name, size)) {
+    case BackupLoad::Loaded:
+        if (Pending.IsEmpty())
+            break;
+        if (!IsRecordBoundary(image.Payload(), size, Pending.Base())) {
+            RefuseDamagedBackup(*this, name);
+            break;
+        }
+        if (const uint32_t saved = RecordsAlreadyInFile(image, size, Pending); saved > 0)
+            DropLeadingRecords(Pending, saved);
+        if (Pending.IsEmpty()) {
+            // The save that wrote the backup got its records into the file and stopped before
+            // it could remove the backup.
+            Active->RemoveBackup(name);
+            break;
+        }
+        if (!AskYesNo(AppLanguages.Text("merge.BackupQ"), AppLanguages.Text("merge.BackupC"),
+                      QuestionIcon::Question))
+            Pending.Clear();
+        break;
+    case BackupLoad::Damaged:
+    case BackupLoad::BeyondFile:
+        RefuseDamagedBackup(*this, name);
+        break;
+    case BackupLoad::None:
+        break;
+    }
+
+    const int32_t base = Pending.IsEmpty() ? 0 : Pending.Base();
+    RunningGidAtOpen = Active->RunningSessionOf(name);
+    try {
+        uint32_t erased = 0;
+        VorMemWalker before = VorMemWalker::EndingBefore(image, base);
+        Replay(before, erased);
+        PurgeDeleted();
+        VorMemWalker after = VorMemWalker::StartingAt(image, base);
+        Replay(after, erased);
+        if (!Pending.IsEmpty()) {
+            Merging = true;
+            VorMemWalker own(Pending);
+            Replay(own, erased);
+            Merging = false;
+        }
+        // Views and the calculations expect a root in every system.
+        for (const CatSys* system : CatSystems)
+            if (!system->GetRoot())
+                throw Exception();
+    } catch (const Exception& failure) {
+        Merging = false;
+        // Nothing of the backup is kept in memory: it is still on the disk for the next try.
+        Pending.Clear();
+        RaiseInvalidFile(name, failure.Message);
+    }
+
+    FileName = name;
+    FileSize = static_cast<int32_t>(size);
+    FileDevice = identity.st_dev;
+    FileInode = identity.st_ino;
+    Pending.SetBase(FileSize);
+    if (Pending.IsEmpty()) {
+        PurgeDeleted();
+    } else {
+        // The merged records have no undo snapshots. The objects they deleted stay until the
+        // next save, whose merge still needs them; the merge sets describe only this open.
+        SetUndoMark();
+        GidRemap.clear();
+        GidRedirects.clear();
+        DeletedGids.clear();
+        AdoptedGids.clear();
+        RedirectedGids.clear();
+        if (RunningSession)
+            SetRunningSession(RunningSession);
+    }
+
+    PfTimer timer("fullCalc for PPE", &AppLogger);
+    Lifetime timing(&timer);
+    fullCalc();
+}

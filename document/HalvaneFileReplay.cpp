@@ -1,0 +1,557 @@
+// Replaying journal records onto the document: the actions of a project file, of the records
+// other copies appended, and (merging) the document's own records on top of them. Every record
+// is checked against the model before it changes anything, so a damaged or crafted file is
+// reported instead of leaving objects that point at nothing.
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "document/Lifetime.h"
+#include "document/Period.h"
+#include "document/Plan.h"
+#include "document/VorMem.h"
+#include "document/VorMemWalker.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "services/core/PfTimer.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records nest one level below an action; unknown containers may nest a little more, but a
+// crafted file must not make the replay recurse until the stack runs out.
+constexpr int MaxContainerDepth = 16;
+
+[[noreturn]] void Damaged() {
+    throw Exception();
+}
+
+bool IsRefKind(uint32_t type) {
+    return (type & VORKIND_REFGID) != 0;
+}
+
+// The object a record names, of the kind it needs, alive (not kept only for undo).
+template <class Kind> Kind* Live(const HalvaneFile& document, int32_t id) {
+    auto* object = dynamic_cast<Kind*>(document.GetGid(id));
+    if (!object || object->IsDeleted())
+        Damaged();
+    return object;
+}
+
+// The system a SRCREFGID names: a system, or a category standing for its system.
+CatSys* SystemNamed(const HalvaneFile& document, int32_t id, bool categoryAllowed) {
+    GidObj* object = document.GetGid(id);
+    if (auto* system = dynamic_cast<CatSys*>(object))
+        return system;
+    if (auto* category = dynamic_cast<Category*>(object); categoryAllowed && category)
+        return category->GetCatSys();
+    Damaged();
+}
+
+// Gives a newly made object the id its record carries.
+void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field) {
+    const int32_t id = field.GetNewGid();
+    document.RemoveGid(object->Gid);
+    object->Gid = id;
+    document.AdoptGid(id, object, field);
+}
+
+// The category reference at position `index` of a new session or task: a live category of the
+// system at that position.
+Category* ReferenceAt(HalvaneFile& document, int32_t id, size_t index) {
+    Category* category = document.GetCategory(id);
+    if (index >= document.CatSystems.size() || category->GetCatSys() != document.CatSystems[index])
+        Damaged();
+    return category;
+}
+
+// Anything that would be left pointing into the system's tree if its root were replaced.
+bool TreeIsReferred(const HalvaneFile& document, const CatSys* system) {
+    if (!document.Sessions.empty() || !document.Tasks.empty() || !document.DeletedObjects.empty())
+        return true;
+    if (system->StartCategory)
+        return true;
+    for (const Category* category : document.TrayCategories)
+        if (category && category->GetCatSys() == system)
+            return true;
+    for (const treesel& selection : document.SelectionHistory)
+        for (const Category* category : selection)
+            if (category && category->GetCatSys() == system)
+                return true;
+    return false;
+}
+
+class Replayer {
+public:
+    explicit Replayer(HalvaneFile& document) : Doc(document) {}
+
+    void Record(VorMemWalker& walker, uint32_t& erased, int depth);
+
+private:
+    // The merge's pass over the references of a record: ids another writer took are followed to
+    // their new ids, references to deleted objects to what stands in for them. False when the
+    // record names something that is gone; the record has then been erased.
+    bool MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased);
+    void Container(VorMemWalker& walker, uint32_t& erased, int depth);
+    void AddCatSys(VorMemWalker& walker);
+    void AddCat(VorMemWalker& walker);
+    void AddPeriod(VorMemWalker& walker);
+    void Delete(VorMemWalker& walker);
+    void Rename(VorMemWalker& walker);
+    void EditPeriod(VorMemWalker& walker);
+    // False when a merged move no longer applies and its record was erased.
+    bool MoveCat(VorMemWalker& walker, uint32_t& erased);
+    void LinkCat(VorMemWalker& walker);
+    void Task(VorMemWalker& walker, bool adding);
+
+    HalvaneFile& Doc;
+};
+
+bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased) {
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (!IsRefKind(fieldType))
+            continue;
+        int32_t id = field.GetRefGid();
+        if (auto remapped = Doc.GidRemap.find(id); remapped != Doc.GidRemap.end()) {
+            id = remapped->second;
+            field.SetRefGid(id);
+        }
+        const int32_t recorded = id;
+        const bool namesItself =
+            fieldType == REFGID && (type == MOVE_CAT || type == LINK_CAT || type == RENAME);
+        if (type != DELVOR && !namesItself) {
+            // Chains are shortened as they are made, but a crafted store must not loop here.
+            size_t steps = 0;
+            for (auto next = Doc.GidRedirects.find(id);
+                 next != Doc.GidRedirects.end() && next->second != -1 &&
+                 steps <= Doc.GidRedirects.size();
+                 next = Doc.GidRedirects.find(id), ++steps)
+                id = next->second;
+        }
+        GidObj* target = Doc.DeletedGids.count(id) ? nullptr : Doc.FindGid(id);
+        if (!target) {
+            erased += walker.Erase();
+            return false;
+        }
+        if (target->Gid != recorded)
+            field.SetRefGid(target->Gid);
+    }
+    return true;
+}
+
+void Replayer::Record(VorMemWalker& walker, uint32_t& erased, int depth) {
+    if (!walker.Valid())
+        return;
+    const uint32_t type = walker.Type();
+    if ((type & VORKIND_BRANCH) == 0)
+        throw Exception("Unknown type in file");
+    if (Doc.Merging && type != VORROOT && !MapReferences(walker, type, erased))
+        return;
+    switch (type) {
+    case ADD_CATSYS:
+        AddCatSys(walker);
+        break;
+    case ADD_CAT:
+        AddCat(walker);
+        break;
+    case ADD_PERIOD:
+        AddPeriod(walker);
+        break;
+    case DELVOR:
+        Delete(walker);
+        break;
+    case RENAME:
+        Rename(walker);
+        break;
+    case EDIT_PERIOD:
+        EditPeriod(walker);
+        break;
+    case MOVE_CAT:
+        MoveCat(walker, erased);
+        break;
+    case LINK_CAT:
+        LinkCat(walker);
+        break;
+    case ADD_PLAN:
+        Task(walker, true);
+        break;
+    case PLAN_EDIT:
+        Task(walker, false);
+        break;
+    default:
+        Container(walker, erased, depth);
+        break;
+    }
+}
+
+void Replayer::Container(VorMemWalker& walker, uint32_t& erased, int depth) {
+    if (depth >= MaxContainerDepth)
+        Damaged();
+    VorMemWalker child = walker.Children();
+    while (child.Valid()) {
+        uint32_t childErased = 0;
+        Record(child, childErased, depth + 1);
+        if (childErased == 0) {
+            child.Next();
+            continue;
+        }
+        walker.AdjustLength(-static_cast<int32_t>(childErased));
+        child.Revalidate();
+        erased += childErased;
+    }
+}
+
+void Replayer::AddCatSys(VorMemWalker& walker) {
+    // Every session and task holds one category per system: a system added after them would
+    // leave them one short.
+    if (!Doc.Sessions.empty() || !Doc.Tasks.empty())
+        Damaged();
+    for (GidObj* object : Doc.DeletedObjects)
+        if (dynamic_cast<Booked*>(object))
+            Damaged();
+    auto system = std::make_unique<CatSys>(&Doc);
+    bool named = false;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == NEWGID) {
+            if (named)
+                Damaged();
+            TakeRecordedId(Doc, system.get(), field);
+            named = true;
+        } else if (fieldType == CATSYS_USERS) {
+            system->Users = field.GetInt();
+        }
+    }
+    if (!named)
+        Damaged();
+    const int32_t index = static_cast<int32_t>(Doc.CatSystems.size());
+    if (system->Users == 1)
+        Doc.UsersCatSysIndex = index;
+    else if (system->Users == 0 && Doc.UsersCatSysIndex == -2)
+        Doc.UsersCatSysIndex = -1;
+    Doc.CatSystems.push_back(system.release());
+}
+
+void Replayer::AddCat(VorMemWalker& walker) {
+    std::unique_ptr<Category> category;
+    Category* parent = nullptr;
+    CatSys* system = nullptr;
+    bool referenced = false;
+    bool named = false;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == NEWGID) {
+            if (category)
+                Damaged();
+            category = std::make_unique<Category>(&Doc, nullptr);
+            TakeRecordedId(Doc, category.get(), field);
+            continue;
+        }
+        if (!category)
+            Damaged(); // fields before the new id
+        if (fieldType == REFGID) {
+            if (referenced)
+                Damaged();
+            referenced = true;
+            GidObj* object = Doc.GetGid(field.GetRefGid());
+            if (auto* owner = dynamic_cast<CatSys*>(object)) {
+                system = owner;
+            } else if (auto* above = dynamic_cast<Category*>(object);
+                       above && !above->IsDeleted()) {
+                parent = above;
+            } else {
+                Damaged();
+            }
+        } else if (fieldType == FILE_NAME) {
+            category->RelatedFile = field.GetString();
+        } else if (fieldType == NAME) {
+            category->Name = field.GetString();
+            named = true;
+        }
+    }
+    if (!category || !referenced || !named)
+        Damaged();
+    if (system) {
+        Category* previous = system->GetRoot();
+        if (previous) {
+            if (TreeIsReferred(Doc, system))
+                Damaged();
+            Doc.Views.NotifyCategoryRemoved(previous);
+        }
+        system->SetRoot(category.release());
+        return;
+    }
+    category->SetCatSys(parent->GetCatSys());
+    parent->InsertChild(category.release());
+}
+
+void Replayer::AddPeriod(VorMemWalker& walker) {
+    std::unique_ptr<Period> session;
+    bool started = false;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == NEWGID) {
+            if (session)
+                Damaged();
+            session = std::make_unique<Period>(&Doc);
+            TakeRecordedId(Doc, session.get(), field);
+            continue;
+        }
+        if (!session)
+            Damaged();
+        if (fieldType == PERIOD_START) {
+            session->Start = field.GetDateTime();
+            started = true;
+        } else if (fieldType == PERIOD_STOP) {
+            session->Stop(field.GetDateTime());
+        } else if (fieldType == REFGID) {
+            session->Categories.push_back(
+                ReferenceAt(Doc, field.GetRefGid(), session->Categories.size()));
+        }
+    }
+    if (!session || !started || session->Categories.size() != Doc.CatSystems.size())
+        Damaged();
+    Period* added = session.get();
+    Doc.Sessions.push_back(session.release());
+    if (!added->Stopped) {
+        Doc.RunningSessions.insert(added);
+        if (!Doc.RunningSession && (Doc.Merging || added->Gid == Doc.RunningGidAtOpen))
+            Doc.SetRunningSession(added);
+    }
+}
+
+void Replayer::Delete(VorMemWalker& walker) {
+    int32_t id = 0;
+    bool found = false;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next())
+        if (field.Type() == REFGID) {
+            id = field.GetRefGid();
+            found = true;
+        }
+    if (!found)
+        Damaged();
+    GidObj* object = Doc.GetGid(id);
+    // A root goes only with its system, and a system never goes: either would leave every
+    // session and task without a category there.
+    auto* category = dynamic_cast<Category*>(object);
+    if (object->IsDeleted() || (category && !category->HasParent()) ||
+        (!category && !dynamic_cast<Booked*>(object)))
+        Damaged();
+    if (category)
+        Doc.Views.NotifyCategoryRemoved(category);
+    if (Doc.Merging) {
+        object->MarkDeleted();
+        Doc.MarkDeleted(object);
+        if (!object->RedirectGids())
+            Doc.RedirectGid(id, -1);
+        object->NoteDeletedGids();
+    } else {
+        if (!object->RedirectGids())
+            Doc.RedirectGid(id, -1);
+        object->NoteDeletedGids();
+        object->Destroy();
+    }
+}
+
+void Replayer::Rename(VorMemWalker& walker) {
+    Category* category = nullptr;
+    bool named = false;
+    AnsiString name;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == REFGID) {
+            category = Live<Category>(Doc, field.GetRefGid());
+        } else if (fieldType == NAME) {
+            name = field.GetString();
+            named = true;
+        }
+    }
+    if (!category || !named)
+        Damaged();
+    category->SetName(name);
+}
+
+void Replayer::EditPeriod(VorMemWalker& walker) {
+    Period* session = nullptr;
+    CatSys* system = nullptr;
+    Category* target = nullptr;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == REFGID) {
+            session = Live<Period>(Doc, field.GetRefGid());
+            continue;
+        }
+        if (!session)
+            Damaged();
+        if (fieldType == PERIOD_STOP) {
+            const bool wasRunning = !session->Stopped;
+            session->Stop(field.GetDateTime());
+            if (wasRunning)
+                Doc.RemoveRunningSession(session);
+        } else if (fieldType == PERIOD_START) {
+            session->Start = field.GetDateTime();
+        } else if (fieldType == SRCREFGID) {
+            system = SystemNamed(Doc, field.GetRefGid(), true);
+        } else if (fieldType == DSTREFGID) {
+            target = Live<Category>(Doc, field.GetRefGid());
+        }
+    }
+    if (!session)
+        Damaged();
+    if (system || target) {
+        // A reference moves within its own system only.
+        if (!system || !target || target->GetCatSys() != system)
+            Damaged();
+        session->ReplaceCategory(system, target);
+    }
+}
+
+bool Replayer::MoveCat(VorMemWalker& walker, uint32_t& erased) {
+    Category* category = nullptr;
+    Category* target = nullptr;
+    bool targetNamed = false;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == REFGID) {
+            category = Live<Category>(Doc, field.GetRefGid());
+        } else if (fieldType == DSTREFGID) {
+            target = Live<Category>(Doc, field.GetRefGid());
+            targetNamed = true;
+        } else if (fieldType == SRCREFGID && Doc.Merging) {
+            if (!category || !category->GetParent())
+                Damaged();
+            if (field.GetRefGid() != category->GetParent()->Gid)
+                field.SetRefGid(category->GetParent()->Gid);
+        }
+    }
+    if (!category || !targetNamed)
+        Damaged();
+    if (target->GetCatSys() != category->GetCatSys())
+        Damaged();
+    int reason = 0;
+    if (category->CanMoveTo(target, reason)) {
+        category->SetParent(target);
+        return true;
+    }
+    if (Doc.Merging) {
+        erased += walker.Erase();
+        return false;
+    }
+    return true;
+}
+
+void Replayer::LinkCat(VorMemWalker& walker) {
+    Category* category = nullptr;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == REFGID) {
+            category = Live<Category>(Doc, field.GetRefGid());
+        } else if (fieldType == FILE_NAME) {
+            if (!category)
+                Damaged();
+            category->RelatedFile = field.GetString();
+        }
+    }
+    if (!category)
+        Damaged();
+}
+
+void Replayer::Task(VorMemWalker& walker, bool adding) {
+    std::unique_ptr<Plan> made;
+    Plan* task = nullptr;
+    CatSys* system = nullptr;
+    Category* target = nullptr;
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if (fieldType == NEWGID) {
+            if (!adding || made)
+                Damaged();
+            made = std::make_unique<Plan>(&Doc);
+            TakeRecordedId(Doc, made.get(), field);
+            task = made.get();
+            continue;
+        }
+        if (fieldType == REFGID) {
+            if (adding) {
+                if (!task)
+                    Damaged();
+                task->Categories.push_back(
+                    ReferenceAt(Doc, field.GetRefGid(), task->Categories.size()));
+            } else {
+                task = Live<Plan>(Doc, field.GetRefGid());
+            }
+            continue;
+        }
+        if (!task)
+            Damaged();
+        switch (fieldType) {
+        case PLAN_TEXT:
+            task->ExtraText = field.GetString();
+            break;
+        case PLAN_STATE: {
+            // Through the categories, so their open-task sets never keep a task that is gone.
+            const int32_t state = field.GetInt();
+            for (Category* category : task->Categories)
+                category->TaskStateChanged(task, state);
+            task->State = state;
+            break;
+        }
+        case PLAN_PRIOR:
+            task->Priority = field.GetInt();
+            break;
+        case PLAN_BEFORE:
+            task->Due = field.GetDateTime();
+            break;
+        case PLAN_START:
+            task->AddTime = field.GetDateTime();
+            break;
+        case PLAN_STOP:
+            task->Finish = field.GetDateTime();
+            break;
+        case SRCREFGID:
+            system = SystemNamed(Doc, field.GetRefGid(), false);
+            break;
+        case DSTREFGID:
+            target = Live<Category>(Doc, field.GetRefGid());
+            break;
+        default:
+            break;
+        }
+    }
+    if (!task)
+        Damaged();
+    if (adding) {
+        if (!made || task->Categories.size() != Doc.CatSystems.size() || system || target)
+            Damaged();
+        Doc.Tasks.push_back(made.release());
+        return;
+    }
+    if (system || target) {
+        if (!system || !target || target->GetCatSys() != system)
+            Damaged();
+        task->ReplaceCategory(system, target);
+    }
+}
+
+} // namespace
+
+void HalvaneFile::Replay(VorMemWalker& walker, uint32_t& erased) {
+    Replayer(*this).Record(walker, erased, 0);
+}
+
+void HalvaneFile::loadPPE(File& file, int32_t n) {
+    if (n < 0 || static_cast<uint32_t>(n) > 0x7FFFFFF0u - VorHeaderSize)
+        Damaged();
+    VorMem store(VORROOT);
+    store.ResizePayload(static_cast<uint32_t>(n));
+    if (file.Read(store.Payload(), static_cast<size_t>(n)) != static_cast<size_t>(n))
+        Damaged();
+    PfTimer timer("loadPPE", &AppLogger);
+    Lifetime timing(&timer);
+    VorMemWalker walker(store);
+    uint32_t erased = 0;
+    Replay(walker, erased);
+}
