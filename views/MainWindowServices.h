@@ -9,8 +9,11 @@
 
 class CatSys;
 class Category;
+class FilesCtrl;
+class HalvaneFile;
 class Period;
 class Plan;
+class TImageList;
 
 // What the add-subcategory dialog gives back after OK.
 struct NewCategoryChoice {
@@ -77,6 +80,12 @@ public:
     virtual void ShowRunningSessionClick() = 0;
     // A due list's to-do line was clicked: shows the to-do list with `task`.
     virtual void ShowDueTaskClick(Plan* task) = 0;
+
+    // The open project; the list of the related-files view while that view is built; the
+    // shared 16 x 16 image list. Null where the main window has none.
+    virtual HalvaneFile* OpenDocument() { return nullptr; }
+    virtual FilesCtrl* RelatedFilesView() { return nullptr; }
+    virtual TImageList* SharedImages() { return nullptr; }
 };
 
 // The installed main window, or null (then the commands that need it do nothing).

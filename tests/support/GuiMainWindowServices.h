@@ -107,6 +107,15 @@ public:
     void ShowRunningSessionClick() override;
     void ShowDueTaskClick(Plan* task) override;
 
+    // What the related-files commands find: the document, the list and the image list.
+    HalvaneFile* ShownDocument = nullptr;
+    FilesCtrl* ShownRelatedFiles = nullptr;
+    TImageList* ShownImages = nullptr;
+
+    HalvaneFile* OpenDocument() override { return ShownDocument; }
+    FilesCtrl* RelatedFilesView() override { return ShownRelatedFiles; }
+    TImageList* SharedImages() override { return ShownImages; }
+
 private:
     void CheckAllAnswersUsed() const;
 

@@ -1,0 +1,332 @@
+// Related files: the list of linked categories and how it follows the document, which links are
+// handed to the desktop, the keys and clicks of the list, the link dialog's checks and the two
+// commands that add and edit links.
+#include "platform/core/Text.h"
+#include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiMainWindowServices.h"
+#include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/TempFolder.h"
+#include "tests/views/CatTreeFixture.h"
+#include "tests/views/TestLists.h"
+#include "views/FilesCtrl.h"
+#include "views/TAddLinkF.h"
+#include "views/TExtraForm.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using journal::Project;
+
+namespace {
+
+// Clients (Alpha with Child, beta) and Users (Ann, Bob).
+struct LinkProject : Project {
+    LinkProject() : Project({"Clients", "Users"}) {
+        Alpha = journal::At(System(0), "Alpha");
+        Child = journal::At(System(0), "Alpha/Child");
+        Beta = journal::At(System(0), "beta");
+        Ann = journal::At(System(1), "Ann");
+        Bob = journal::At(System(1), "Bob");
+        Document.ResetJournal();
+    }
+    Category* Alpha;
+    Category* Child;
+    Category* Beta;
+    Category* Ann;
+    Category* Bob;
+};
+
+struct ShownFiles {
+    explicit ShownFiles(HalvaneFile& document) {
+        UseEnglishTexts();
+        List = new FilesCtrl(nullptr, &document);
+        List->Images = TestImages();
+        Panel = std::make_unique<ListPanel>(nullptr, nullptr, List, nullptr, true);
+        Panel->resize(420, 120);
+        Panel->show();
+        LoadColumnLayout(List);
+    }
+    FilesCtrl* operator->() const { return List; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const Category* c : List->links)
+            names.push_back(c->GetName());
+        return names;
+    }
+    void Key(int key) { QTest::keyClick(List, Qt::Key(key)); }
+    void Mouse(QEvent::Type type, Qt::MouseButton button) {
+        const QPointF at(30, List->RowHeight / 2);
+        QMouseEvent event(type, at, List->viewport()->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(List->viewport(), &event);
+    }
+    FilesCtrl* List;
+    std::unique_ptr<ListPanel> Panel;
+};
+
+std::string Failed(const std::string& file) {
+    return Format(AppLanguages.TextCStr("file.openRelated.Failed"), {file});
+}
+
+} // namespace
+
+TEST(RelatedFilesList, ParentsBeforeChildrenAndSystemsInOrder) {
+    LinkProject project;
+    project.Bob->SetRelatedFile("/b");
+    project.Child->SetRelatedFile("/c");
+    project.Beta->SetRelatedFile("/beta");
+    project.Alpha->SetRelatedFile("/a");
+    project.System(0)->GetRoot()->SetRelatedFile("/root");
+    ShownFiles list(project.Document);
+    EXPECT_EQ((std::vector<std::string>{"Clients", "Alpha", "Child", "beta", "Bob"}), list.Names());
+}
+
+TEST(RelatedFilesList, RebuildKeepsTheSelectedLinkAndTheScrollRangeInStep) {
+    LinkProject project;
+    project.Beta->SetRelatedFile("/beta");
+    project.Bob->SetRelatedFile("/b");
+    ShownFiles list(project.Document);
+    list->SelectCategory(project.Bob);
+    ASSERT_EQ(1, list->Selected);
+
+    // A link added above: Bob stays selected on its new row.
+    project.Alpha->SetRelatedFile("/a");
+    EXPECT_EQ(project.Bob, list->GetSelectedCategory());
+    EXPECT_EQ(2, list->VertScroll.Max());
+
+    // The selected link and another go: the selection stays within the rows.
+    project.Bob->SetRelatedFile("");
+    project.Beta->SetRelatedFile("");
+    EXPECT_EQ(1, list->GetCount());
+    EXPECT_EQ(project.Alpha, list->GetSelectedCategory());
+    EXPECT_EQ(0, list->VertScroll.Max());
+}
+
+TEST(RelatedFilesOpen, OnlyExistingPathsAndWebOrMailAddressesReachTheDesktop) {
+    TempFolder folder;
+    const std::string file = (folder.Path() / "notes.txt").string();
+    std::ofstream(file) << "x";
+    struct Case {
+        const char* Label;
+        std::string Link;
+        bool Opens;
+    };
+    const Case cases[] = {
+        {"existing file", file, true},
+        {"existing folder", folder.Path().string(), true},
+        {"web address", "https://example.org/page?a=1", true},
+        {"plain http", "http://example.org", true},
+        {"mail address", "mailto:someone@example.org", true},
+        {"missing file", (folder.Path() / "gone.txt").string(), false},
+        {"relative path", "notes.txt", false},
+        {"file URL", "file:///etc/passwd", false},
+        {"script", "javascript:alert(1)", false},
+        {"other scheme", "ftp://example.org/x", false},
+        {"address without scheme", "www.example.org", false},
+        {"web scheme without host", "http://", false},
+    };
+    LinkProject project;
+    ShownFiles list(project.Document);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        project.Alpha->RelatedFile = c.Link;
+        list->Rebuild();
+        list->SelectCategory(project.Alpha);
+        GuiAnswers answers;
+        if (c.Opens)
+            answers.Shell();
+        else
+            answers.Box(IDOK);
+        list->OpenSelected();
+        ASSERT_EQ(1u, answers.Shown().size());
+        if (c.Opens) {
+            EXPECT_EQ(DialogKind::ShellOpen, answers.Shown()[0].Kind);
+            EXPECT_EQ(c.Link, answers.Shown()[0].Text);
+        } else {
+            EXPECT_EQ(DialogKind::MessageBox, answers.Shown()[0].Kind);
+            EXPECT_EQ(Failed(c.Link), answers.Shown()[0].Text);
+            EXPECT_EQ(MB_ICONERROR, answers.Shown()[0].Flags);
+        }
+    }
+
+    // The desktop failing to open a valid link is reported the same way.
+    project.Alpha->RelatedFile = "https://example.org";
+    GuiAnswers answers;
+    answers.Shell(false).Box(IDOK);
+    list->OpenSelected();
+    ASSERT_EQ(2u, answers.Shown().size());
+    EXPECT_EQ(Failed("https://example.org"), answers.Shown()[1].Text);
+}
+
+TEST(RelatedFilesInput, EnterAndLeftDoubleClickOpenOthersDoNot) {
+    LinkProject project;
+    project.Alpha->SetRelatedFile("https://example.org");
+    ShownFiles list(project.Document);
+    GuiAnswers answers;
+    // A single click and a right double click open nothing.
+    list.Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    list.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+    list.Mouse(QEvent::MouseButtonPress, Qt::RightButton);
+    list.Mouse(QEvent::MouseButtonDblClick, Qt::RightButton);
+    EXPECT_TRUE(answers.Shown().empty());
+
+    answers.Shell().Shell();
+    list.Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    list.Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    list.Key(Qt::Key_Return);
+    ASSERT_EQ(2u, answers.Shown().size());
+    EXPECT_EQ(DialogKind::ShellOpen, answers.Shown()[1].Kind);
+}
+
+TEST(RelatedFilesInput, DeleteAsksThenUnlinksAndMovesTheSelectionUp) {
+    LinkProject project;
+    project.Alpha->SetRelatedFile("/a");
+    project.Beta->SetRelatedFile("/beta");
+    project.Bob->SetRelatedFile("/b");
+    ShownFiles list(project.Document);
+    list->SelectCategory(project.Beta);
+    const int32_t pending = project.Document.PendingSize();
+    {
+        GuiAnswers answers;
+        answers.Box(IDNO);
+        list.Key(Qt::Key_Delete);
+        EXPECT_EQ("Remove the link to /beta?", answers.Shown()[0].Text);
+        EXPECT_EQ(AppLanguages.Text("related.Del"), answers.Shown()[0].Caption);
+        EXPECT_EQ("/beta", project.Beta->RelatedFile);
+    }
+    {
+        GuiAnswers answers;
+        answers.Box(IDYES);
+        list.Key(Qt::Key_Delete);
+    }
+    EXPECT_EQ("", project.Beta->RelatedFile);
+    EXPECT_GT(project.Document.PendingSize(), pending);
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bob"}), list.Names());
+    EXPECT_EQ(0, list->Selected);
+    // On the first row the selection stays there.
+    GuiAnswers answers;
+    answers.Box(IDYES);
+    list.Key(Qt::Key_Delete);
+    EXPECT_EQ((std::vector<std::string>{"Bob"}), list.Names());
+    EXPECT_EQ(0, list->Selected);
+}
+
+TEST(RelatedFilesPaint, PathAndLinkWithTheDocumentIcon) {
+    LinkProject project;
+    project.Child->SetRelatedFile("/home/me/plan.txt");
+    ShownFiles list(project.Document);
+    FixedMeasureScope measure;
+    RecordingCanvas canvas(400, 40);
+    list->DrawCellContent(canvas, 0, 0, 10, 0, 200);
+    list->DrawCellContent(canvas, 0, 1, 200, 0, 400);
+    EXPECT_EQ((std::vector<AnsiString>{"Alpha \\ Child", "/home/me/plan.txt"}), canvas.Texts());
+    EXPECT_EQ(220, canvas.FindText("/home/me/plan.txt")->Area.Left);
+    ASSERT_EQ(1u, canvas.OpsOf(CanvasOp::Kind::Image).size());
+    EXPECT_EQ(7, canvas.OpsOf(CanvasOp::Kind::Image)[0].ImageIndex);
+    SaveScreenshot(*list.Panel, "related-files");
+}
+
+TEST(AddLinkDialog, OkNeedsAPathAndAsksBeforeReplacingAnotherLink) {
+    LinkProject project;
+    project.Bob->SetRelatedFile("/bob");
+    UseEnglishTexts();
+    TAddLinkF dialog(nullptr);
+    dialog.SetupForNew(&project.Document);
+    ASSERT_EQ(2u, dialog.trees.size());
+    EXPECT_EQ("Users", dialog.Trees->tabText(1).toStdString());
+    EXPECT_EQ("New link", dialog.windowTitle().toStdString());
+
+    GuiAnswers answers;
+    answers.Box(IDOK);
+    dialog.Button1Click();
+    EXPECT_EQ(AppLanguages.Text("related.firstEnterPathOrUrl"), answers.Shown()[0].Text);
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+
+    // Bob already has a link: No keeps the dialog open, Yes closes it.
+    dialog.PathE->setText("https://example.org");
+    dialog.Trees->setCurrentIndex(1);
+    dialog.trees[1]->SelectCategory(project.Bob);
+    answers.Box(IDNO).Box(IDYES);
+    dialog.Button1Click();
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+    EXPECT_EQ("This category is already linked to /bob.\nDo you want to replace that link?",
+              answers.Shown()[1].Text);
+    dialog.Button1Click();
+    EXPECT_EQ(QDialog::Accepted, dialog.result());
+    EXPECT_EQ(project.Bob, dialog.ResultCategory);
+    EXPECT_EQ("https://example.org", dialog.ResultPath);
+}
+
+TEST(AddLinkDialog, ChoosersFillThePath) {
+    LinkProject project;
+    UseEnglishTexts();
+    TempFolder folder;
+    TAddLinkF dialog(nullptr);
+    dialog.SetupForNew(&project.Document);
+    GuiAnswers answers;
+    answers.Choose("/tmp/file.txt");
+    dialog.BitBtn1Click();
+    EXPECT_EQ("/tmp/file.txt", dialog.PathE->text().toStdString());
+    EXPECT_EQ(DialogKind::OpenFile, answers.Shown()[0].Kind);
+
+    answers.Choose(folder.Path().string());
+    dialog.BitBtn2Click();
+    EXPECT_EQ(folder.Path().string(), dialog.PathE->text().toStdString());
+
+    // Something that is no folder leaves the path and says so.
+    answers.Choose("/no/such/folder").Message();
+    dialog.BitBtn2Click();
+    EXPECT_EQ(folder.Path().string(), dialog.PathE->text().toStdString());
+    EXPECT_EQ("/no/such/folder " + AppLanguages.Text("related.isnotdir"), answers.Shown()[3].Text);
+}
+
+TEST(LinkCommands, AddAndEditThroughTheDialogMoveLinksBetweenCategories) {
+    LinkProject project;
+    ShownFiles list(project.Document);
+    RecordingMainWindow main;
+    main.ShownDocument = &project.Document;
+    main.ShownRelatedFiles = list.List;
+    main.ShownImages = TestImages();
+    TExtraForm extra;
+    const auto saved = TExtraForm::ShowDialog;
+
+    // Add: Ann gets the link and is selected in the list.
+    TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
+        EXPECT_EQ(nullptr, dialog.EditedCategory);
+        dialog.PathE->setText("/notes");
+        dialog.Trees->setCurrentIndex(1);
+        dialog.trees[1]->SelectCategory(project.Ann);
+        dialog.Button1Click();
+        return dialog.result();
+    };
+    extra.AddLinkClick();
+    EXPECT_EQ("/notes", project.Ann->RelatedFile);
+    EXPECT_EQ(project.Ann, list->GetSelectedCategory());
+
+    // Edit, moved to Alpha: the dialog opens on Ann's sheet with Ann selected; Ann loses the
+    // link and Alpha gets it, without a replace question.
+    TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
+        EXPECT_EQ(project.Ann, dialog.EditedCategory);
+        EXPECT_EQ(1, dialog.Trees->currentIndex());
+        EXPECT_EQ(project.Ann, dialog.trees[1]->GetSelectedCategory());
+        EXPECT_EQ("/notes", dialog.PathE->text().toStdString());
+        dialog.PathE->setText("/notes2");
+        dialog.Trees->setCurrentIndex(0);
+        dialog.trees[0]->SelectCategory(project.Alpha);
+        dialog.Button1Click();
+        return dialog.result();
+    };
+    extra.EditLinkClick();
+    EXPECT_EQ("", project.Ann->RelatedFile);
+    EXPECT_EQ("/notes2", project.Alpha->RelatedFile);
+    EXPECT_EQ((std::vector<std::string>{"Alpha"}), list.Names());
+
+    // Cancelled: nothing changes.
+    TExtraForm::ShowDialog = [](TAddLinkF&) { return int(QDialog::Rejected); };
+    extra.EditLinkClick();
+    EXPECT_EQ("/notes2", project.Alpha->RelatedFile);
+    TExtraForm::ShowDialog = saved;
+}
