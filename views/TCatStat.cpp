@@ -188,6 +188,13 @@ void TCatStat::ColumnsResized() {
     PlaceHeaderStrip();
 }
 
+void TCatStat::HorzScrolled() {
+    TCatTree::HorzScrolled();
+    // The labels move with the periods.
+    if (HeaderStrip)
+        HeaderStrip->update();
+}
+
 void TCatStat::DocumentChanged() {
     // Follow the newest period only when the user was looking at it; otherwise stay on the
     // same period, as far as it still exists.

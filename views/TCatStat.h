@@ -35,6 +35,7 @@ public:
 
     void Resized() override;
     void ColumnsResized() override;
+    void HorzScrolled() override;
     void SetupColumns() override;
     void DrawCellContent(Canvas& canvas, int row, int column, int left, int top,
                          int right) override;

@@ -258,6 +258,7 @@ TEST(AddLinkDialog, OkNeedsAPathAndAsksBeforeReplacingAnotherLink) {
     EXPECT_EQ(QDialog::Accepted, dialog.result());
     EXPECT_EQ(project.Bob, dialog.ResultCategory);
     EXPECT_EQ("https://example.org", dialog.ResultPath);
+    SaveScreenshot(dialog, "add-link-dialog");
 }
 
 TEST(AddLinkDialog, ChoosersFillThePath) {
