@@ -471,7 +471,6 @@ void ZorCalendar::PaintTo(Canvas& canvas) {
             // Each cell paints inside its own rectangle, so many lanes or to-dos never spill
             // into the next day.
             canvas.SetClipRect(cell);
-            canvas.SetBrushStyle(BrushStyle::Solid);
             PaintCell(canvas, column, row, cell, state);
             canvas.RemoveClip();
         }
