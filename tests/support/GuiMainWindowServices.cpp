@@ -114,6 +114,8 @@ void RecordingMainWindow::AddplanClick() {
 
 void RecordingMainWindow::SelectTaskCategories(Plan* task) {
     Calls.push_back({Kind::SelectTaskCategories, "", "", "", nullptr, nullptr, task});
+    if (OnSelectTaskCategories)
+        OnSelectTaskCategories(task);
 }
 
 void RecordingMainWindow::ShowTaskProperties(Plan* task) {

@@ -85,6 +85,8 @@ public:
     // to change sets these): stop the running session; select a category in its tree.
     std::function<void()> OnStopSession;
     std::function<void(Category*)> OnShowCategoryInTree;
+    // Selects the task's categories in the trees, one system after the other.
+    std::function<void(Plan*)> OnSelectTaskCategories;
 
     void StartSession() override;
     void StopSession() override;

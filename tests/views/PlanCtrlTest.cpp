@@ -538,3 +538,39 @@ TEST(TaskScreenshot, ToDoListWithStatesPrioritiesAndCategories) {
     SaveScreenshot(*view.List->Panel, "todo-list");
     EXPECT_EQ(4, view.Ctrl().GetCount());
 }
+
+TEST(TaskSelection, ShowingATasksCategoriesNeverMovesTheSelectionOffIt) {
+    TodoView view;
+    // A task on both roots fits every choice: once selected it would stay.
+    view.Task("general", 4, PlanToDo, 0, view.System(0)->GetRoot(), view.System(1)->GetRoot());
+    Plan* ask = view.Tasks[1];
+    view.System(0)->StartCategory = view.Client("Acme");
+    view.System(1)->StartCategory = view.User("Ann");
+    // The main window selects one tree after the other, and each selection lets the list pick
+    // its default task; half-way the selected task does not fit yet.
+    view.Main.OnSelectTaskCategories = [&view](Plan* task) {
+        for (size_t i = 0; i < task->Categories.size(); ++i) {
+            view.System(i)->StartCategory = task->Categories[i];
+            view.Ctrl().SelectDefaultTask();
+        }
+    };
+    view.Ctrl().SelectTask(ask);
+    KeyTo(view.Ctrl(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(ask, view.Ctrl().GetSelectedTask());
+    EXPECT_EQ(view.Client("Beta"), view.System(0)->StartCategory);
+    EXPECT_EQ(view.User("Bob"), view.System(1)->StartCategory);
+}
+
+TEST(TaskEdits, ATaskWithoutACategoryInASystemCanBeMovedIntoOne) {
+    // A damaged file can leave a reference empty; the system comes from the column.
+    TodoView view;
+    Plan* task = view.Tasks[0];
+    task->Categories[1] = nullptr;
+    view.Ctrl().SelectTask(task);
+    view.Main.AnswerChoice(view.User("Bob"));
+    view.Ctrl().MoveSelectedTask(1);
+    ASSERT_EQ(1u, view.Main.Calls.size());
+    EXPECT_EQ(view.System(1)->GetRoot(), view.Main.Calls[0].Subject);
+    EXPECT_EQ(view.User("Bob"), task->Categories[1]);
+    EXPECT_EQ(1u, PendingCount(view.Document));
+}

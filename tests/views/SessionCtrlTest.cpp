@@ -415,6 +415,10 @@ TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {
         std::string Do;
         Texts History;
         bool BackEnabled;
+        // The categories the main window is asked to select again, in order.
+        Texts Reselected = {};
+        // The choice in force afterwards.
+        const char* Chosen = nullptr;
     };
     struct Case {
         const char* Label;
@@ -424,9 +428,9 @@ TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {
         {"choices of one system at a time go back one by one",
          {{"client Acme", {"Beta|Ann", "Acme|Ann"}, true},
           {"user Bob", {"Beta|Ann", "Acme|Ann", "Acme|Bob"}, true},
-          {"back", {"Beta|Ann", "Acme|Ann"}, true},
-          {"back", {"Beta|Ann"}, false},
-          {"back", {"Beta|Ann"}, false}}},
+          {"back", {"Beta|Ann", "Acme|Ann"}, true, {"Acme", "Ann"}, "Acme|Ann"},
+          {"back", {"Beta|Ann"}, false, {"Beta", "Ann"}, "Beta|Ann"},
+          {"back", {"Beta|Ann"}, false, {}, "Beta|Ann"}}},
         {"the same choice again records nothing",
          {{"again", {"Beta|Ann"}, false},
           {"client Beta", {"Beta|Ann"}, false},
@@ -434,7 +438,7 @@ TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {
           {"again", {"Beta|Ann", "Acme|Ann"}, true}}},
         {"going back over a change of both systems records the combination in between",
          {{"both Acme Bob", {"Beta|Ann", "Acme|Bob"}, true},
-          {"back", {"Beta|Ann", "Beta|Bob", "Beta|Ann"}, true}}},
+          {"back", {"Beta|Ann", "Beta|Bob", "Beta|Ann"}, true, {"Beta", "Ann"}, "Beta|Ann"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -443,6 +447,7 @@ TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {
         EXPECT_FALSE(view.Bar->BackBut->isEnabled());
         for (const Step& step : c.Steps) {
             SCOPED_TRACE(step.Do);
+            view.Main.Calls.clear();
             std::istringstream words(step.Do);
             std::string what, first, second;
             words >> what >> first >> second;
@@ -461,6 +466,14 @@ TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {
                 history.push_back(entry[0]->GetName() + "|" + entry[1]->GetName());
             EXPECT_EQ(step.History, history);
             EXPECT_EQ(step.BackEnabled, view.Bar->BackBut->isEnabled());
+            if (what != "back")
+                continue;
+            Texts reselected;
+            for (const auto& call : view.Main.Calls)
+                reselected.push_back(call.Subject->GetName());
+            EXPECT_EQ(step.Reselected, reselected);
+            EXPECT_EQ(std::string(step.Chosen), view.System(0)->StartCategory->GetName() + "|" +
+                                                    view.System(1)->StartCategory->GetName());
         }
     }
 }
