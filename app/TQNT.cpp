@@ -3,6 +3,7 @@
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
+#include "app/QNTServices.h"
 #include "app/StartLanguage.h"
 #include "app/StartPaths.h"
 #include "document/CatSys.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/Languages.h"
 #include "services/core/OptionsFile.h"
@@ -21,6 +23,7 @@
 #include "services/gui/LanguagesGui.h"
 #include "services/gui/OneInstance.h"
 #include "services/gui/TChooseLan.h"
+#include "views/VorListPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,6 +136,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     BuildMenus();
     BuildPanels();
+    // --- Views ---
+    BuildViewComponents();
+    // --- end views ---
     resize(617, 689 + MainMenu1->sizeHint().height());
 
     // Created stopped: nothing may tick while the document is half loaded or a start-up
@@ -148,6 +155,10 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
         SingleInstance.RegisterInstance(MainInstanceName(), WindowHandle(this));
 
     NoSettingsSave = false;
+    // --- Views ---
+    DocView = std::make_unique<QNTView>(&Document, this);
+    Services = std::make_unique<QNTServices>(*this);
+    // --- end views ---
     PendingTask = nullptr;
     ChosenUser = nullptr;
     ChosenUserGid = -1;
@@ -522,6 +533,16 @@ bool TQNT::ShowHintHandler(QWidget* control, const QPoint& where) {
 }
 
 bool TQNT::eventFilter(QObject* target, QEvent* event) {
+    // --- Views: the window sees its keys first; the title bar keeps its buttons at the right ---
+    if (event->type() == QEvent::KeyPress && target->isWidgetType() &&
+        static_cast<QWidget*>(target)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    if (target == ViewPanel && event->type() == QEvent::Resize)
+        PlaceNavPanel();
+    // --- end views ---
     if (event->type() == QEvent::ToolTip && target->isWidgetType())
         return ShowHintHandler(static_cast<QWidget*>(target),
                                static_cast<QHelpEvent*>(event)->globalPos());
@@ -602,12 +623,14 @@ void TQNT::OpenStartProject() {
 void TQNT::NewDefaultProject() {
     SessionRunning = false;
     UpdateCaption("");
+    HideView();
     Document.Clear();
     Document.NewCatSys(AppLanguages.Text("catsystems.default1"), false);
     Document.NewCatSys(AppLanguages.Text("catsystems.default2"), false);
     Document.NewCatSys(AppLanguages.Text("catsystems.default3"), true);
     Document.SetSavedMark();
     Document.SetUndoMark();
+    ShowView();
     Undo1->setEnabled(Document.CanUndo());
 }
 
@@ -646,6 +669,14 @@ void TQNT::SaveStateOnExit() {
         return;
     StateSaved = true;
     TimerTopVisible = MenuTopTimer->isChecked();
+    // --- Views: the last view's layouts are stored with the settings ---
+    try {
+        HideView();
+    } catch (const std::exception&) {
+        // Leaving goes on: the settings and the help viewer still need their turn.
+    }
+    DocView.reset();
+    // --- end views ---
     if (!NoSettingsSave)
         StoreSettings();
     CloseHelpViewer();

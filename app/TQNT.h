@@ -24,14 +24,65 @@ class QMenu;
 class QMenuBar;
 class QCheckBox;
 class QPushButton;
+class ColListCtrl;
+class CatSys;
+class TImageList;
 class QTimer;
 class QToolButton;
 class TCatTree;
 class TQNT;
 class VorPanel;
+// --- Views (view switching and the window's own views) ---
+// The messages of view switching, posted to the main window itself.
+constexpr UINT WM_VIEW_GOTO = WM_USER + 3;
+constexpr UINT WM_VIEW_PUSH = WM_USER + 4;
+constexpr UINT WM_VIEW_BACK = WM_USER + 5;
+constexpr UINT WM_MANUAL_TODAY = WM_USER + 6;
+class HostedForm;
+class LxSplitter;
+class PlanCtrl;
+class QNTServices;
+class QNTView;
+class QTabWidget;
+class RTStat;
+class SessionCtrl;
+class TDateTimeChoice;
+class TDueCtrl;
+class TimeSpCtrl;
+class VorListPanel;
+class ZorCalendar;
+// --- end views ---
 
 // The layout keeper of one list (views/VorListPanel.h is the one the views make).
 using LayoutKeeper = VorPanel;
+
+// --- Views ---
+// Told by a category tree when its selection changed: the window shows the new selection.
+class TQNTSelectionListener : public view {
+public:
+    explicit TQNTSelectionListener(TQNT* window) : Window(window) {}
+    void Update(doc* source) override;
+    void DocDestroyed(doc* source) override;
+
+private:
+    TQNT* Window;
+};
+
+// The window's observer of the document, attached for the window's whole life.
+class QNTView : public view {
+public:
+    QNTView(HalvaneFile* document, TQNT* window);
+    ~QNTView();
+    QNTView(const QNTView&) = delete;
+    QNTView& operator=(const QNTView&) = delete;
+    void Update(doc* source) override;
+    void DocDestroyed(doc* source) override;
+
+private:
+    HalvaneFile* Document;
+    TQNT* Window;
+};
+// --- end views ---
 
 // Told by a splitter after the user dragged it: the window keeps the new split.
 class TQNTResizeListener : public view {
@@ -258,7 +309,117 @@ public:
     QTimer* SyncTimer;
     QTimer* TrayUpdateTimer;
 
+    // --- Views: switching between them and the window's own views (TQNTSwitch.cpp,
+    // TQNTViews.cpp) ---
+
+    // Asks for view `id` once the current event is handled; GoToView forgets the back history
+    // when the view changes, GoToViewPush remembers the view being left.
+    void GoToView(int id);
+    void GoToViewPush(int id);
+    // The same at once.
+    void JumpToView(int id);
+    void PushToView(int id);
+    // Returns to the last remembered view; nothing when there is none.
+    void GoBack();
+    void SwitchView(int id);
+    // Build and tear down the view CurrentView. Hiding a view that is not built does nothing.
+    void ShowView();
+    void HideView();
+    bool ViewIsBuilt() const { return ViewBuilt; }
+    void UpdateBackButton();
+    void ShowExtraNav(const AnsiString& caption, int view);
+    void HideExtraNav();
+    void ArrangeNavButtons();
+    void ShowAdminMenuItems(bool visible);
+    // Places the navigation buttons' panel at the right end of the title bar.
+    void PlaceNavPanel();
+    // The name the Back button gives view `id`.
+    AnsiString ViewName(int id) const;
+    // The window-level keys; true when the key was used.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // What the document's observer does on every change of the document.
+    void OnDocumentChanged();
+    // The tree selection changed.
+    void SelectionChangedInTrees();
+    void CenterHostedPanel();
+    void ShowDuePanel();
+    void RemoveExtraPanels();
+    void ToViewTag(QAction* item);
+    void ToMainButtonClick();
+    void BackButtonClick();
+    void ExtraNavClick();
+    void Main1Click();
+    void GoToTimeRecordingClick();
+    void GoToTaskClick(Plan* task);
+
+    // The window's own views.
+    void BuildSplitPanels(bool withLower);
+    void BuildCategoryTrees(QWidget* parent, int mode, bool includeUsers);
+    int BuildCategoryLabels(QWidget* parent, int left, int top, int imageIndex);
+    QLabel* AddLabel(QWidget* parent, int x, int y, const AnsiString& text);
+    void SetTreeValueKind(int kind);
+    void AddSubcategoryIn(CatSys* system);
+    void AddSubcategoryMenuClick(QAction* item);
+    void StartTimeChoiceChange();
+    void StartDateChoiceChange();
+    void CalendarSelectCell(int column, int row);
+    void CalendarDateChanged();
+    void WMManualToday();
+    void ShowDaySessions(TDateTime day);
+    // Registers a list of the view shown: the keeper gets `slot` and joins the view's keepers
+    // and `widthGroup` (the trees' or the lists' proportional widths; null: neither); the view
+    // owns it until it is hidden.
+    VorListPanel* AddListKeeper(ColListCtrl* list, QWidget* host, int slot,
+                                std::vector<LayoutKeeper*>* widthGroup);
+
+    // The area below the top panels where the views place their panels.
+    QWidget* ViewArea = nullptr;
+    std::vector<int> ViewHistory;
+    int ExtraNavView = 11;
+    // The shared 16 x 16 pictures of the lists and buttons.
+    std::unique_ptr<TImageList> ImageStore;
+    TImageList* Images = nullptr;
+    TQNTSelectionListener SelectionListener{this};
+    std::unique_ptr<QNTView> DocView;
+    // Answers the views' requests (views/MainWindowServices.h) while the window lives.
+    std::unique_ptr<QNTServices> Services;
+    // The day last opened in a calendar (0: none).
+    TDateTime CalendarDate = 0;
+    QAction* Related1 = nullptr;
+    // The home screen and the start-up form, hosted by views 2 and 30 (null until they exist).
+    HostedForm* HomeScreen = nullptr;
+    HostedForm* StartUpForm = nullptr;
+    std::vector<LxSplitter*> TreeSplitters;
+    SessionCtrl* SessionListCtrl = nullptr;
+    PlanCtrl* TaskListCtrl = nullptr;
+    RTStat* LiveStats = nullptr;
+    ZorCalendar* CalendarCtrl = nullptr;
+    QTabWidget* ManualPages = nullptr;
+    TimeSpCtrl* DayList = nullptr;
+    QWidget* SessionsPanel = nullptr;
+    // The keepers the view shown made; deleting one deletes its list panel and list.
+    std::vector<std::unique_ptr<VorListPanel>> OwnedKeepers;
+    // Other controls the view shown made (labels, pictures); destroyed when it is hidden.
+    std::vector<QPointer<QWidget>> ViewWidgets;
+    // Categories, by object id, that the trees of the next view shown select.
+    std::vector<int32_t> PendingTreeSelection;
+    // Components of the view panels.
+    QMenu* Add;
+    QAction* Addplan;
+    QPushButton* Start2;
+    QLabel* TimeLabel;
+    QWidget* RunningPanel;
+    QPushButton* StopBtn;
+    QLabel* TimeLabelRunning;
+    TDateTimeChoice *StartDateChoice, *StartTimeChoice, *StopTimeChoice;
+    QLabel* LengthAddL;
+    // --- end views ---
+
+
 protected:
+    // --- Views: the window messages of view switching ---
+    bool event(QEvent* event) override;
+    // --- end views ---
     // Every hint of the program goes through ShowHintHandler.
     bool eventFilter(QObject* target, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -274,6 +435,37 @@ private:
     void CloseHelpViewer();
 
     bool StateSaved = false;
+
+    // --- Views ---
+    void BuildViewComponents();
+    void DispatchShowView();
+    void DispatchHideView();
+    void DestroyViewControls();
+    void HostPanel(HostedForm* form);
+    void ReturnHostedPanels();
+    void UpdateMinimumSize();
+    void ShowAdminView();
+    void HideAdminView();
+    void ShowTimeRecordingView();
+    void HideTimeRecordingView();
+    void ShowMainView();
+    void HideMainView();
+    void ShowManualEntryView();
+    void HideManualEntryView();
+    void ShowStatisticsView();
+    void HideStatisticsView();
+    void ShowStartUpView();
+    void HideStartUpView();
+    // A view's show operation ran (its controls may exist), and its stored layout was restored.
+    bool ViewBuilt = false;
+    bool LayoutRestored = false;
+    // The id of the view whose controls exist.
+    int BuiltView = -1;
+    // The button Escape presses.
+    QPushButton* CancelButton = nullptr;
+    // The window's colour before a hosted panel lent it its own.
+    bool HostedColour = false;
+    // --- end views ---
 };
 
 // The main window while it exists; set as soon as its construction starts.

@@ -9,6 +9,7 @@
 #include "platform/gui/ControlLayout.h"
 #include "services/core/Languages.h"
 #include "services/gui/TSettingsF.h"
+#include "views/TDueCtrl.h"
 #include "views/VorPanel.h"
 
 #include <QAction>
@@ -161,6 +162,12 @@ void TQNT::FormResize() {
     if (!FilterDescr3)
         return;
     ApplySplitLayout();
+    // --- Views ---
+    if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
+        due->Rebuild();
+    if (CurrentView == 2 || CurrentView == 30)
+        CenterHostedPanel();
+    // --- end views ---
 }
 
 void TQNT::DefaultlayoutClick() {

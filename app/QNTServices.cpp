@@ -1,0 +1,109 @@
+#include "app/QNTServices.h"
+
+#include "app/TQNT.h"
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/Plan.h"
+#include "views/PlanCtrl.h"
+#include "views/TCatTree.h"
+
+QNTServices::QNTServices(TQNT& window) : Window(window), Previous(SetMainWindow(this)) {}
+
+QNTServices::~QNTServices() {
+    if (MainWindow() == this)
+        SetMainWindow(Previous);
+}
+
+// The text, add-category, category and date dialogs and the task properties come with the
+// category and task dialogs; until then each answers as if the user cancelled.
+std::optional<AnsiString> QNTServices::AskText(const AnsiString&, const AnsiString&,
+                                               const AnsiString&) {
+    return std::nullopt;
+}
+
+std::optional<NewCategoryChoice> QNTServices::AskNewSubcategory(const AnsiString&, Category*) {
+    return std::nullopt;
+}
+
+Category* QNTServices::ChooseCategory(Category*, const AnsiString&, const AnsiString&) {
+    return nullptr;
+}
+
+std::optional<TDateTime> QNTServices::ChooseDate(TDateTime) {
+    return std::nullopt;
+}
+
+void QNTServices::ShowTaskProperties(Plan*) {}
+
+// Starting, stopping, adding and editing sessions are the session commands' own.
+void QNTServices::StartSession() {}
+
+void QNTServices::StopSession() {}
+
+void QNTServices::AddManualClick() {}
+
+void QNTServices::EditSession(Period*) {}
+
+bool QNTServices::SessionRunning() {
+    return Window.SessionRunning;
+}
+
+void QNTServices::AddSubcategoryIn(CatSys* system) {
+    Window.AddSubcategoryIn(system);
+}
+
+void QNTServices::TreeCategoryToTodo(Plan* task) {
+    if (Window.TaskListCtrl && task)
+        Window.TaskListCtrl->SelectTask(task);
+}
+
+void QNTServices::ShowCategoryInTree(Category* category) {
+    if (!category)
+        return;
+    for (TCatTree* tree : Window.CatTrees)
+        if (tree->ShownSystem() == category->GetCatSys()) {
+            tree->SelectCategory(category);
+            return;
+        }
+}
+
+void QNTServices::AddplanClick() {
+    Window.GoToViewPush(8);
+}
+
+void QNTServices::SelectTaskCategories(Plan* task) {
+    if (!task)
+        return;
+    for (TCatTree* tree : Window.CatTrees)
+        if (CatSys* system = tree->ShownSystem())
+            if (Category* category = task->CategoryIn(system->Root))
+                tree->SelectCategory(category);
+}
+
+void QNTServices::SetCalendarDay(TDateTime day) {
+    Window.CalendarDate = day;
+}
+
+void QNTServices::GoToViewPush(int viewId) {
+    Window.GoToViewPush(viewId);
+}
+
+void QNTServices::ShowDaySessions(TDateTime date) {
+    Window.ShowDaySessions(date);
+}
+
+void QNTServices::ShowRunningSessionClick() {
+    Window.GoToView(1);
+}
+
+void QNTServices::ShowDueTaskClick(Plan* task) {
+    Window.GoToTaskClick(task);
+}
+
+HalvaneFile* QNTServices::OpenDocument() {
+    return &Window.Document;
+}
+
+TImageList* QNTServices::SharedImages() {
+    return Window.Images;
+}

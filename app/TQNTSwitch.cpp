@@ -1,0 +1,474 @@
+// Switching between the main window's views: the view ids and the messages that ask for them,
+// the back history with its Back button, the menu items that follow the view, the extra panels,
+// the window's reaction to every change of the document and its own keys.
+#include "app/HostedForm.h"
+#include "app/TQNT.h"
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/Plan.h"
+#include "platform/core/Exception.h"
+#include "platform/gui/AlignLayout.h"
+#include "platform/gui/ControlLayout.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/TApplication.h"
+#include "services/core/Languages.h"
+#include "views/PlanCtrl.h"
+#include "views/TCatTree.h"
+#include "views/TDueCtrl.h"
+#include "views/VorListPanel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// The tag of the menu items that only the administration view shows.
+constexpr int AdminItemTag = 99;
+
+int ActionTag(const QAction* item) {
+    const QVariant tag = item->property("Tag");
+    return tag.isValid() ? tag.toInt() : -1;
+}
+
+// A menu caption as plain text: accelerator marks dropped, "&&" kept as one "&".
+AnsiString WithoutAccelerators(const AnsiString& caption) {
+    AnsiString plain;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+void ForEachItem(QMenu* menu, const std::function<void(QAction*)>& call) {
+    for (QAction* item : menu->actions()) {
+        call(item);
+        if (item->menu())
+            ForEachItem(item->menu(), call);
+    }
+}
+
+} // namespace
+
+void TQNTSelectionListener::Update(doc*) {
+    Window->SelectionChangedInTrees();
+}
+
+void TQNTSelectionListener::DocDestroyed(doc*) {}
+
+QNTView::QNTView(HalvaneFile* document, TQNT* window) : Document(document), Window(window) {
+    Document->Views.AttachView(this);
+}
+
+QNTView::~QNTView() {
+    Document->Views.DetachView(this);
+}
+
+void QNTView::Update(doc*) {
+    Window->OnDocumentChanged();
+}
+
+void QNTView::DocDestroyed(doc*) {}
+
+void TQNT::GoToView(int id) {
+    PostMessage(this, WM_VIEW_GOTO, id, 0);
+}
+
+void TQNT::GoToViewPush(int id) {
+    PostMessage(this, WM_VIEW_PUSH, id, 0);
+}
+
+void TQNT::JumpToView(int id) {
+    if (id != CurrentView)
+        std::vector<int>().swap(ViewHistory);
+    SwitchView(id);
+}
+
+void TQNT::PushToView(int id) {
+    ViewHistory.push_back(CurrentView);
+    SwitchView(id);
+}
+
+void TQNT::GoBack() {
+    if (ViewHistory.empty())
+        return;
+    const int id = ViewHistory.back();
+    ViewHistory.pop_back();
+    SwitchView(id);
+}
+
+void TQNT::SwitchView(int id) {
+    HideView();
+    CurrentView = id;
+    UpdateBackButton();
+    ShowView();
+}
+
+AnsiString TQNT::ViewName(int id) const {
+    if (id >= 0 && id < static_cast<int>(ViewNames.size()))
+        return ViewNames[static_cast<size_t>(id)];
+    if (id == 30)
+        return AppLanguages.Text("views.StartUp");
+    // The views after the table are named by their View menu items.
+    for (QAction* item : View3->actions())
+        if (!item->isSeparator() && ActionTag(item) == id)
+            return WithoutAccelerators(FromQt(item->text()));
+    return AnsiString();
+}
+
+void TQNT::UpdateBackButton() {
+    const bool runningRecording = CurrentView == 1 && Document.GetRunningSession();
+    if (ViewHistory.empty() || runningRecording) {
+        BackButton->hide();
+        CancelButton = ToMainButton;
+    } else {
+        BackButton->setText(
+            ToQt(AppLanguages.Text("views.BackTo") + " " + ViewName(ViewHistory.back())));
+        BackButton->show();
+        CancelButton = BackButton;
+    }
+    ArrangeNavButtons();
+}
+
+void TQNT::ArrangeNavButtons() {
+    int x = 3;
+    const auto place = [&x](QPushButton* button, int gap) {
+        const int width = std::max(75, button->sizeHint().width());
+        button->setGeometry(x, 2, width, 25);
+        x += width + gap;
+    };
+    if (ExtraNav->isVisibleTo(Panel1)) {
+        x = 3;
+        place(ExtraNav, 0);
+        x = ExtraNav->width() + 8;
+    }
+    if (BackButton->isVisibleTo(Panel1))
+        place(BackButton, 5);
+    if (ToMainButton->isVisibleTo(Panel1))
+        place(ToMainButton, 5);
+    Panel1->resize(std::max(x - 3, 0), ViewPanel->height());
+    PlaceNavPanel();
+}
+
+void TQNT::PlaceNavPanel() {
+    Panel1->move(std::max(ViewPanel->width() - Panel1->width(), 0), 0);
+}
+
+void TQNT::ShowExtraNav(const AnsiString& caption, int view) {
+    ExtraNav->setText(ToQt(caption));
+    ExtraNav->show();
+    ExtraNavView = view;
+    ArrangeNavButtons();
+}
+
+void TQNT::HideExtraNav() {
+    ExtraNav->hide();
+    ArrangeNavButtons();
+}
+
+void TQNT::ShowAdminMenuItems(bool visible) {
+    for (QAction* top : MainMenu1->actions())
+        if (top->menu())
+            ForEachItem(top->menu(), [visible](QAction* item) {
+                if (ActionTag(item) == AdminItemTag)
+                    item->setVisible(visible);
+            });
+}
+
+void TQNT::ShowView() {
+    // The viewer opens the page of the view shown.
+    setProperty("HelpContext", CurrentView + 70);
+    for (QAction* item : View3->actions())
+        if (item->isCheckable())
+            item->setChecked(ActionTag(item) == CurrentView);
+
+    ChosenUser = nullptr;
+    if (ChosenUserGid != -1) {
+        const int32_t users = Document.GetUsersCatSysIndex();
+        auto* user = dynamic_cast<Category*>(Document.FindGid(ChosenUserGid));
+        if (user && !user->IsDeleted() && users >= 0 &&
+            user->GetCatSys() == Document.CatSystems[static_cast<size_t>(users)]) {
+            ChosenUser = user;
+            user->GetCatSys()->StartCategory = user;
+        }
+    }
+    AdjustLayoutBlocks();
+    ShowAdminMenuItems(CurrentView == 0);
+    if (CurrentView != 30)
+        ShowStartUpScreen = false;
+    if (CurrentView != 6 && CurrentView != 7)
+        OnlyMyData = true;
+    if (CurrentView != 0 && CurrentView != 30 && OnlyMyData)
+        Document.SelectUser(ChosenUser);
+
+    // From here on the view has controls to tear down, also when building them fails.
+    ViewBuilt = true;
+    LayoutRestored = false;
+    BuiltView = CurrentView;
+    DispatchShowView();
+
+    if (ShowDue && CurrentView != 0 && CurrentView != 7 && CurrentView != 2)
+        ShowDuePanel();
+
+    EnsureSplitDefaults();
+    RestoreLayoutBlocks();
+    for (TCatTree* tree : CatTrees)
+        for (int32_t gid : PendingTreeSelection) {
+            auto* category = dynamic_cast<Category*>(Document.FindGid(gid));
+            if (category && !category->IsDeleted() && category->GetCatSys() == tree->ShownSystem())
+                tree->SelectCategory(category);
+        }
+    PendingTreeSelection.clear();
+    ApplySplitLayout();
+    StoreSplitLayout();
+    LayoutRestored = true;
+
+    if (PendingTask) {
+        Plan* task = PendingTask;
+        PendingTask = nullptr;
+        if (CurrentView == 1) {
+            // The task's categories become the categories of the next session.
+            for (TCatTree* tree : CatTrees)
+                if (CatSys* system = tree->ShownSystem())
+                    if (Category* category = task->CategoryIn(system->Root))
+                        tree->SelectCategory(category);
+        } else if (CurrentView == 7 && TaskListCtrl) {
+            TaskListCtrl->SelectTask(task);
+        }
+    }
+    UpdateMinimumSize();
+}
+
+void TQNT::HideView() {
+    // Nothing is built: hiding again, or before the first view, must not store an empty layout
+    // over the one kept.
+    if (!ViewBuilt)
+        return;
+    if (LayoutRestored) {
+        // The layouts saved are those of the lists the view made.
+        ViewLayoutKeepers.clear();
+        for (const auto& keeper : OwnedKeepers)
+            ViewLayoutKeepers.push_back(keeper.get());
+        SaveLayoutBlocks();
+    }
+    ViewBuilt = false;
+    LayoutRestored = false;
+    DispatchHideView();
+    BuiltView = -1;
+    RemoveExtraPanels();
+    UpdateMinimumSize();
+}
+
+void TQNT::DispatchShowView() {
+    switch (CurrentView) {
+    case 0:
+        ShowAdminView();
+        break;
+    case 1:
+        ShowTimeRecordingView();
+        break;
+    case 2:
+        ShowMainView();
+        break;
+    case 4:
+        ShowManualEntryView();
+        break;
+    case 5:
+        ShowStatisticsView();
+        break;
+    case 30:
+        ShowStartUpView();
+        break;
+    default:
+        // The data views (calendar, to-do list, timesheets, related files, session list,
+        // activity) join here when their show operations exist; other ids have no view.
+        break;
+    }
+}
+
+void TQNT::DispatchHideView() {
+    switch (BuiltView) {
+    case 0:
+        HideAdminView();
+        break;
+    case 1:
+        HideTimeRecordingView();
+        break;
+    case 2:
+        HideMainView();
+        break;
+    case 4:
+        HideManualEntryView();
+        break;
+    case 5:
+        HideStatisticsView();
+        break;
+    case 30:
+        HideStartUpView();
+        break;
+    default:
+        break;
+    }
+    // Whatever a view made goes with it, also when its show operation stopped half-way.
+    DestroyViewControls();
+}
+
+void TQNT::ShowDuePanel() {
+    auto* panel = new TDueCtrl(this, &Document, Images);
+    panel->setObjectName("DuePanel");
+    panel->setParent(ViewArea);
+    panel->setGeometry(0, 100000, ViewArea->width(), 80);
+    AlignLayout::Of(ViewArea)->AddControl(panel, alBottom);
+    panel->show();
+    DuePanel = panel;
+    panel->Rebuild();
+}
+
+void TQNT::RemoveExtraPanels() {
+    delete DuePanel;
+    DuePanel = nullptr;
+    delete SessionsPanel;
+    SessionsPanel = nullptr;
+}
+
+void TQNT::UpdateMinimumSize() {
+    QSize minimum(0, 0);
+    if (CurrentView == 2 && ViewBuilt && HostedPanel) {
+        const int frameWidth = width() - ClientArea->width();
+        const int frameHeight = height() - ClientArea->height();
+        minimum = QSize(frameWidth + HostedPanel->width(),
+                        frameHeight + ViewPanel->height() + HostedPanel->height());
+    }
+    setMinimumSize(minimum);
+}
+
+void TQNT::CenterHostedPanel() {
+    if (!HostedPanel)
+        return;
+    HostedPanel->move(
+        (ClientArea->width() - HostedPanel->width()) / 2,
+        (ClientArea->height() + ViewPanel->y() + ViewPanel->height() - HostedPanel->height()) / 2);
+}
+
+void TQNT::OnDocumentChanged() {
+    Undo1->setEnabled(Document.CanUndo());
+    if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
+        HomeScreen->RefreshInfo();
+    if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
+        due->Rebuild();
+    const bool running = Document.GetRunningSession() != nullptr;
+    if (!running && SessionRunning) {
+        // Stopped or removed by a document operation that did not go through the window's
+        // stop command (a list, an edit of its times, undo): the window goes idle.
+        SessionRunning = false;
+        Start->setEnabled(true);
+        Stop->setEnabled(false);
+        StartStopBut->setText(ToQt(AppLanguages.Text("button.Start")));
+        if (CurrentView == 1)
+            GoToView(1);
+        return;
+    }
+    if (running && !SessionRunning) {
+        SessionRunning = true;
+        Start->setEnabled(false);
+        Stop->setEnabled(true);
+        StartStopBut->setText(ToQt(AppLanguages.Text("button.Stop")));
+        if (CurrentView == 1)
+            GoToView(1);
+    }
+}
+
+void TQNT::SelectionChangedInTrees() {
+    Document.RecalcTimeSpendings();
+    if (TaskListCtrl)
+        TaskListCtrl->SelectDefaultTask();
+}
+
+bool TQNT::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    const Qt::KeyboardModifiers held =
+        shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_Y && held == (Qt::ControlModifier | Qt::AltModifier)) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        resize(640, 480);
+        return true;
+    }
+    if (key == Qt::Key_Z && held == Qt::ControlModifier) {
+        Document.UndoLast();
+        return true;
+    }
+    if (key == Qt::Key_Escape && held == Qt::NoModifier && CancelButton &&
+        CancelButton->isVisibleTo(this) && CancelButton->isEnabled()) {
+        CancelButton->click();
+        return true;
+    }
+    return false;
+}
+
+void TQNT::ToViewTag(QAction* item) {
+    GoToView(ActionTag(item));
+}
+
+void TQNT::ToMainButtonClick() {
+    JumpToView(2);
+}
+
+void TQNT::BackButtonClick() {
+    GoBack();
+}
+
+void TQNT::ExtraNavClick() {
+    GoToViewPush(ExtraNavView);
+}
+
+void TQNT::Main1Click() {
+    GoToView(2);
+}
+
+void TQNT::GoToTimeRecordingClick() {
+    GoToView(1);
+}
+
+void TQNT::GoToTaskClick(Plan* task) {
+    PendingTask = task;
+    GoToView(7);
+}
+
+bool TQNT::event(QEvent* event) {
+    PostedMessageEvent* message = AsPostedMessage(event);
+    if (!message)
+        return QMainWindow::event(event);
+    try {
+        switch (message->Message) {
+        case WM_VIEW_GOTO:
+            JumpToView(static_cast<int>(message->WParam));
+            return true;
+        case WM_VIEW_PUSH:
+            PushToView(static_cast<int>(message->WParam));
+            return true;
+        case WM_VIEW_BACK:
+            GoBack();
+            return true;
+        case WM_MANUAL_TODAY:
+            WMManualToday();
+            return true;
+        case WM_USER + 7:
+            // A second start asks this copy's window to come back.
+            showNormal();
+            raise();
+            activateWindow();
+            return true;
+        default:
+            break;
+        }
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
