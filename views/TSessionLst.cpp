@@ -83,8 +83,11 @@ void TSessionLstView::Update(doc*) {
 }
 
 void TSessionLstView::DocDestroyed(doc*) {
-    // The document is going first: nothing is detached from it later.
+    // The document is going first: the frame shows no rows from now on and nothing is detached
+    // from it later.
     Document = nullptr;
+    Frame->Document = nullptr;
+    Frame->UpdateRowCount();
 }
 
 // --- TSessionLst ---

@@ -125,6 +125,20 @@ TEST(SessionLstRows, StartsOnTheFirstRowInTheTimeSpanColumn) {
     EXPECT_EQ(std::vector<int>{0}, frame->SelectedRows());
 }
 
+TEST(SessionLstRows, DocumentGoingFirstLeavesAnEmptyFrame) {
+    auto project = std::make_unique<SessionProject>();
+    project->Add(At(2024, 3, 1, 9), At(2024, 3, 1, 10), project->A);
+    ShownFrame frame(project->Document);
+    frame.SelectRows({0}, frame->LengthColumn);
+    project.reset();
+    EXPECT_EQ(0, frame->Model->rowCount());
+    EXPECT_EQ(nullptr, frame->SessionAt(0));
+    RecordingMainWindow main;
+    frame.Key(Qt::Key_Return);
+    frame.Key(Qt::Key_Delete);
+    EXPECT_TRUE(main.Calls.empty());
+}
+
 TEST(SessionLstColumns, OneColumnPerCategorySystemAfterTheHiddenAndTimeColumns) {
     struct Case {
         const char* Label;
