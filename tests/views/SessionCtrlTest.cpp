@@ -2,6 +2,7 @@
 // time-spending rows, painting, keys, menus, the commands on sessions and buckets, and the
 // history of chosen categories behind the Back button.
 #include "views/SessionCtrl.h"
+#include "document/Cost.h"
 #include "document/ResourceMap.h"
 #include "document/VorMem.h"
 #include "services/core/DateHelpers.h"
@@ -360,6 +361,32 @@ TEST(SessionDelete, ABucketAsksWithItsNamesAndItsSessionsMoveUp) {
     EXPECT_EQ((Texts{"session 13:00 1:30", "session 09:00 2:00", "session 13:00 1:00",
                      "session 10:00 2:00", "Print 1:00"}),
               RowTexts(view.Ctrl()));
+}
+
+TEST(SessionRows, AnExpenseRowIsShownEmptyAndNoCommandActsOnIt) {
+    GuiAnswers answers;
+    AdminView view;
+    auto* cost = new Cost(&view.Document);
+    cost->Amount = 125000;
+    cost->Categories = {view.Client("Acme"), view.User("Ann")};
+    view.Document.Costs.push_back(cost);
+    view.Choose(view.Client("Acme"), view.User("Ann"));
+    SessionCtrl& list = view.Ctrl();
+    ASSERT_EQ(1, list.GetCount());
+
+    FixedMeasureScope fixed;
+    RecordingCanvas canvas(list.ClientWidth(), list.ClientHeight());
+    list.PaintTo(canvas);
+    EXPECT_TRUE(canvas.Texts().empty());
+
+    list.Selected = 0;
+    for (int key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F2})
+        KeyTo(list, key);
+    list.MoveSelectedSession(0);
+    EXPECT_TRUE(view.Main.Calls.empty());
+    EXPECT_TRUE(answers.Shown().empty());
+    PressAt(list, 40, MiddleOfRow(list, 0), Qt::RightButton);
+    EXPECT_TRUE(MenuTexts(list.PopupMenu).empty());
 }
 
 TEST(SessionRename, ABucketsCategoryTakesTheNewNameAndASessionHasNoName) {
