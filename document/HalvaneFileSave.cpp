@@ -110,14 +110,19 @@ void RestoreSelection(HalvaneFile& document, const Selection& selection,
         document.TrayCategories = tray;
     else
         document.TrayCategories.clear();
-    if (!document.RunningSession && selection.Running != -1) {
+    // The running session is the one it was, when it still runs; the merge's replay may have
+    // picked another of the sessions without a stop.
+    Period* running = nullptr;
+    if (selection.Running != -1) {
         int32_t id = selection.Running;
         if (auto moved = remap.find(id); moved != remap.end())
             id = moved->second;
         auto* session = dynamic_cast<Period*>(document.FindGid(id));
         if (session && !session->IsDeleted() && !session->Stopped)
-            document.SetRunningSession(session);
+            running = session;
     }
+    if (running != document.RunningSession)
+        document.SetRunningSession(running);
     std::set<int32_t> expanded;
     for (int32_t id : document.ExpandedGids) {
         auto moved = remap.find(id);

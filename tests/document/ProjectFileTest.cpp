@@ -1,0 +1,637 @@
+// Project files: what opens, what is refused and how, torn ends, crash backups at open, the
+// merge of what other copies appended, failed appends and merges, and Save As.
+#include "document/ActiveVMem.h"
+#include "document/VorMem.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "tests/document/DocumentDump.h"
+#include "tests/document/JournalBytes.h"
+#include "tests/document/ProjectFiles.h"
+#include "tests/document/QuestionQueue.h"
+#include "tests/support/FailingFile.h"
+#include "tests/support/FrozenClock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace projectfiles;
+using journal::Action;
+using journal::Int;
+using journal::Text;
+using journal::Time;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+// A dump without the running-session choice, which only the owner of the settings folder
+// restores from the busy file.
+std::string Content(std::string dump) {
+    const size_t from = dump.find("running session ");
+    const size_t to = dump.find("; running", from);
+    return dump.erase(from, to - from);
+}
+
+class ProjectFile : public testing::Test {
+protected:
+    void SetUp() override { UseFileTexts(); }
+
+    // A saved project with one session, one task and a running session, written by Save As.
+    std::unique_ptr<HalvaneFile> SavedProject(const std::string& name = "p.ppe") {
+        auto document = Space.Document();
+        MakeProject(*document);
+        Period* running = AddSession(
+            *document, {Find(*document, "Acme/Design"), Find(*document, "Ann", 1)}, 45000.25, 0);
+        document->SetRunningSession(running);
+        AddSession(*document, {Find(*document, "Globex"), Find(*document, "Ann", 1)}, 44999.5,
+                   44999.75);
+        AddTask(*document, {Find(*document, "Acme"), Find(*document, "Ann", 1)}, "Invoice");
+        document->SaveAs(Space.File(name));
+        return document;
+    }
+
+    std::string Opened(const std::string& name) {
+        HalvaneFile document;
+        document.Open(Space.File(name));
+        return Content(dump::Document(document));
+    }
+
+    std::string OpenError(const std::string& name) {
+        HalvaneFile document;
+        try {
+            document.Open(Space.File(name));
+        } catch (const Exception& failure) {
+            EXPECT_EQ(document.FileName, "");
+            return failure.Message;
+        }
+        return "(opened)";
+    }
+
+    Workspace Space;
+    FrozenClock Clock{2023, 3, 14, 10};
+    QuestionQueue Questions;
+};
+
+// Two systems with a category each, as bytes: system 1 (root 2, category 3) and system 4
+// (root 5, category 6).
+std::string TwoSystems() {
+    return Action(ADD_CATSYS, {Int(NEWGID, 1), Int(CATSYS_USERS, 0)}) +
+           Action(ADD_CAT, {Int(NEWGID, 2), Int(REFGID, 1), Text(NAME, "A")}) +
+           Action(ADD_CAT, {Int(NEWGID, 3), Int(REFGID, 2), Text(NAME, "a")}) +
+           Action(ADD_CATSYS, {Int(NEWGID, 4), Int(CATSYS_USERS, 1)}) +
+           Action(ADD_CAT, {Int(NEWGID, 5), Int(REFGID, 4), Text(NAME, "B")}) +
+           Action(ADD_CAT, {Int(NEWGID, 6), Int(REFGID, 5), Text(NAME, "b")});
+}
+
+std::string Session(int32_t id, int32_t first, int32_t second) {
+    return Action(ADD_PERIOD,
+                  {Int(NEWGID, id), Time(PERIOD_START, 45000.0), Time(PERIOD_STOP, 45000.5),
+                   Int(REFGID, first), Int(REFGID, second)});
+}
+
+TEST_F(ProjectFile, ReopenedProjectEqualsTheSavedOne) {
+    auto document = SavedProject();
+    // Edits after Save As go through the append path.
+    Category* acme = Find(*document, "Acme");
+    acme->Rename("Acme Ltd");
+    Find(*document, "Globex")->MoveTo(acme);
+    Find(*document, "Acme Ltd/Design")->SetRelatedFile("https://example.com/design");
+    document->EditSession(document->RunningSession);
+    document->DeleteTask(document->Tasks.front());
+    Period* second = AddSession(*document, Roots(*document), 45001.0, 0);
+    document->SetRunningSession(second);
+    const int32_t runningId = second->Gid;
+    document->Save(Space.File("p.ppe"));
+    EXPECT_FALSE(document->IsModified());
+    const std::string saved = dump::Document(*document);
+    document.reset(); // releases the settings folder, as the program does when it ends
+
+    auto reopened = Space.Document();
+    reopened->Open(Space.File("p.ppe"));
+    EXPECT_EQ(dump::Document(*reopened), saved);
+    ASSERT_NE(reopened->RunningSession, nullptr) << "the busy file resumes the running session";
+    EXPECT_EQ(reopened->RunningSession->Gid, runningId);
+    EXPECT_TRUE(Questions.Asked.empty());
+}
+
+TEST_F(ProjectFile, EmptyFileOpensAsEmptyDocument) {
+    Space.Folder.Write("empty.ppe", "");
+    HalvaneFile document;
+    document.Open(Space.File("empty.ppe"));
+    EXPECT_TRUE(document.CatSystems.empty());
+    EXPECT_EQ(document.FileSize, 0);
+    EXPECT_EQ(document.FileName, Space.File("empty.ppe"));
+}
+
+TEST_F(ProjectFile, MissingFileIsReportedAsNotOpened) {
+    EXPECT_EQ(OpenError("missing.ppe"), "Cannot open " + Space.File("missing.ppe") + ".");
+}
+
+// Files whose records would leave the model inconsistent are refused as damaged, whatever
+// stands before them.
+TEST_F(ProjectFile, RecordsThatDoNotFitTheModelAreRefused) {
+    struct Case {
+        const char* Label;
+        std::string Bytes;
+        const char* Inner; // the text after the damaged-file message
+    };
+    // Unknown containers, each holding the next: enough levels to run the stack out.
+    const std::string innermost = Action(DELVOR, {Int(REFGID, 3)});
+    const int levels = 200000;
+    std::string deep;
+    for (int i = 0; i < levels; ++i) {
+        deep += journal::Word(static_cast<uint32_t>(innermost.size() + 8 * (levels - i)));
+        deep += journal::Word(0x01000050);
+    }
+    deep += innermost;
+    const Case cases[] = {
+        {"a field at action level", TwoSystems() + Int(PLAN_PRIOR, 3), "Unknown type in file"},
+        {"an id made twice",
+         TwoSystems() + Action(ADD_CAT, {Int(NEWGID, 3), Int(REFGID, 2), Text(NAME, "again")}), ""},
+        {"a session filed in the wrong systems", TwoSystems() + Session(10, 6, 3), nullptr},
+        {"a session one category short",
+         TwoSystems() +
+             Action(ADD_PERIOD, {Int(NEWGID, 10), Time(PERIOD_START, 1.0), Int(REFGID, 3)}),
+         nullptr},
+        {"a session on an unknown category", TwoSystems() + Session(10, 3, 99), nullptr},
+        {"a deleted root", TwoSystems() + Action(DELVOR, {Int(REFGID, 2)}), nullptr},
+        {"a deleted system", TwoSystems() + Action(DELVOR, {Int(REFGID, 1)}), nullptr},
+        {"a move into another system",
+         TwoSystems() + Action(MOVE_CAT, {Int(REFGID, 3), Int(SRCREFGID, 2), Int(DSTREFGID, 6)}),
+         nullptr},
+        {"a session reference moved into another system",
+         TwoSystems() + Session(10, 3, 6) +
+             Action(EDIT_PERIOD, {Int(REFGID, 10), Int(SRCREFGID, 1), Int(DSTREFGID, 6)}),
+         nullptr},
+        {"a task reference moved into another system",
+         TwoSystems() +
+             Action(ADD_PLAN,
+                    {Int(NEWGID, 11), Int(PLAN_STATE, 0), Int(REFGID, 3), Int(REFGID, 6)}) +
+             Action(PLAN_EDIT, {Int(REFGID, 11), Int(SRCREFGID, 4), Int(DSTREFGID, 3)}),
+         nullptr},
+        {"a second root of a tree sessions use",
+         TwoSystems() + Session(10, 3, 6) +
+             Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 1), Text(NAME, "A2")}),
+         nullptr},
+        {"a system added after sessions",
+         TwoSystems() + Session(10, 3, 6) + Action(ADD_CATSYS, {Int(NEWGID, 8)}), nullptr},
+        {"a system without root", TwoSystems() + Action(ADD_CATSYS, {Int(NEWGID, 8)}), nullptr},
+        {"a category filed under a session",
+         TwoSystems() + Session(10, 3, 6) +
+             Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 10), Text(NAME, "x")}),
+         nullptr},
+        {"containers nested without end", TwoSystems() + deep, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("bad.ppe", c.Bytes);
+        const std::string message = OpenError("bad.ppe");
+        EXPECT_THAT(message, StartsWith("Damaged " + Space.File("bad.ppe") + ": "));
+        if (c.Inner) {
+            EXPECT_EQ(message.substr(message.find(": ") + 2), c.Inner);
+        }
+    }
+    // The same systems with a session that fits open, and the calculation runs.
+    Space.Folder.Write("good.ppe", TwoSystems() + Session(10, 3, 6));
+    HalvaneFile document;
+    document.Open(Space.File("good.ppe"));
+    ASSERT_EQ(document.Sessions.size(), 1u);
+    EXPECT_EQ(document.CatSystems[0]->GetRoot()->FinishedCount, 1);
+}
+
+TEST_F(ProjectFile, SecondRootOfAnUnusedTreeReplacesIt) {
+    Space.Folder.Write(
+        "p.ppe", TwoSystems() +
+                     Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 1), Text(NAME, "New root")}) +
+                     Session(10, 7, 6));
+    HalvaneFile document;
+    document.Open(Space.File("p.ppe"));
+    EXPECT_EQ(document.CatSystems[0]->GetRoot()->GetName(), "New root");
+    EXPECT_EQ(document.FindGid(3), nullptr) << "the old tree is gone with its root";
+    EXPECT_EQ(document.CatSystems[0]->CurrentCategory, document.CatSystems[0]->GetRoot());
+}
+
+// A crash in the middle of an append leaves a last record that runs past the end of the file.
+TEST_F(ProjectFile, TornLastRecordIsMovedAsideAndTheRestOpens) {
+    const std::string good = TwoSystems() + Session(10, 3, 6);
+    const std::string next = Session(11, 3, 6);
+    for (size_t cut : {size_t(1), size_t(7), size_t(8), next.size() - 1}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        TempFolder folder;
+        const auto path = folder.Write("p.ppe", good + next.substr(0, cut));
+        std::vector<std::string> told;
+        HalvaneFile document;
+        document.ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        document.Open(path.string());
+        EXPECT_EQ(document.Sessions.size(), 1u);
+        EXPECT_EQ(document.FileSize, static_cast<int32_t>(good.size()));
+        EXPECT_EQ(TempFolder::Read(path), good) << "the file ends with its last whole record";
+        EXPECT_EQ(TempFolder::Read(path.string() + ".torn"), next.substr(0, cut));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "Torn end of " + path.string() + " kept in " + path.string() + ".torn.");
+
+        // Saving now appends behind the good records.
+        AddSession(document, Roots(document), 45002.0, 45002.5);
+        document.Save(path.string());
+        HalvaneFile reopened;
+        reopened.Open(path.string());
+        EXPECT_EQ(reopened.Sessions.size(), 2u);
+    }
+}
+
+class CrashBackupAtOpen : public ProjectFile {
+protected:
+    // A saved project, then unsaved edits whose save fails (the disk is full), so that they are
+    // left in the crash backup. The document is gone as after a crash.
+    std::string ProjectWithBackup() {
+        auto document = SavedProject();
+        AddSession(*document, Roots(*document), 45003.0, 45003.5);
+        Find(*document, "Globex")->Rename("Initech");
+        {
+            FailingFile full("p.ppe", 0);
+            EXPECT_THROW(document->Save(Space.File("p.ppe")), Exception);
+        }
+        EXPECT_TRUE(document->Pending.IsSaved());
+        const std::string wanted = dump::Document(*document);
+        document.reset();
+        return wanted;
+    }
+
+    std::string BackupPath() { return Space.Settings() + "activer0.dat"; }
+    std::string IndexPath() { return Space.Settings() + "activeir.dat"; }
+};
+
+TEST_F(CrashBackupAtOpen, MergesTheBackupWhenTheUserSaysYes) {
+    const std::string wanted = ProjectWithBackup();
+    auto document = Space.Document();
+    document->Open(Space.File("p.ppe"));
+    ASSERT_EQ(Questions.Asked.size(), 1u);
+    EXPECT_EQ(Questions.Asked[0].Text, "Merge the backup?");
+    EXPECT_EQ(Questions.Asked[0].Caption, "Backup");
+    EXPECT_EQ(dump::Document(*document), wanted);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_FALSE(document->CanUndo()) << "merged records have no undo snapshots";
+
+    document->Save(Space.File("p.ppe"));
+    EXPECT_FALSE(std::filesystem::exists(BackupPath()));
+    document.reset();
+    auto reopened = Space.Document();
+    reopened->Open(Space.File("p.ppe"));
+    EXPECT_EQ(dump::Document(*reopened), wanted);
+    EXPECT_EQ(Questions.Asked.size(), 1u);
+}
+
+TEST_F(CrashBackupAtOpen, DeclinedBackupLeavesTheFileAlone) {
+    ProjectWithBackup();
+    const std::string fileAlone = Opened("p.ppe"); // not the owner of the settings: no backup
+    Questions.Answer(false);
+    auto document = Space.Document();
+    document->Open(Space.File("p.ppe"));
+    EXPECT_EQ(Questions.Asked.size(), 1u);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(Content(dump::Document(*document)), fileAlone);
+}
+
+// A crash between the append and the removal of the backup: the backup's records stand in the
+// file at the size the backup follows. Merging them again would list everything twice.
+TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
+    const std::string wanted = ProjectWithBackup();
+    const std::string backup = Bytes(BackupPath());
+    const std::string index = Bytes(IndexPath());
+    const std::string records = backup.substr(8);
+    const std::vector<std::string> actions = [&] {
+        VorMem store(VORROOT);
+        store.ResizePayload(static_cast<uint32_t>(records.size()));
+        std::memcpy(store.Payload(), records.data(), records.size());
+        return journal::Actions(store);
+    }();
+    ASSERT_EQ(actions.size(), 2u);
+    const std::string file = Bytes(Space.File("p.ppe"));
+
+    struct Case {
+        const char* Label;
+        std::string Appended;
+        bool Asked;
+    };
+    const Case cases[] = {
+        {"all records appended", records, false},
+        {"the first record appended", actions[0], true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("p.ppe", file + c.Appended);
+        Space.Folder.Write("settings/activer0.dat", backup);
+        Space.Folder.Write("settings/activeir.dat", index);
+        Questions.Asked.clear();
+        auto document = Space.Document();
+        document->Open(Space.File("p.ppe"));
+        EXPECT_EQ(!Questions.Asked.empty(), c.Asked);
+        EXPECT_EQ(dump::Document(*document), wanted);
+        EXPECT_EQ(document->Sessions.size(), 3u);
+    }
+}
+
+TEST_F(CrashBackupAtOpen, BackupThatDoesNotFitTheFileIsOfferedToBeKeptAside) {
+    ProjectWithBackup();
+    const std::string backup = Bytes(BackupPath());
+    const std::string index = Bytes(IndexPath());
+    const std::string fileAlone = Opened("p.ppe");
+    const int32_t size = static_cast<int32_t>(Bytes(Space.File("p.ppe")).size());
+    struct Case {
+        const char* Label;
+        int32_t Base;
+        bool Keep;
+    };
+    const Case cases[] = {
+        {"base inside a record", size - 3, true},
+        {"base past the end of the file", size + 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::string changed = backup;
+        for (int i = 0; i < 4; ++i)
+            changed[4 + i] = static_cast<char>((c.Base >> (8 * i)) & 0xFF);
+        Space.Folder.Write("settings/activer0.dat", changed);
+        Space.Folder.Write("settings/activeir.dat", index);
+        Questions.Asked.clear();
+        Questions.Answer(c.Keep);
+        {
+            auto document = Space.Document();
+            document->Open(Space.File("p.ppe"));
+            EXPECT_EQ(Content(dump::Document(*document)), fileAlone);
+            EXPECT_FALSE(document->IsModified());
+            EXPECT_EQ(document->Active->BackupFileOf(Space.File("p.ppe")), "");
+        }
+        ASSERT_EQ(Questions.Asked.size(), 1u);
+        EXPECT_EQ(Questions.Asked[0].Text, "Bad backup " + BackupPath() + ".");
+        EXPECT_FALSE(std::filesystem::exists(BackupPath()));
+        EXPECT_EQ(std::filesystem::exists(BackupPath() + ".damaged"), c.Keep);
+        std::filesystem::remove(BackupPath() + ".damaged");
+    }
+}
+
+class SaveAppend : public ProjectFile {};
+
+TEST_F(SaveAppend, MergesWhatAnotherCopyAppendedAndDeletesWin) {
+    auto first = SavedProject();
+    auto second = std::make_unique<HalvaneFile>(); // another copy, without the settings folder
+    second->Open(Space.File("p.ppe"));
+
+    AddSession(*first, Roots(*first), 45010.0, 45010.5);
+    Category* design = Find(*first, "Acme/Design");
+    first->DeleteCategory(design);
+    first->Save(Space.File("p.ppe"));
+
+    // The second copy still has the category and files a session there.
+    AddSession(*second, {Find(*second, "Acme/Design"), Find(*second, "Ann", 1)}, 45011.0, 45011.5);
+    Find(*second, "Globex")->Rename("Initech");
+    second->Save(Space.File("p.ppe"));
+    EXPECT_EQ(Find(*second, "Acme/Design"), nullptr);
+    EXPECT_EQ(second->Sessions.size(), 4u);
+
+    const std::string merged = dump::Document(*second);
+    first.reset();
+    EXPECT_EQ(Opened("p.ppe"), Content(merged));
+    // The session filed under the deleted category went to its parent.
+    HalvaneFile reopened;
+    reopened.Open(Space.File("p.ppe"));
+    int onAcme = 0;
+    for (const Period* session : reopened.Sessions)
+        onAcme += session->Categories[0] == Find(reopened, "Acme");
+    EXPECT_EQ(onAcme, 2);
+}
+
+int32_t CountingDraw() {
+    static int32_t next = 1000;
+    return (next += 2) * 2;
+}
+
+TEST_F(SaveAppend, IdsTakenMeanwhileAreRenamedAndFollowed) {
+    auto first = SavedProject();
+    auto second = std::make_unique<HalvaneFile>();
+    second->Open(Space.File("p.ppe"));
+    // Both copies draw the same ids.
+    HalvaneFile::SetGidDraw([] { return int32_t(123456 * 2); });
+    Category* mine = Find(*first, "Globex")->AddSubcategory("Mine");
+    first->Save(Space.File("p.ppe"));
+    Category* theirs = Find(*second, "Globex")->AddSubcategory("Theirs");
+    ASSERT_EQ(mine->Gid, theirs->Gid);
+    HalvaneFile::SetGidDraw(CountingDraw);
+    AddSession(*second, {theirs, Find(*second, "Ann", 1)}, 45020.0, 45020.5);
+    second->CatSystems[0]->StartCategory = theirs;
+    second->Save(Space.File("p.ppe"));
+    HalvaneFile::SetGidDraw(nullptr);
+
+    Category* renamed = Find(*second, "Globex/Theirs");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_NE(renamed->Gid, Find(*second, "Globex/Mine")->Gid);
+    EXPECT_EQ(second->CatSystems[0]->StartCategory, renamed) << "the start category follows";
+    first.reset();
+    HalvaneFile reopened;
+    reopened.Open(Space.File("p.ppe"));
+    EXPECT_EQ(dump::Document(reopened), dump::Document(*second));
+    EXPECT_EQ(reopened.Sessions.back()->Categories[0]->GetName(), "Theirs");
+}
+
+TEST_F(SaveAppend, FailedAppendLeavesFileAndPendingAsTheyWere) {
+    auto document = SavedProject();
+    const std::string before = Bytes(Space.File("p.ppe"));
+    AddSession(*document, Roots(*document), 45030.0, 45030.5);
+    const std::string pending =
+        journal::Hex(AnsiString(document->Pending.Payload(), document->Pending.PayloadSize()));
+    for (size_t allowed : {size_t(0), size_t(5), size_t(40)}) {
+        SCOPED_TRACE(allowed);
+        FailingFile full("p.ppe", allowed);
+        try {
+            document->Save(Space.File("p.ppe"));
+            ADD_FAILURE() << "the save went through";
+        } catch (const Exception& failure) {
+            EXPECT_THAT(failure.Message, StartsWith("Append to " + Space.File("p.ppe")));
+        }
+        EXPECT_EQ(Bytes(Space.File("p.ppe")), before);
+        EXPECT_EQ(
+            journal::Hex(AnsiString(document->Pending.Payload(), document->Pending.PayloadSize())),
+            pending);
+        EXPECT_TRUE(document->IsModified());
+    }
+    document->Save(Space.File("p.ppe"));
+    EXPECT_EQ(Opened("p.ppe"), Content(dump::Document(*document)));
+}
+
+// Another copy appended a record that cannot be applied after one that can.
+TEST_F(SaveAppend, FailedMergeLeavesTheDocumentAsItWasAndCanBeRetried) {
+    auto document = SavedProject();
+    Find(*document, "Globex")->Rename("Initech");
+    AddSession(*document, Roots(*document), 45040.0, 0);
+    const std::string before = dump::Document(*document);
+    const AnsiString pending(document->Pending.Payload(), document->Pending.PayloadSize());
+    const std::string file = Bytes(Space.File("p.ppe"));
+    const int32_t root = document->CatSystems[0]->GetRoot()->Gid;
+    const std::string good =
+        Action(ADD_CAT, {Int(NEWGID, 777), Int(REFGID, root), Text(NAME, "Foreign")});
+    const std::string bad = Action(RENAME, {Int(REFGID, 888), Text(NAME, "Nobody")});
+    Space.Folder.Write("p.ppe", file + good + bad);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            document->Save(Space.File("p.ppe"));
+            ADD_FAILURE() << "the save went through";
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, "Cannot merge.");
+        }
+        EXPECT_EQ(dump::Document(*document), before);
+        EXPECT_EQ(AnsiString(document->Pending.Payload(), document->Pending.PayloadSize()),
+                  pending);
+        EXPECT_EQ(document->FileSize, static_cast<int32_t>(file.size()));
+    }
+    // Once the bad record is gone, the same save merges the good one and appends ours.
+    Space.Folder.Write("p.ppe", file + good);
+    document->Save(Space.File("p.ppe"));
+    EXPECT_NE(Find(*document, "Foreign"), nullptr);
+    EXPECT_EQ(Opened("p.ppe"), Content(dump::Document(*document)));
+}
+
+TEST_F(SaveAppend, FileThatShrankOrWasReplacedIsRefused) {
+    struct Case {
+        const char* Label;
+        void (*Change)(const std::string& path);
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"shrunk", [](const std::string& path) { std::filesystem::resize_file(path, 10); },
+         "Shrunk."},
+        {"replaced",
+         [](const std::string& path) {
+             const std::string bytes = TempFolder::Read(path) + Session(99, 1, 1);
+             std::ofstream(path + ".new", std::ios::binary) << bytes;
+             std::filesystem::rename(path + ".new", path);
+         },
+         "Replaced."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        auto document = SavedProject();
+        AddSession(*document, Roots(*document), 45050.0, 45050.5);
+        c.Change(Space.File("p.ppe"));
+        const std::string changed = Bytes(Space.File("p.ppe"));
+        try {
+            document->Save(Space.File("p.ppe"));
+            ADD_FAILURE() << "the save went through";
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, c.Message);
+        }
+        EXPECT_EQ(Bytes(Space.File("p.ppe")), changed);
+        EXPECT_TRUE(document->IsModified());
+    }
+}
+
+TEST_F(SaveAppend, SelectionFollowsObjectsTheMergeMadeAgain) {
+    auto first = SavedProject();
+    auto second = std::make_unique<HalvaneFile>();
+    second->Open(Space.File("p.ppe"));
+    Category* fresh = Find(*first, "Globex")->AddSubcategory("Fresh");
+    first->CatSystems[0]->SelectCategory(fresh);
+    first->CatSystems[0]->StartCategory = fresh;
+    first->EditSession(first->RunningSession);
+    Period* running = AddSession(*first, {fresh, Find(*first, "Ann", 1)}, 45060.0, 0);
+    first->SetRunningSession(running);
+    AddSession(*second, Roots(*second), 45061.0, 45061.5);
+    second->Save(Space.File("p.ppe"));
+
+    const int32_t freshId = fresh->Gid;
+    const int32_t runningId = running->Gid;
+    first->Save(Space.File("p.ppe"));
+    CatSys* clients = first->CatSystems[0];
+    ASSERT_NE(clients->CurrentCategory, nullptr);
+    EXPECT_EQ(clients->CurrentCategory->Gid, freshId);
+    EXPECT_EQ(clients->CurrentCategory, first->FindGid(freshId));
+    EXPECT_TRUE(clients->CurrentCategory->Selected);
+    EXPECT_EQ(clients->StartCategory, first->FindGid(freshId));
+    ASSERT_NE(first->RunningSession, nullptr);
+    EXPECT_EQ(first->RunningSession, first->FindGid(runningId));
+    EXPECT_EQ(first->Sessions.size(), 4u);
+}
+
+class SaveAs : public ProjectFile {};
+
+TEST_F(SaveAs, WritesCreatingRecordsAndContinuesInTheNewFile) {
+    auto document = SavedProject();
+    Find(*document, "Globex")->Rename("Initech");
+    document->DeleteSession(document->Sessions.back());
+    const std::string before = dump::Document(*document);
+    document->SaveAs(Space.File("copy.ppe"));
+    const std::string content = dump::Document(*document);
+    EXPECT_EQ(Content(content),
+              Content(before.substr(0, before.find("kept for undo"))) + "kept for undo\n");
+    EXPECT_EQ(document->FileName, Space.File("copy.ppe"));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(Opened("copy.ppe"), Content(content));
+    // Only creating records.
+    VorMem store(VORROOT);
+    const std::string bytes = Bytes(Space.File("copy.ppe"));
+    store.ResizePayload(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(store.Payload(), bytes.data(), bytes.size());
+    for (VorMemWalker action = VorMemWalker(store).Children(); action.Valid(); action.Next())
+        EXPECT_THAT((std::vector<uint32_t>{ADD_CATSYS, ADD_CAT, ADD_PERIOD, ADD_PLAN}),
+                    testing::Contains(action.Type()));
+    EXPECT_EQ(document->FileSize, static_cast<int32_t>(bytes.size()));
+    // Appends go to the new file.
+    AddSession(*document, Roots(*document), 45070.0, 45070.5);
+    document->Save(Space.File("copy.ppe"));
+    EXPECT_EQ(Opened("copy.ppe"), Content(dump::Document(*document)));
+}
+
+TEST_F(SaveAs, RefusesTheOpenFileUnderAnotherNameAndAFileAnotherCopyHolds) {
+    auto document = SavedProject();
+    std::filesystem::create_symlink(Space.File("p.ppe"), Space.File("link.ppe"));
+    Space.Folder.Write("held.ppe", "held");
+    File holder(Space.File("held.ppe"), FileAccess::Read, FileShare::Read,
+                FileCreation::OpenExisting);
+    const std::string before = Bytes(Space.File("p.ppe"));
+    struct Case {
+        std::string Target;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {Space.File("link.ppe"), Space.File("link.ppe") + " is open."},
+        {Space.Folder.Path().string() + "/./p.ppe",
+         Space.Folder.Path().string() + "/./p.ppe is open."},
+        {Space.File("held.ppe"), Space.File("held.ppe") + " is in use."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Target);
+        try {
+            document->SaveAs(c.Target);
+            ADD_FAILURE() << "Save As went through";
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, c.Message);
+        }
+        EXPECT_EQ(document->FileName, Space.File("p.ppe"));
+    }
+    EXPECT_EQ(Bytes(Space.File("p.ppe")), before);
+    EXPECT_EQ(Bytes(Space.File("held.ppe")), "held");
+}
+
+TEST_F(SaveAs, FilteredCopyHoldsTheCurrentBranchAndWhatPassesTheFilter) {
+    auto document = SavedProject();
+    document->FilterOnlyCategory(Find(*document, "Acme"));
+    document->fullCalc();
+    const int32_t size = document->SaveNew(Space.File("part.ppe"), true);
+    EXPECT_EQ(document->FileName, Space.File("p.ppe"));
+    HalvaneFile part;
+    part.Open(Space.File("part.ppe"));
+    EXPECT_EQ(part.FileSize, size);
+    EXPECT_EQ(part.CatSystems.size(), 2u);
+    EXPECT_NE(Find(part, "Acme/Design"), nullptr);
+    EXPECT_EQ(Find(part, "Globex"), nullptr);
+    ASSERT_EQ(part.Sessions.size(), 1u);
+    EXPECT_EQ(part.Sessions[0]->Categories[0]->GetName(), "Design");
+    EXPECT_EQ(part.Tasks.size(), 1u);
+}
+
+} // namespace
