@@ -1,0 +1,456 @@
+// What project files survive: a saving process killed at every step of its save, a disk that
+// fills up, several copies saving into one file at once, every prefix of a file and of a crash
+// backup, and long runs of random edits, undos, saves and reopenings.
+#include "document/ActiveVMem.h"
+#include "document/VorMem.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "tests/document/DocumentDump.h"
+#include "tests/document/ProjectFiles.h"
+#include "tests/document/QuestionQueue.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FailingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace projectfiles;
+
+namespace {
+
+std::map<std::string, int> TaskTexts(const HalvaneFile& document) {
+    std::map<std::string, int> texts;
+    for (const Plan* task : document.Tasks)
+        ++texts[task->ExtraText];
+    return texts;
+}
+
+// A project of a few tasks named "saved-N".
+void WriteStartProject(const std::string& path) {
+    HalvaneFile document;
+    MakeProject(document);
+    for (int i = 0; i < 3; ++i)
+        AddTask(document, Roots(document), "saved-" + std::to_string(i));
+    document.SaveAs(path);
+}
+
+// --- Killed while saving -------------------------------------------------------------------
+
+std::string KillAt;
+
+void KillAtPoint(const char* point) {
+    if (KillAt == point)
+        std::raise(SIGKILL);
+}
+
+// Kills the process as soon as the crash backup is being written.
+class KillInBackup : public FileWriteHook {
+public:
+    size_t Allow(const std::filesystem::path& path, size_t size) override {
+        if (path.filename().string().rfind(".activer", 0) == 0)
+            std::raise(SIGKILL);
+        return size;
+    }
+};
+
+// Arguments: settings folder, project, point, bytes the append may write before it stops.
+ZORVIK_CHILD_HELPER(SaveUntilKilled) {
+    UseFileTexts();
+    HalvaneFile document;
+    document.OpenActiveFolder(arguments[0]);
+    document.Open(arguments[1]);
+    AddTask(document, Roots(document), "first");
+    {
+        // The first save meets a full disk: "first" waits in the crash backup.
+        FailingFile full(std::filesystem::path(arguments[1]).filename().string(), 0);
+        try {
+            document.Save(arguments[1]);
+            return 2;
+        } catch (const Exception&) {
+        }
+    }
+    AddTask(document, Roots(document), "second");
+    KillAt = arguments[2];
+    HalvaneFile::SetSavePointHook(KillAtPoint);
+    KillInBackup killInBackup;
+    std::unique_ptr<FailingFile> cut;
+    if (KillAt == "backup")
+        SetFileWriteHook(&killInBackup);
+    if (KillAt == "append-cut")
+        cut = std::make_unique<FailingFile>(std::filesystem::path(arguments[1]).filename().string(),
+                                            std::stoul(arguments[3]));
+    document.Save(arguments[1]);
+    ChildProcess::Say("saved");
+    return 0;
+}
+
+TEST(KilledSave, EverySavedEditOnceAndEveryUnsavedOneInFileOrBackup) {
+    UseFileTexts();
+    struct Case {
+        std::string Point;
+        size_t Bytes;
+        bool SecondMayBeLost; // killed before "second" reached the file or the backup
+    };
+    const Case cases[] = {
+        {"append-cut", 0, false},     {"append-cut", 5, false}, {"append-cut", 60, false},
+        {"append-cut", 140, false},   {"appended", 0, false},   {"flushed", 0, false},
+        {"backup-removed", 0, false}, {"backup", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Point + " " + std::to_string(c.Bytes));
+        Workspace space;
+        const std::string project = space.File("p.ppe");
+        WriteStartProject(project);
+        {
+            ChildProcess child("SaveUntilKilled",
+                               {space.Settings(), project, c.Point, std::to_string(c.Bytes)});
+            const auto code = child.WaitForExit(std::chrono::seconds(20));
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, 128 + SIGKILL) << child.Output();
+        }
+        QuestionQueue questions; // answers Yes: merge what the backup offers
+        std::string merged;
+        {
+            auto document = space.Document();
+            document->Open(project);
+            auto texts = TaskTexts(*document);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(texts["saved-" + std::to_string(i)], 1);
+            EXPECT_EQ(texts["first"], 1);
+            if (c.SecondMayBeLost)
+                EXPECT_LE(texts["second"], 1);
+            else
+                EXPECT_EQ(texts["second"], 1);
+            document->Save(project);
+            merged = dump::Document(*document);
+        }
+        // What the reopening merged is in the file now, once.
+        auto again = space.Document();
+        again->Open(project);
+        EXPECT_EQ(dump::Document(*again), merged);
+        EXPECT_FALSE(again->IsModified());
+    }
+}
+
+// --- A full disk --------------------------------------------------------------------------
+
+// Arguments: project. The process may not make any file longer than the project is now.
+ZORVIK_CHILD_HELPER(SaveOnFullDisk) {
+    UseFileTexts();
+    HalvaneFile document;
+    document.Open(arguments[0]);
+    const std::string before = TempFolder::Read(arguments[0]);
+    for (int i = 0; i < 5; ++i)
+        AddTask(document, Roots(document), "later-" + std::to_string(i));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = before.size() + 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    try {
+        document.Save(arguments[0]);
+        ChildProcess::Say("saved on a full disk");
+        return 1;
+    } catch (const Exception& failure) {
+        ChildProcess::Say("failed: " + failure.Message);
+    }
+    if (TempFolder::Read(arguments[0]) != before || !document.IsModified())
+        return 3;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    document.Save(arguments[0]);
+    HalvaneFile reopened;
+    reopened.Open(arguments[0]);
+    return TaskTexts(reopened)["later-4"] == 1 ? 0 : 4;
+}
+
+TEST(FullDisk, SaveFailsClearlyAndKeepsFileAndPendingRecords) {
+    Workspace space;
+    WriteStartProject(space.File("p.ppe"));
+    ChildProcess child("SaveOnFullDisk", {space.File("p.ppe")});
+    const auto failed = child.WaitForLineStarting("failed: ", std::chrono::seconds(20));
+    ASSERT_TRUE(failed.has_value()) << child.Output();
+    EXPECT_NE(failed->find("Append to " + space.File("p.ppe") + " failed."), std::string::npos);
+    EXPECT_EQ(child.WaitForExit(std::chrono::seconds(20)), 0);
+}
+
+// --- Copies saving at once ----------------------------------------------------------------
+
+// Arguments: project, writer number, rounds. Adds tasks named "w<writer>-<n>", deletes some
+// tasks of any writer, edits others, and saves after each round. Says which of its deletes were
+// saved.
+ZORVIK_CHILD_HELPER(ConcurrentWriter) {
+    UseFileTexts();
+    const std::string project = arguments[0];
+    const std::string writer = arguments[1];
+    const int rounds = std::stoi(arguments[2]);
+    std::mt19937 random(static_cast<unsigned>(std::stoi(writer) * 7919));
+    HalvaneFile document;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            document.Open(project);
+            break;
+        } catch (const Exception&) {
+            if (attempt > 2000)
+                return 2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::vector<std::string> deleted;
+    int made = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::string> deletedNow;
+        for (int edit = 0; edit < 3; ++edit) {
+            const int what = static_cast<int>(random() % 4);
+            if (what == 0 && !document.Tasks.empty()) {
+                Plan* task = document.Tasks[random() % document.Tasks.size()];
+                if (task->ExtraText.rfind("saved-", 0) != 0) {
+                    deletedNow.push_back(task->ExtraText);
+                    document.DeleteTask(task);
+                }
+            } else if (what == 1 && !document.Tasks.empty()) {
+                document.SetTaskPriority(document.Tasks[random() % document.Tasks.size()],
+                                         static_cast<int32_t>(random() % 9));
+            } else {
+                AddTask(document, Roots(document), "w" + writer + "-" + std::to_string(made++));
+            }
+        }
+        for (int attempt = 0;; ++attempt) {
+            try {
+                document.Save(project);
+                break;
+            } catch (const Exception&) {
+                if (attempt > 2000)
+                    return 3;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 3));
+            }
+        }
+        deleted.insert(deleted.end(), deletedNow.begin(), deletedNow.end());
+    }
+    std::string line = "made " + std::to_string(made) + " deleted";
+    for (const std::string& text : deleted)
+        line += " " + text;
+    ChildProcess::Say(line);
+    return 0;
+}
+
+TEST(ConcurrentSaves, EveryMarkerOnceAndDeletesWin) {
+    UseFileTexts();
+    Workspace space;
+    const std::string project = space.File("p.ppe");
+    WriteStartProject(project);
+    const int writers = 3;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int i = 0; i < writers; ++i)
+        children.push_back(std::make_unique<ChildProcess>(
+            "ConcurrentWriter", std::vector<std::string>{project, std::to_string(i), "12"}));
+    std::set<std::string> deleted;
+    std::set<std::string> made;
+    for (int i = 0; i < writers; ++i) {
+        const auto report = children[i]->WaitForLineStarting("made ", std::chrono::seconds(60));
+        ASSERT_TRUE(report.has_value()) << children[i]->Output();
+        std::istringstream words(*report);
+        int count = 0;
+        std::string word;
+        words >> count >> word;
+        for (int n = 0; n < count; ++n)
+            made.insert("w" + std::to_string(i) + "-" + std::to_string(n));
+        while (words >> word)
+            deleted.insert(word);
+        EXPECT_EQ(children[i]->WaitForExit(std::chrono::seconds(10)), 0);
+    }
+    HalvaneFile document;
+    document.Open(project);
+    auto texts = TaskTexts(document);
+    for (const std::string& marker : made) {
+        SCOPED_TRACE(marker);
+        EXPECT_EQ(texts[marker], deleted.count(marker) ? 0 : 1);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(texts["saved-" + std::to_string(i)], 1);
+}
+
+// --- Prefixes -----------------------------------------------------------------------------
+
+// Opens the bytes as a project (and, with a backup, with that backup offered and accepted):
+// either it opens or it reports a damaged file; nothing else may happen.
+void OpenOrReport(const Workspace& space, const std::string& file, const std::string* backup,
+                  const std::string* index) {
+    space.Folder.Write("p.ppe", file);
+    if (backup) {
+        space.Folder.Write("settings/activer0.dat", *backup);
+        space.Folder.Write("settings/activeir.dat", *index);
+    }
+    // Only a backup needs the settings folder; without it the open writes no bookkeeping.
+    auto document = backup ? space.Document() : std::make_unique<HalvaneFile>();
+    document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+    try {
+        document->Open(space.File("p.ppe"));
+        document->fullCalc();
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message.rfind("Damaged ", 0), 0u) << failure.Message;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(space.Folder.Path()))
+        if (entry.path().filename().string().rfind("p.ppe.torn", 0) == 0)
+            std::filesystem::remove(entry.path());
+}
+
+// Each torn prefix is moved aside and flushed: on a memory file system where there is one, so
+// that the thousand flushes cost nothing.
+struct MemoryTemp {
+    MemoryTemp() {
+        const char* old = std::getenv("TMPDIR");
+        Previous = old ? old : "";
+        HadPrevious = old != nullptr;
+        if (::access("/dev/shm", W_OK) == 0)
+            ::setenv("TMPDIR", "/dev/shm", 1);
+    }
+    ~MemoryTemp() {
+        if (HadPrevious)
+            ::setenv("TMPDIR", Previous.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    std::string Previous;
+    bool HadPrevious;
+};
+
+TEST(Prefixes, EveryPrefixOfAFileAndOfABackupOpensOrIsReported) {
+    UseFileTexts();
+    MemoryTemp memory;
+    Workspace space;
+    QuestionQueue questions;
+    const std::string project = space.File("p.ppe");
+    {
+        auto document = space.Document();
+        MakeProject(*document);
+        AddSession(*document, Roots(*document), 45000.0, 45000.5);
+        AddTask(*document, Roots(*document), "t");
+        document->SaveAs(project);
+        Find(*document, "Acme")->Rename("Acme Ltd");
+        document->DeleteCategory(Find(*document, "Globex"));
+        AddSession(*document, {Find(*document, "Acme Ltd/Design"), Find(*document, "Ann", 1)},
+                   45001.0, 0);
+        FailingFile full("p.ppe", 0);
+        EXPECT_THROW(document->Save(project), Exception);
+    }
+    const std::string file = TempFolder::Read(project);
+    const std::string backup = TempFolder::Read(space.Settings() + "activer0.dat");
+    const std::string index = TempFolder::Read(space.Settings() + "activeir.dat");
+    ASSERT_GT(backup.size(), 8u);
+    for (size_t length = 0; length <= file.size(); ++length) {
+        SCOPED_TRACE("file prefix " + std::to_string(length));
+        OpenOrReport(space, file.substr(0, length), nullptr, nullptr);
+    }
+    for (size_t length = 0; length <= backup.size(); ++length) {
+        SCOPED_TRACE("backup prefix " + std::to_string(length));
+        const std::string cut = backup.substr(0, length);
+        OpenOrReport(space, file, &cut, &index);
+    }
+}
+
+// --- Random edits against the saved file ---------------------------------------------------
+
+TEST(RandomEdits, ReopenedDocumentEqualsTheOneInMemory) {
+    UseFileTexts();
+    Workspace space;
+    QuestionQueue questions;
+    const std::string project = space.File("p.ppe");
+    std::mt19937 random(20230314);
+    auto document = space.Document();
+    MakeProject(*document);
+    document->SaveAs(project);
+    int names = 0;
+    auto anyCategory = [&](size_t system) {
+        std::vector<Category*> all;
+        std::vector<Category*> open{document->CatSystems[system]->GetRoot()};
+        while (!open.empty()) {
+            Category* category = open.back();
+            open.pop_back();
+            all.push_back(category);
+            open.insert(open.end(), category->Children().begin(), category->Children().end());
+        }
+        return all[random() % all.size()];
+    };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 11) {
+        case 0:
+            AddSession(*document, {anyCategory(0), anyCategory(1)}, 45000 + step,
+                       random() % 5 ? 45000 + step + 0.25 : 0);
+            break;
+        case 1:
+            AddTask(*document, {anyCategory(0), anyCategory(1)}, "task " + std::to_string(step));
+            break;
+        case 2:
+            anyCategory(random() % 2)->AddSubcategory("c" + std::to_string(names++));
+            document->Views.NotifyViews();
+            break;
+        case 3: {
+            Category* category = anyCategory(0);
+            if (category->HasParent())
+                category->Rename("r" + std::to_string(names++));
+            break;
+        }
+        case 4: {
+            Category* category = anyCategory(0);
+            Category* target = anyCategory(0);
+            int reason = 0;
+            if (category->CanMoveTo(target, reason))
+                category->MoveTo(target);
+            break;
+        }
+        case 5: {
+            Category* category = anyCategory(random() % 2);
+            if (category->HasParent())
+                document->DeleteCategory(category);
+            break;
+        }
+        case 6:
+            if (!document->Sessions.empty())
+                document->DeleteSession(document->Sessions[random() % document->Sessions.size()]);
+            break;
+        case 7:
+            if (!document->Tasks.empty())
+                document->SetTaskState(document->Tasks[random() % document->Tasks.size()],
+                                       static_cast<int32_t>(random() % 2));
+            break;
+        case 8:
+            document->UndoLast();
+            break;
+        case 9:
+            document->Save(project);
+            break;
+        default: {
+            document->Save(project);
+            const std::string saved = dump::Document(*document);
+            document.reset();
+            document = space.Document();
+            document->Open(project);
+            ASSERT_EQ(dump::Document(*document), saved);
+            break;
+        }
+        }
+    }
+    document->Save(project);
+    const std::string saved = dump::Document(*document);
+    document.reset();
+    HalvaneFile reopened;
+    reopened.Open(project);
+    EXPECT_EQ(dump::Document(reopened).substr(0, saved.find("running session")),
+              saved.substr(0, saved.find("running session")));
+}
+
+} // namespace
