@@ -10,7 +10,8 @@ class THeaderControl;
 class ListPanel : public QWidget {
     Q_OBJECT
 public:
-    // `owner` is kept for the design's signature; Qt ownership follows `parent`.
+    // `owner` is kept so callers pass the same arguments as to other panels; Qt ownership follows
+    // `parent`.
     ListPanel(QObject* owner, QWidget* parent, ColListCtrl* list, QWidget* topControl,
               bool withHeader);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Two properties every control of the design carries and Qt widgets lack: a free integer `Tag`
+// Two properties every control of ours carries and Qt widgets lack: a free integer `Tag`
 // for the owner's use, and the alignment that says how the control fills its parent.
 class QWidget;
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fonts by name and point size. The design's fonts ("Arial", "MS Sans Serif") are not on this
-// desktop; both become the default sans-serif face. Sizes are turned into pixels at 96 dpi so a
-// layout does not change with the screen's reported resolution.
+// Fonts by name and point size. The fonts the forms name ("Arial", "MS Sans Serif") are not on
+// this desktop; both become the default sans-serif face. Sizes are turned into pixels at 96 dpi
+// so a layout does not change with the screen's reported resolution.
 #include "platform/core/AnsiString.h"
 
 #include <QFont>

@@ -155,7 +155,7 @@ TEST_F(SettingsDialog, StoredTrayOptionsArriveConsistent) {
     };
     const Case cases[] = {
         {"defaults", false, true, 30, {false, true, true, true, "30"}},
-        {"reminder off keeps the designed 30", false, true, 0, {false, true, false, false, "30"}},
+        {"reminder off keeps the default 30", false, true, 0, {false, true, false, false, "30"}},
         {"start in tray", true, true, 0, {true, true, false, false, "30"}},
         // TrayStart checks MinToTray, whose stored false then clears TrayStart again.
         {"start in tray without minimising", true, false, 0, {false, false, false, false, "30"}},
