@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <thread>
 
@@ -78,8 +80,13 @@ ZORVIK_CHILD_HELPER(HoldNamedMutex) {
     if (mutex.TryLock() == NamedMutex::Result::TimedOut)
         return 1;
     ChildProcess::Say("holding");
-    if (arguments.size() > 1) { // release after a while, then end normally
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arguments[1].c_str())));
+    if (arguments.size() > 1) { // release once the parent creates the file named, then end
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!std::filesystem::exists(arguments[1])) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return 3;
+            std::this_thread::sleep_for(5ms);
+        }
         mutex.Unlock();
         return 0;
     }
@@ -88,12 +95,15 @@ ZORVIK_CHILD_HELPER(HoldNamedMutex) {
 }
 
 TEST_F(NamedMutexTest, AnotherProcessExcludesUsUntilItReleases) {
-    ChildProcess child("HoldNamedMutex", {FolderLock, "200"});
+    // The child releases only when told, so a slow machine cannot let it go before we look.
+    const std::filesystem::path release = Runtime.Path() / "release";
+    ChildProcess child("HoldNamedMutex", {FolderLock, release.string()});
     ASSERT_TRUE(child.WaitForLine("holding")) << child.Output();
     NamedMutex mutex(FolderLock);
     EXPECT_EQ(mutex.TryLock(), NamedMutex::Result::TimedOut);
-    EXPECT_EQ(mutex.Lock(3s), NamedMutex::Result::Acquired);
-    EXPECT_EQ(child.WaitForExit(), 0);
+    std::ofstream{release};
+    EXPECT_EQ(mutex.Lock(15s), NamedMutex::Result::Acquired);
+    EXPECT_EQ(child.WaitForExit(15s), 0);
 }
 
 TEST_F(NamedMutexTest, AHolderKilledMidwayLeavesAnAbandonedMutex) {
