@@ -14,6 +14,9 @@
 class ChildProcess {
 public:
     using Helper = int (*)(const std::vector<std::string>& arguments);
+    // Long enough for a sanitized copy to start on a loaded machine; a wait that succeeds ends as
+    // soon as the line or the exit arrives, so only a failing test pays for it.
+    static constexpr std::chrono::milliseconds DefaultWait = std::chrono::seconds(30);
 
     // Starts the helper `name` in a new copy of this program; throws std::runtime_error when
     // the process cannot be started.
@@ -24,16 +27,14 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Waits until the child writes the line `line`; false when it ends or the time runs out.
-    bool WaitForLine(const std::string& line,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout = DefaultWait);
     // Waits for a line that starts with `prefix` and returns the rest of it; nothing when the
     // child ends or the time runs out first.
-    std::optional<std::string>
-    WaitForLineStarting(const std::string& prefix,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::optional<std::string> WaitForLineStarting(const std::string& prefix,
+                                                   std::chrono::milliseconds timeout = DefaultWait);
     // Waits for the child to end; its exit code, or nothing when it is still running at the
     // deadline. A child ended by a signal gives 128 + the signal number.
-    std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout = DefaultWait);
     void Kill(int signal);
     pid_t Pid() const { return ChildPid; }
     // Everything the child wrote to its standard output so far.
