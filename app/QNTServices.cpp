@@ -1,6 +1,11 @@
 #include "app/QNTServices.h"
 
+#include "app/TAddCatForm.h"
+#include "app/TCatSysDialog.h"
+#include "app/TDateChoser.h"
+#include "app/TPlanPropF.h"
 #include "app/TQNT.h"
+#include "app/TRenameForm.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/Plan.h"
@@ -14,26 +19,28 @@ QNTServices::~QNTServices() {
         SetMainWindow(Previous);
 }
 
-// The text, add-category, category and date dialogs and the task properties come with the
-// category and task dialogs; until then each answers as if the user cancelled.
-std::optional<AnsiString> QNTServices::AskText(const AnsiString&, const AnsiString&,
-                                               const AnsiString&) {
-    return std::nullopt;
+std::optional<AnsiString> QNTServices::AskText(const AnsiString& caption, const AnsiString& label,
+                                               const AnsiString& initial) {
+    return AskRenameText(&Window, caption, label, initial);
 }
 
-std::optional<NewCategoryChoice> QNTServices::AskNewSubcategory(const AnsiString&, Category*) {
-    return std::nullopt;
+std::optional<NewCategoryChoice> QNTServices::AskNewSubcategory(const AnsiString& defaultName,
+                                                                Category* parent) {
+    return AskSubcategoryName(&Window, &Window.Document, defaultName, parent);
 }
 
-Category* QNTServices::ChooseCategory(Category*, const AnsiString&, const AnsiString&) {
-    return nullptr;
+Category* QNTServices::ChooseCategory(Category* start, const AnsiString& label,
+                                      const AnsiString& caption) {
+    return ::ChooseCategory(start, label, caption);
 }
 
-std::optional<TDateTime> QNTServices::ChooseDate(TDateTime) {
-    return std::nullopt;
+std::optional<TDateTime> QNTServices::ChooseDate(TDateTime date) {
+    return ChooseDay(&Window, date);
 }
 
-void QNTServices::ShowTaskProperties(Plan*) {}
+void QNTServices::ShowTaskProperties(Plan* task) {
+    ShowTaskPropertiesSheet(&Window, &Window.Document, task);
+}
 
 // Starting, stopping, adding and editing sessions are the session commands' own.
 void QNTServices::StartSession() {}

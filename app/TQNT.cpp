@@ -4,6 +4,7 @@
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
 #include "app/QNTServices.h"
+#include "app/StartDialogs.h"
 #include "app/StartLanguage.h"
 #include "app/StartPaths.h"
 #include "document/CatSys.h"
@@ -149,6 +150,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SyncTimer->setInterval(300000);
     TrayUpdateTimer = Named(new QTimer(this), "TrayUpdateTimer");
     TrayUpdateTimer->setInterval(1800000);
+    // --- Category and task dialogs ---
+    CreateStartDialogs(this);
+    // --- end category and task dialogs ---
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
