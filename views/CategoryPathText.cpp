@@ -1,6 +1,7 @@
 #include "views/CategoryPathText.h"
 
 #include "document/Category.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 
 #include <QFont>
@@ -18,10 +19,6 @@ AnsiString JoinEntries(const std::vector<AnsiString>& texts) {
         line += texts[i];
     }
     return line;
-}
-
-QString ToQt(const AnsiString& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "platform/gui/QtText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,7 +99,7 @@ void Convert(const AnsiString& format, QtFormatWriter& out, int depth) {
         if (c == '\'' || c == '"') {
             const size_t end = format.find(c, i + 1);
             const size_t stop = end == AnsiString::npos ? format.size() : end;
-            out.Literal(QString::fromStdString(ToDisplayUtf8(format.substr(i + 1, stop - i - 1))));
+            out.Literal(ToQt(format.substr(i + 1, stop - i - 1)));
             i = stop == format.size() ? stop : stop + 1;
             continue;
         }
@@ -106,7 +107,7 @@ void Convert(const AnsiString& format, QtFormatWriter& out, int depth) {
             // A whole UTF-8 character is one literal.
             const size_t length =
                 std::min(Utf8SequenceLength(static_cast<unsigned char>(c)), format.size() - i);
-            out.Literal(QString::fromStdString(ToDisplayUtf8(format.substr(i, length))));
+            out.Literal(ToQt(format.substr(i, length)));
             i += length;
             continue;
         }
@@ -184,7 +185,7 @@ void Convert(const AnsiString& format, QtFormatWriter& out, int depth) {
             out.Literal(QString(qsizetype(run), QLatin1Char(FormatSettings.TimeSeparator)));
             break;
         default:
-            out.Literal(QString::fromStdString(format.substr(i, run)));
+            out.Literal(ToQt(format.substr(i, run)));
             break;
         }
         i += run;

@@ -1,6 +1,7 @@
 #include "views/TColorButton.h"
 
 #include "platform/gui/Canvas.h"
+#include "platform/gui/QtText.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -18,7 +19,7 @@ AnsiString CaptionText(const QString& text) {
             break;
         shown += text[i];
     }
-    return shown.toStdString();
+    return FromQt(shown);
 }
 
 TRect Shrunk(const TRect& r, int by) {

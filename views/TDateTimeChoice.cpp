@@ -2,6 +2,7 @@
 
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
 #include "platform/gui/TextMeasure.h"
 #include "views/QtDates.h"
@@ -433,7 +434,7 @@ void TDateTimeChoice::ShowUserInput() {
         UserInput = new QLineEdit(this);
         UserInput->installEventFilter(this);
         connect(UserInput, &QLineEdit::returnPressed, this, Guarded([this] {
-                    const AnsiString text = UserInput->text().toStdString();
+                    const AnsiString text = FromQt(UserInput->text());
                     UserInput->hide();
                     Edit->setFocus();
                     UserString(text);

@@ -1,5 +1,6 @@
 #include "platform/gui/Canvas.h"
 
+#include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 
 #include <QPainter>
@@ -195,9 +196,6 @@ QRect ToQRect(const TRect& r) {
     // QRect's right() is inclusive, so the exclusive edge becomes its width.
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
-QString ToQString(const AnsiString& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, int width, int height)
@@ -274,7 +272,7 @@ void PainterCanvas::DoLine(TPoint from, TPoint to) {
 
 void PainterCanvas::DoText(int x, int y, const AnsiString& text, std::optional<TColor> background,
                            const TRect* clip) {
-    QString s = ToQString(text);
+    QString s = ToQt(text);
     Painter.save();
     Painter.setFont(Font);
     QFontMetrics metrics(Font);

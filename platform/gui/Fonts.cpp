@@ -1,5 +1,7 @@
 #include "platform/gui/Fonts.h"
 
+#include "platform/gui/QtText.h"
+
 int FontPixelHeight(int pointSize) {
     // Rounded like the desktop's multiply-then-divide: half a pixel and more rounds up.
     return (pointSize * 96 + 36) / 72;
@@ -10,7 +12,7 @@ QFont MakeFont(const AnsiString& name, int pointSize, bool bold) {
     if (name == "Arial" || name == "MS Sans Serif" || name.empty())
         font.setFamily(QStringLiteral("Sans Serif"));
     else
-        font.setFamily(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        font.setFamily(ToQt(name));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(FontPixelHeight(pointSize));
     font.setBold(bold);

@@ -1,6 +1,7 @@
 #include "platform/gui/HeaderControl.h"
 
 #include "platform/gui/Colors.h"
+#include "platform/gui/QtText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,9 +119,9 @@ void THeaderControl::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(left, h - 1, w, 1), shadow);
         painter.setPen(ColorToQColor(clBtnText, palette()));
         QRect text(left + 4 + (pressed ? 1 : 0), pressed ? 1 : 0, w - 8, h);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(QString::fromUtf8(s->Text.c_str()),
-                                                          Qt::ElideRight, std::max(0, w - 8)));
+        painter.drawText(
+            text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(ToQt(s->Text), Qt::ElideRight, std::max(0, w - 8)));
     }
 }
 

@@ -1,16 +1,18 @@
 #include "platform/gui/Hints.h"
 
+#include "platform/gui/QtText.h"
+
 #include <QToolTip>
 #include <QWidget>
 
 void SetControlHint(QWidget* control, const AnsiString& hint, bool showHint) {
-    QString text = showHint ? QString::fromUtf8(hint.data(), qsizetype(hint.size())) : QString();
+    QString text = showHint ? ToQt(hint) : QString();
     if (control->toolTip() != text)
         control->setToolTip(text);
 }
 
 AnsiString ControlHint(const QWidget* control) {
-    return control->toolTip().toUtf8().toStdString();
+    return FromQt(control->toolTip());
 }
 
 void CancelHint() {

@@ -1,5 +1,6 @@
 #include "services/gui/TChooseLan.h"
 
+#include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
 
 #include <QListWidget>
@@ -28,7 +29,7 @@ TChooseLan::TChooseLan(QWidget* owner, Languages* languages)
     AnsiString current = Langs.CurrentAbbreviation();
     for (int i = 0; i < Langs.LanguageCount(); ++i) {
         Langs.SelectLanguageAt(i);
-        ListBox1->addItem(QString::fromStdString(Langs.Text("meta.Language")));
+        ListBox1->addItem(ToQt(Langs.Text("meta.Language")));
     }
     Langs.SelectLanguage(current);
 

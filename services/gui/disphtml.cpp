@@ -1,6 +1,7 @@
 #include "services/gui/disphtml.h"
 
 #include "platform/core/Text.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/PageFileLookup.h"
 
@@ -278,7 +279,7 @@ void disphtml::AddImage(const AnsiString& src) {
     auto image = std::make_unique<QImage>();
     const AnsiString path = ResolvePageFile(BaseFolder, src);
     int32_t itemHeight;
-    if (!path.empty() && image->load(QString::fromUtf8(path.c_str()), "PNG") && !image->isNull()) {
+    if (!path.empty() && image->load(ToQt(path), "PNG") && !image->isNull()) {
         piece.Image = image.get();
         itemHeight = image->height() + 2;
         X += image->width() + 2;
