@@ -378,6 +378,9 @@ public:
     uint64_t FileInode = 0;
 
 private:
+    // False while an open replays records that no merge follows: the merge sets need not learn
+    // every id of a large file.
+    bool ReplayFeedsMerge = true;
     // After a merge that failed part-way: the content again from the file's first FileSize
     // bytes, then `ownRecords` (the pending records as they were before the merge) on top.
     void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);

@@ -193,11 +193,16 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     RunningGidAtOpen = Active->RunningSessionOf(name);
     try {
         uint32_t erased = 0;
+        // The records before the base are purged after; those after it feed the merge of the
+        // backup, when there is one.
+        ReplayFeedsMerge = false;
         VorMemWalker before = VorMemWalker::EndingBefore(image, base);
         Replay(before, erased);
         PurgeDeleted();
+        ReplayFeedsMerge = !Pending.IsEmpty();
         VorMemWalker after = VorMemWalker::StartingAt(image, base);
         Replay(after, erased);
+        ReplayFeedsMerge = true;
         if (!Pending.IsEmpty()) {
             Merging = true;
             VorMemWalker own(Pending);
@@ -210,6 +215,7 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
                 throw Exception();
     } catch (const Exception& failure) {
         Merging = false;
+        ReplayFeedsMerge = true;
         // Nothing of the backup is kept in memory: it is still on the disk for the next try.
         Pending.Clear();
         RaiseInvalidFile(name, failure.Message);

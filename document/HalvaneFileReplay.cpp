@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -50,21 +51,18 @@ CatSys* SystemNamed(const HalvaneFile& document, int32_t id, bool categoryAllowe
     Damaged();
 }
 
-// Gives a newly made object the id its record carries.
-void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field) {
+// Gives a newly made object the id its record carries. When no merge follows the replay, the
+// id only has to be free: the merge sets would be emptied unread.
+void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field, bool feedsMerge) {
     const int32_t id = field.GetNewGid();
     document.RemoveGid(object->Gid);
     object->Gid = id;
-    document.AdoptGid(id, object, field);
-}
-
-// The category reference at position `index` of a new session or task: a live category of the
-// system at that position.
-Category* ReferenceAt(HalvaneFile& document, int32_t id, size_t index) {
-    Category* category = document.GetCategory(id);
-    if (index >= document.CatSystems.size() || category->GetCatSys() != document.CatSystems[index])
-        Damaged();
-    return category;
+    if (feedsMerge || document.Merging) {
+        document.AdoptGid(id, object, field);
+        return;
+    }
+    if (id == -1 || !document.Gids.emplace(id, object).second)
+        Damaged(); // the file creates two objects under one id
 }
 
 // Anything that would be left pointing into the system's tree if its root were replaced.
@@ -85,9 +83,15 @@ bool TreeIsReferred(const HalvaneFile& document, const CatSys* system) {
 
 class Replayer {
 public:
-    explicit Replayer(HalvaneFile& document) : Doc(document) {}
+    Replayer(HalvaneFile& document, bool feedsMerge) : Doc(document), FeedsMerge(feedsMerge) {}
+    ~Replayer() { DropDeletedSessions(); }
+    Replayer(const Replayer&) = delete;
+    Replayer& operator=(const Replayer&) = delete;
 
     void Record(VorMemWalker& walker, uint32_t& erased, int depth);
+    // Sessions deleted by the records are taken out of the session list together: one by one,
+    // each would cost a search through every session of a large file.
+    void DropDeletedSessions();
 
 private:
     // The merge's pass over the references of a record: ids another writer took are followed to
@@ -106,8 +110,57 @@ private:
     void LinkCat(VorMemWalker& walker);
     void Task(VorMemWalker& walker, bool adding);
 
+    void DeleteSession(Period* session);
+    // The category reference at position `index` of a new session or task: a live category of
+    // the system at that position.
+    Category* ReferenceAt(int32_t id, size_t index);
+
     HalvaneFile& Doc;
+    bool FeedsMerge;
+    std::vector<Period*> DeletedSessions;
+    // The few categories that a large file's many sessions refer to, by id; emptied whenever a
+    // category or a tree goes.
+    std::unordered_map<int32_t, Category*> ReferenceCache;
 };
+
+Category* Replayer::ReferenceAt(int32_t id, size_t index) {
+    Category* category;
+    if (auto known = ReferenceCache.find(id); known != ReferenceCache.end()) {
+        category = known->second;
+    } else {
+        category = Doc.GetCategory(id);
+        ReferenceCache.emplace(id, category);
+    }
+    if (index >= Doc.CatSystems.size() || category->GetCatSys() != Doc.CatSystems[index])
+        Damaged();
+    return category;
+}
+
+void Replayer::DeleteSession(Period* session) {
+    // Gone for every later record at once; freed with the others at the end.
+    Doc.RemoveRunningSession(session);
+    Doc.ForgetGid(session);
+    session->Deleted = true;
+    DeletedSessions.push_back(session);
+}
+
+void Replayer::DropDeletedSessions() {
+    if (DeletedSessions.empty())
+        return;
+    std::sort(DeletedSessions.begin(), DeletedSessions.end());
+    auto dead = [this](Period* session) {
+        return std::binary_search(DeletedSessions.begin(), DeletedSessions.end(), session);
+    };
+    std::erase_if(Doc.Sessions, dead);
+    std::erase_if(Doc.FilteredSessions, dead);
+    std::erase_if(Doc.UsedResources, [&](UsedResource* row) {
+        auto* session = dynamic_cast<Period*>(row);
+        return session && dead(session);
+    });
+    for (Period* session : DeletedSessions)
+        delete session;
+    DeletedSessions.clear();
+}
 
 bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased) {
     for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
@@ -219,7 +272,7 @@ void Replayer::AddCatSys(VorMemWalker& walker) {
         if (fieldType == NEWGID) {
             if (named)
                 Damaged();
-            TakeRecordedId(Doc, system.get(), field);
+            TakeRecordedId(Doc, system.get(), field, FeedsMerge);
             named = true;
         } else if (fieldType == CATSYS_USERS) {
             system->Users = field.GetInt();
@@ -247,7 +300,7 @@ void Replayer::AddCat(VorMemWalker& walker) {
             if (category)
                 Damaged();
             category = std::make_unique<Category>(&Doc, nullptr);
-            TakeRecordedId(Doc, category.get(), field);
+            TakeRecordedId(Doc, category.get(), field, FeedsMerge);
             continue;
         }
         if (!category)
@@ -280,6 +333,7 @@ void Replayer::AddCat(VorMemWalker& walker) {
             if (TreeIsReferred(Doc, system))
                 Damaged();
             Doc.Views.NotifyCategoryRemoved(previous);
+            ReferenceCache.clear();
         }
         system->SetRoot(category.release());
         return;
@@ -297,7 +351,7 @@ void Replayer::AddPeriod(VorMemWalker& walker) {
             if (session)
                 Damaged();
             session = std::make_unique<Period>(&Doc);
-            TakeRecordedId(Doc, session.get(), field);
+            TakeRecordedId(Doc, session.get(), field, FeedsMerge);
             continue;
         }
         if (!session)
@@ -309,7 +363,7 @@ void Replayer::AddPeriod(VorMemWalker& walker) {
             session->Stop(field.GetDateTime());
         } else if (fieldType == REFGID) {
             session->Categories.push_back(
-                ReferenceAt(Doc, field.GetRefGid(), session->Categories.size()));
+                ReferenceAt(field.GetRefGid(), session->Categories.size()));
         }
     }
     if (!session || !started || session->Categories.size() != Doc.CatSystems.size())
@@ -343,16 +397,24 @@ void Replayer::Delete(VorMemWalker& walker) {
     if (category)
         Doc.Views.NotifyCategoryRemoved(category);
     if (Doc.Merging) {
+        ReferenceCache.clear();
         object->MarkDeleted();
         Doc.MarkDeleted(object);
         if (!object->RedirectGids())
             Doc.RedirectGid(id, -1);
         object->NoteDeletedGids();
     } else {
-        if (!object->RedirectGids())
-            Doc.RedirectGid(id, -1);
-        object->NoteDeletedGids();
-        object->Destroy();
+        if (category)
+            ReferenceCache.clear();
+        if (FeedsMerge) {
+            if (!object->RedirectGids())
+                Doc.RedirectGid(id, -1);
+            object->NoteDeletedGids();
+        }
+        if (auto* session = dynamic_cast<Period*>(object))
+            DeleteSession(session);
+        else
+            object->Destroy();
     }
 }
 
@@ -470,7 +532,7 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
             if (!adding || made)
                 Damaged();
             made = std::make_unique<Plan>(&Doc);
-            TakeRecordedId(Doc, made.get(), field);
+            TakeRecordedId(Doc, made.get(), field, FeedsMerge);
             task = made.get();
             continue;
         }
@@ -478,8 +540,7 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
             if (adding) {
                 if (!task)
                     Damaged();
-                task->Categories.push_back(
-                    ReferenceAt(Doc, field.GetRefGid(), task->Categories.size()));
+                task->Categories.push_back(ReferenceAt(field.GetRefGid(), task->Categories.size()));
             } else {
                 task = Live<Plan>(Doc, field.GetRefGid());
             }
@@ -539,7 +600,7 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
 } // namespace
 
 void HalvaneFile::Replay(VorMemWalker& walker, uint32_t& erased) {
-    Replayer(*this).Record(walker, erased, 0);
+    Replayer(*this, ReplayFeedsMerge).Record(walker, erased, 0);
 }
 
 void HalvaneFile::loadPPE(File& file, int32_t n) {
