@@ -1,13 +1,13 @@
 #include "platform/core/InstanceServer.h"
 #include "platform/core/RuntimeFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sys/socket.h>
@@ -24,8 +24,8 @@ constexpr uint32_t WM_USER = 0x400;
 
 class InstanceServerTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1); }
     TempFolder Runtime;
+    ScopedEnv RuntimeVariable{"XDG_RUNTIME_DIR", Runtime.Path().string()};
 };
 
 // Serves `server` on a thread of its own, so this thread can find and post to it.

@@ -1,12 +1,12 @@
 #include "platform/core/NamedMutex.h"
 #include "platform/core/Exception.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -19,8 +19,8 @@ namespace {
 // Every test gets its own runtime folder, so no test meets a lock of another run.
 class NamedMutexTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1); }
     TempFolder Runtime;
+    ScopedEnv RuntimeVariable{"XDG_RUNTIME_DIR", Runtime.Path().string()};
 };
 
 const AnsiString FolderLock = "Zorvik.C:.Users.A.AppData.Roaming.Zorvik.";

@@ -1,10 +1,10 @@
 #include "platform/core/RuntimeFolder.h"
 #include "platform/core/Exception.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,33 +17,11 @@ mode_t ModeOf(const std::filesystem::path& path) {
     return info.st_mode & 0777;
 }
 
-// Sets XDG_RUNTIME_DIR for one test and restores it afterwards.
-class RuntimeVariable {
-public:
-    explicit RuntimeVariable(const char* value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
-            Saved = old;
-        if (value)
-            ::setenv("XDG_RUNTIME_DIR", value, 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    ~RuntimeVariable() {
-        if (Saved)
-            ::setenv("XDG_RUNTIME_DIR", Saved->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::optional<std::string> Saved;
-};
-
 } // namespace
 
 TEST(RuntimeFolder, IsAPrivateFolderUnderTheUsersRuntimeFolder) {
     TempFolder runtime;
-    RuntimeVariable variable(runtime.Path().c_str());
+    ScopedEnv variable("XDG_RUNTIME_DIR", runtime.Path().c_str());
     auto folder = RuntimeFolder();
     EXPECT_EQ(folder, runtime.Path() / "zorvik");
     EXPECT_EQ(ModeOf(folder), 0700u);
@@ -54,14 +32,14 @@ TEST(RuntimeFolder, FallsBackToTmpWithoutAUsableRuntimeVariable) {
     const auto expected = std::filesystem::path("/tmp") / ("zorvik-" + std::to_string(getuid()));
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/path"}) {
         SCOPED_TRACE(value ? value : "(unset)");
-        RuntimeVariable variable(value);
+        ScopedEnv variable("XDG_RUNTIME_DIR", value);
         EXPECT_EQ(RuntimeFolder(), expected);
     }
 }
 
 TEST(RuntimeFolder, TightensAFolderOthersCouldEnter) {
     TempFolder runtime;
-    RuntimeVariable variable(runtime.Path().c_str());
+    ScopedEnv variable("XDG_RUNTIME_DIR", runtime.Path().c_str());
     std::filesystem::create_directory(runtime / "zorvik");
     ::chmod((runtime / "zorvik").c_str(), 0777);
     RuntimeFolder();
@@ -70,7 +48,7 @@ TEST(RuntimeFolder, TightensAFolderOthersCouldEnter) {
 
 TEST(RuntimeFolder, RefusesAFolderItDoesNotOwnOrThatIsALink) {
     TempFolder runtime;
-    RuntimeVariable variable(runtime.Path().c_str());
+    ScopedEnv variable("XDG_RUNTIME_DIR", runtime.Path().c_str());
     std::filesystem::create_directory(runtime / "elsewhere");
     std::filesystem::create_directory_symlink(runtime / "elsewhere", runtime / "zorvik");
     EXPECT_THROW(RuntimeFolder(), EFileError);

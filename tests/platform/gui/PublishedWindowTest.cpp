@@ -1,6 +1,7 @@
 #include "platform/gui/PublishedWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiMessageWindow.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -20,8 +20,8 @@ const AnsiString ViewerName = "One instance of C:.Program Files.Zorvik.Brelsom.e
 
 class PublishedWindowTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1); }
     TempFolder Runtime;
+    ScopedEnv RuntimeVariable{"XDG_RUNTIME_DIR", Runtime.Path().string()};
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "services/core/AutostartEntry.h"
 #include "platform/core/Exception.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,29 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets (or unsets) an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : Name(name) {
-        if (const char* old = std::getenv(name))
-            Old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (Old)
-            ::setenv(Name, Old->c_str(), 1);
-        else
-            ::unsetenv(Name);
-    }
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
 
 // What a launcher does with an Exec value: undo the escapes of a text value, then read the one
 // quoted argument and turn "%%" back into "%". Nothing when the value is not one quoted argument.

@@ -5,6 +5,7 @@
 #include "services/core/SettingsFolder.h"
 #include "services/gui/TSettingsF.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -51,9 +51,6 @@ StoredOptions Stored(const MainWindowSettings& s) {
 class SettingsDialog : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            OldConfigHome = old;
-        ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
         fs::create_directories(Folder / "settings");
         SetSettingsFolder((Folder / "settings").string());
 
@@ -65,12 +62,6 @@ protected:
                 .string()));
         Langs.SelectLanguage("EN");
         SyncTimer.setInterval(300000);
-    }
-    void TearDown() override {
-        if (OldConfigHome)
-            ::setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     std::string ConfigHome() const { return (Folder / "config").string(); }
@@ -89,7 +80,7 @@ protected:
     Languages Langs;
     MainWindowSettings Settings;
     QTimer SyncTimer;
-    std::optional<std::string> OldConfigHome;
+    ScopedEnv ConfigHomeVariable{"XDG_CONFIG_HOME", ConfigHome()};
 };
 
 // The tray boxes as the user sees them.
