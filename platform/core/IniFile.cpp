@@ -231,6 +231,14 @@ AnsiString EncodeValue(const AnsiString& value) {
     return text;
 }
 
+// Names differing only in case are one name to the reader, so a list of them keeps the first.
+void AddNameOnce(std::vector<AnsiString>& names, const AnsiString& name) {
+    for (const AnsiString& known : names)
+        if (SameText(known, name))
+            return;
+    names.push_back(name);
+}
+
 } // namespace
 
 AnsiString TIniFile::ReadFromText(const AnsiString& text, const AnsiString& section,
@@ -306,13 +314,8 @@ std::vector<AnsiString> TIniFile::ReadSection(const AnsiString& section) const {
     const size_t end = lines.SectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i) {
         const ParsedLine& parsed = lines.Parse(i);
-        if (parsed.Kind != LineKind::Key)
-            continue;
-        bool seen = false;
-        for (const AnsiString& known : keys)
-            seen = seen || SameText(known, parsed.Name);
-        if (!seen)
-            keys.push_back(parsed.Name);
+        if (parsed.Kind == LineKind::Key)
+            AddNameOnce(keys, parsed.Name);
     }
     return keys;
 }
@@ -322,13 +325,8 @@ std::vector<AnsiString> TIniFile::ReadSections() const {
     std::vector<AnsiString> sections;
     for (size_t i = 0; i < lines.Lines.size(); ++i) {
         const ParsedLine& parsed = lines.Parse(i);
-        if (parsed.Kind != LineKind::Section)
-            continue;
-        bool seen = false;
-        for (const AnsiString& known : sections)
-            seen = seen || SameText(known, parsed.Name);
-        if (!seen)
-            sections.push_back(parsed.Name);
+        if (parsed.Kind == LineKind::Section)
+            AddNameOnce(sections, parsed.Name);
     }
     return sections;
 }
