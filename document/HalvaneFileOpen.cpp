@@ -15,6 +15,7 @@
 #include "services/core/Languages.h"
 #include "services/core/PfTimer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +25,9 @@ namespace {
 
 // A store's payload is addressed by signed 32-bit offsets.
 constexpr int64_t LargestProjectFile = 0x7FFFFFF0 - 8;
+// The file is read and replayed in pieces of about this size, so that a large project never
+// needs its objects and its whole file in memory at once.
+constexpr int64_t ChunkBytes = 16 << 20;
 
 void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString& caption) {
     if (document.ShowMessageBox)
@@ -32,19 +36,74 @@ void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString&
         std::cerr << caption << ": " << text << "\n";
 }
 
+AnsiString ReadAt(File& file, int64_t position, int64_t size) {
+    file.Seek(position);
+    return file.ReadExactly(static_cast<size_t>(size));
+}
+
+uint32_t LengthAt(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// Walks the length words of the top-level records from the start of the file. Returns the end
+// of the last whole record; `target`, when met exactly on the way, is reported as a record
+// boundary.
+int64_t ScanRecords(File& file, int64_t size, int64_t target, bool* targetIsBoundary) {
+    AnsiString window;
+    int64_t windowStart = 0;
+    int64_t position = 0;
+    if (targetIsBoundary)
+        *targetIsBoundary = target == 0;
+    while (size - position >= 8) {
+        if (position + 4 > windowStart + static_cast<int64_t>(window.size())) {
+            windowStart = position;
+            window = ReadAt(file, position, std::min<int64_t>(ChunkBytes, size - position));
+        }
+        const int64_t length = LengthAt(window.data() + (position - windowStart));
+        if (length < 8 || length > size - position)
+            break;
+        position += length;
+        if (targetIsBoundary && position == target)
+            *targetIsBoundary = true;
+    }
+    return position;
+}
+
+// Replays the whole records in [from, to) of the file, a piece at a time.
+void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
+    VorMem piece(VORROOT);
+    for (int64_t at = from; at < to;) {
+        int64_t want = std::min<int64_t>(ChunkBytes, to - at);
+        AnsiString bytes = ReadAt(file, at, want);
+        int64_t whole = WholeRecordsEnd(bytes.data(), want);
+        if (whole == 0) {
+            // One record larger than a piece.
+            const int64_t length = want >= 8 ? LengthAt(bytes.data()) : 0;
+            if (length < 8 || length > to - at)
+                throw Exception();
+            bytes = ReadAt(file, at, length);
+            whole = length;
+        }
+        piece.ResizePayload(static_cast<uint32_t>(whole));
+        std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(whole));
+        bytes = AnsiString();
+        VorMemWalker walker(piece);
+        uint32_t erased = 0;
+        document.Replay(walker, erased);
+        at += whole;
+    }
+}
+
 // Moves a torn tail aside right at the open. This needs the file to ourselves for a moment; when
 // another copy is busy with it, the document opens the good records all the same and the next
 // save, which holds the file exclusively anyway, moves the tail.
-void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, const VorMem& image,
+void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, const AnsiString& seen,
                        int64_t goodEnd, int64_t size) {
     try {
         File file(name, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
         // Only the tail we saw is moved: a file that changed since we read it is left alone.
-        if (file.Size() != size)
-            return;
-        file.Seek(goodEnd);
-        const AnsiString tail = file.ReadExactly(static_cast<size_t>(size - goodEnd));
-        if (std::memcmp(tail.data(), image.Payload() + goodEnd, tail.size()) != 0)
+        if (file.Size() != size || ReadAt(file, goodEnd, size - goodEnd) != seen)
             return;
         const std::filesystem::path side = MoveTornTailAside(file, name, goodEnd);
         Tell(document, Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
@@ -57,20 +116,17 @@ void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, cons
 // How many bytes at the start of the backup's records already stand in the file at its base:
 // whole records only. A crash between a save's append and the removal of its backup leaves
 // exactly this.
-uint32_t RecordsAlreadyInFile(const VorMem& image, int64_t size, const SavingVorMem& pending) {
+uint32_t RecordsAlreadyInFile(File& file, int64_t size, const SavingVorMem& pending) {
     const char* records = pending.Payload();
     const int64_t total = pending.PayloadSize();
     const int64_t base = pending.Base();
+    const AnsiString there = ReadAt(file, base, std::min<int64_t>(total, size - base));
     int64_t matched = 0;
     while (total - matched >= 8) {
-        const uint32_t length =
-            static_cast<uint32_t>(static_cast<unsigned char>(records[matched])) |
-            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 1])) << 8 |
-            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 2])) << 16 |
-            static_cast<uint32_t>(static_cast<unsigned char>(records[matched + 3])) << 24;
-        if (length < 8 || length > total - matched || base + matched + length > size)
+        const int64_t length = LengthAt(records + matched);
+        if (length < 8 || matched + length > static_cast<int64_t>(there.size()))
             break;
-        if (std::memcmp(image.Payload() + base + matched, records + matched, length) != 0)
+        if (std::memcmp(there.data() + matched, records + matched, length) != 0)
             break;
         matched += length;
     }
@@ -131,45 +187,49 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     FileDevice = 0;
     FileInode = 0;
 
-    VorMem image(VORROOT);
-    int64_t size = 0;
-    struct stat identity {};
-    {
-        File file;
+    // Held shared for the whole open: no copy can append while we read.
+    File file;
+    auto openShared = [&] {
         try {
             file = File(name, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting);
-            size = file.Size();
         } catch (const Exception&) {
             RaiseOpenError(name);
         }
-        if (size > LargestProjectFile)
-            RaiseInvalidFile(name, "");
-        image.ResizePayload(static_cast<uint32_t>(size));
-        try {
-            if (file.Read(image.Payload(), static_cast<size_t>(size)) != static_cast<size_t>(size))
-                RaiseInvalidFile(name, "");
-        } catch (const EFileError&) {
-            RaiseOpenError(name);
-        }
-        ::fstat(file.Descriptor(), &identity);
+    };
+    openShared();
+    int64_t size = 0;
+    int64_t goodEnd = 0;
+    AnsiString tornTail;
+    try {
+        size = file.Size();
+        goodEnd = ScanRecords(file, size, 0, nullptr);
+        if (goodEnd < size)
+            tornTail = ReadAt(file, goodEnd, size - goodEnd);
+    } catch (const EFileError&) {
+        RaiseOpenError(name);
     }
-
-    const int64_t goodEnd = WholeRecordsEnd(image.Payload(), size);
     if (goodEnd < size) {
-        CutTornTailAtOpen(*this, name, image, goodEnd, size);
+        file.Close();
+        CutTornTailAtOpen(*this, name, tornTail, goodEnd, size);
+        openShared();
         size = goodEnd;
-        image.ResizePayload(static_cast<uint32_t>(size));
     }
+    if (size > LargestProjectFile)
+        RaiseInvalidFile(name, "");
+    struct stat identity {};
+    ::fstat(file.Descriptor(), &identity);
 
     switch (Pending.Load(name, size)) {
-    case BackupLoad::Loaded:
+    case BackupLoad::Loaded: {
         if (Pending.IsEmpty())
             break;
-        if (!IsRecordBoundary(image.Payload(), size, Pending.Base())) {
+        bool onBoundary = false;
+        ScanRecords(file, size, Pending.Base(), &onBoundary);
+        if (!onBoundary) {
             RefuseDamagedBackup(*this, name);
             break;
         }
-        if (const uint32_t saved = RecordsAlreadyInFile(image, size, Pending); saved > 0)
+        if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
             DropLeadingRecords(Pending, saved);
         if (Pending.IsEmpty()) {
             // The save that wrote the backup got its records into the file and stopped before
@@ -181,6 +241,7 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
                       QuestionIcon::Question))
             Pending.Clear();
         break;
+    }
     case BackupLoad::Damaged:
     case BackupLoad::BeyondFile:
         RefuseDamagedBackup(*this, name);
@@ -192,20 +253,18 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     const int32_t base = Pending.IsEmpty() ? 0 : Pending.Base();
     RunningGidAtOpen = Active->RunningSessionOf(name);
     try {
-        uint32_t erased = 0;
         // The records before the base are purged after; those after it feed the merge of the
         // backup, when there is one.
         ReplayFeedsMerge = false;
-        VorMemWalker before = VorMemWalker::EndingBefore(image, base);
-        Replay(before, erased);
+        ReplayRange(*this, file, 0, base);
         PurgeDeleted();
         ReplayFeedsMerge = !Pending.IsEmpty();
-        VorMemWalker after = VorMemWalker::StartingAt(image, base);
-        Replay(after, erased);
+        ReplayRange(*this, file, base, size);
         ReplayFeedsMerge = true;
         if (!Pending.IsEmpty()) {
             Merging = true;
             VorMemWalker own(Pending);
+            uint32_t erased = 0;
             Replay(own, erased);
             Merging = false;
         }
@@ -218,8 +277,9 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
         ReplayFeedsMerge = true;
         // Nothing of the backup is kept in memory: it is still on the disk for the next try.
         Pending.Clear();
-        RaiseInvalidFile(name, failure.Message);
+        RaiseInvalidFile(name, dynamic_cast<const EFileError*>(&failure) ? "" : failure.Message);
     }
+    file.Close();
 
     FileName = name;
     FileSize = static_cast<int32_t>(size);
