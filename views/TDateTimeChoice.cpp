@@ -17,6 +17,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -34,6 +35,14 @@ private:
 
 TSystemTime ToSystemTime(const QDateTime& value) {
     return DateTimeToSystemTime(FromQDateTime(value));
+}
+
+// Stores a style in its field; true when it changed, since only a change rebuilds the control.
+template <typename T> bool ChangeStyle(T& field, std::type_identity_t<T> value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
 }
 
 const char* const CheckboxModeError = "You must be in ShowCheckbox mode to set to this date";
@@ -228,17 +237,13 @@ void TDateTimeChoice::SetChecked(bool value) {
 }
 
 void TDateTimeChoice::SetShowCheckbox(bool value) {
-    if (value == FShowCheckbox)
-        return;
-    FShowCheckbox = value;
-    RecreateWnd();
+    if (ChangeStyle(FShowCheckbox, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetCalAlignment(TDTCalAlignment value) {
-    if (value == FCalAlignment)
-        return;
-    FCalAlignment = value;
-    RecreateWnd();
+    if (ChangeStyle(FCalAlignment, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetCalColors(const TDTChoiceCols& colors) {
@@ -254,31 +259,23 @@ void TDateTimeChoice::SetColor(TColor value) {
 }
 
 void TDateTimeChoice::SetDateFormat(TDTDateFormat value) {
-    if (value == FDateFormat)
-        return;
-    FDateFormat = value;
-    RecreateWnd();
+    if (ChangeStyle(FDateFormat, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetDateMode(TDTDateMode value) {
-    if (value == FDateMode)
-        return;
-    FDateMode = value;
-    RecreateWnd();
+    if (ChangeStyle(FDateMode, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetKind(TDateTimeKind value) {
-    if (value == FKind)
-        return;
-    FKind = value;
-    RecreateWnd();
+    if (ChangeStyle(FKind, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetParseInput(bool value) {
-    if (value == FParseInput)
-        return;
-    FParseInput = value;
-    RecreateWnd();
+    if (ChangeStyle(FParseInput, value))
+        RecreateWnd();
 }
 
 void TDateTimeChoice::SetMaxDate(TDateTime value) {
