@@ -81,6 +81,9 @@ Category* TCatSysDialog::Choose(HalvaneFile* document, TImageList* images, Categ
     tree->SelectCategory(start);
     setWindowTitle(ToQt(caption));
     Label1->setText(ToQt(label));
+    // The dialog outlives a change of language.
+    OkBut->setText(ToQt(AppLanguages.Text("Ok")));
+    CancelBut->setText(ToQt(AppLanguages.Text("Cancel")));
     AttachTree(tree);
     const int result = ShowModal(*this);
     Category* chosen = result == IDOK ? tree->GetSelectedCategory() : nullptr;

@@ -150,9 +150,6 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SyncTimer->setInterval(300000);
     TrayUpdateTimer = Named(new QTimer(this), "TrayUpdateTimer");
     TrayUpdateTimer->setInterval(1800000);
-    // --- Category and task dialogs ---
-    CreateStartDialogs(this);
-    // --- end category and task dialogs ---
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -193,6 +190,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     AppLanguages.LoadLanguages(ProgramFolder + "languages/");
     SelectStartLanguage();
     ApplyLanguage();
+    // --- Category and task dialogs: made once the texts are there ---
+    CreateStartDialogs(this);
+    // --- end category and task dialogs ---
 
     MainWindowSettings stored = CollectSettings();
     LoadSettings(stored);

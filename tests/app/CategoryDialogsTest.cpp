@@ -14,6 +14,7 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "document/YesNoQuestion.h"
+#include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/QtText.h"
 #include "services/core/SettingsFolder.h"
@@ -667,6 +668,8 @@ TEST(MainWindowDialogs, TheDocumentsQuestionsAreAskedInAYesNoBox) {
     SetSettingsFolder((folder / "settings").string());
     std::filesystem::create_directories(folder / "settings");
     SetQuestionAsker({});
+    // As at a real start, no texts are there before the window loads them.
+    EXPECT_THROW(AppLanguages.SelectLanguage("none"), Exception);
     {
         TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
         EXPECT_TRUE(_CatSysDialog);
