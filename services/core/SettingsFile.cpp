@@ -45,6 +45,22 @@ int32_t ReadCount(const Block& data, uint32_t& position) {
     return count < 0 ? 0 : count;
 }
 
+// A group of category ids: its count, then each id.
+template <typename Gids> void AppendGids(Block& block, const Gids& gids) {
+    AppendInt32(block, static_cast<int32_t>(gids.size()));
+    for (int32_t gid : gids)
+        AppendInt32(block, gid);
+}
+
+template <typename AddGid> void ReadGids(const Block& data, uint32_t& position, AddGid add) {
+    const int32_t count = ReadCount(data, position);
+    for (int32_t i = 0; i < count && MoreData(data, position); ++i) {
+        int32_t gid = 0;
+        ReadInt32(data, position, gid);
+        add(gid);
+    }
+}
+
 // Throws at damaged data (see ReadSettingsDat). Every loop over a count also stops at the end of
 // the data, so a count like 0x7FFFFFF0 costs no more than the bytes that are really there.
 void ReadGroups(const Block& data, uint32_t& position, MainWindowSettings& settings) {
@@ -52,12 +68,7 @@ void ReadGroups(const Block& data, uint32_t& position, MainWindowSettings& setti
         settings.StartFile = ReadString(data, position);
 
     settings.ExpandedGids.clear();
-    const int32_t expandedCount = ReadCount(data, position);
-    for (int32_t i = 0; i < expandedCount && MoreData(data, position); ++i) {
-        int32_t gid = 0;
-        ReadInt32(data, position, gid);
-        settings.ExpandedGids.insert(gid);
-    }
+    ReadGids(data, position, [&](int32_t gid) { settings.ExpandedGids.insert(gid); });
 
     ReadInt32(data, position, settings.LayoutHeight);
     ReadInt32(data, position, settings.LayoutWidth);
@@ -78,12 +89,7 @@ void ReadGroups(const Block& data, uint32_t& position, MainWindowSettings& setti
     ReadInt32(data, position, settings.StartMaximized);
 
     settings.StoredSelections.clear();
-    const int32_t selectionCount = ReadCount(data, position);
-    for (int32_t i = 0; i < selectionCount && MoreData(data, position); ++i) {
-        int32_t gid = 0;
-        ReadInt32(data, position, gid);
-        settings.StoredSelections.push_back(gid);
-    }
+    ReadGids(data, position, [&](int32_t gid) { settings.StoredSelections.push_back(gid); });
 
     // The mode is one byte stored in four; only the first counts.
     int32_t filterMode = settings.FilterMode;
@@ -144,9 +150,7 @@ AnsiString BuildSettingsDat(const MainWindowSettings& settings) {
     Block block;
     AppendString(block, settings.ProjectFile);
 
-    AppendInt32(block, static_cast<int32_t>(settings.ExpandedGids.size()));
-    for (int32_t gid : settings.ExpandedGids)
-        AppendInt32(block, gid);
+    AppendGids(block, settings.ExpandedGids);
 
     AppendInt32(block, settings.LayoutHeight);
     AppendInt32(block, settings.LayoutWidth);
@@ -160,9 +164,7 @@ AnsiString BuildSettingsDat(const MainWindowSettings& settings) {
     AppendInt32(block, settings.PaneHeight);
     AppendInt32(block, settings.StartMaximized != 0 ? 1 : 0);
 
-    AppendInt32(block, static_cast<int32_t>(settings.CurrentCategories.size()));
-    for (int32_t gid : settings.CurrentCategories)
-        AppendInt32(block, gid);
+    AppendGids(block, settings.CurrentCategories);
 
     // The one-byte mode takes four bytes in the file; the other three are zero.
     AppendInt32(block, settings.FilterMode);
