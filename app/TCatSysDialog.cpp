@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 QPointer<TCatSysDialog> _CatSysDialog;
 
@@ -74,10 +73,15 @@ Category* TCatSysDialog::Choose(HalvaneFile* document, TImageList* images, Categ
     if (!start || !document)
         return nullptr;
     auto* tree = new TCatTree(nullptr, CatTreeChooser, document, start->GetCatSys(), images);
-    // The panel owns the tree; it lives for this choice only.
-    auto panel = std::make_unique<ListPanel>(nullptr, Panel1, tree, nullptr, false);
+    // The panel owns the tree; it lives for this choice only. Should the dialog go first (its
+    // window closing during the choice), the panel goes with it.
+    QPointer<ListPanel> panel = new ListPanel(nullptr, Panel1, tree, nullptr, false);
+    struct RemovePanel {
+        QPointer<ListPanel>& Panel;
+        ~RemovePanel() { delete Panel.data(); }
+    } removePanel{panel};
     LoadColumnLayout(tree);
-    Panel1->layout()->addWidget(panel.get());
+    Panel1->layout()->addWidget(panel);
     tree->SelectCategory(start);
     setWindowTitle(ToQt(caption));
     Label1->setText(ToQt(label));
@@ -85,8 +89,9 @@ Category* TCatSysDialog::Choose(HalvaneFile* document, TImageList* images, Categ
     OkBut->setText(ToQt(AppLanguages.Text("Ok")));
     CancelBut->setText(ToQt(AppLanguages.Text("Cancel")));
     AttachTree(tree);
+    QPointer<TCatTree> alive = tree;
     const int result = ShowModal(*this);
-    Category* chosen = result == IDOK ? tree->GetSelectedCategory() : nullptr;
+    Category* chosen = result == IDOK && alive ? tree->GetSelectedCategory() : nullptr;
     DetachTree();
     return chosen;
 }
