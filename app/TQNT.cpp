@@ -150,6 +150,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SyncTimer->setInterval(300000);
     TrayUpdateTimer = Named(new QTimer(this), "TrayUpdateTimer");
     TrayUpdateTimer->setInterval(1800000);
+    // --- Recording time ---
+    SetUpSessionCommands();
+    // --- end recording time ---
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)

@@ -25,6 +25,7 @@ class QMenuBar;
 class QCheckBox;
 class QPushButton;
 class ColListCtrl;
+class Booked;
 class CatSys;
 class TImageList;
 class QTimer;
@@ -415,6 +416,61 @@ public:
     QLabel* LengthAddL;
     // --- end views ---
 
+    // --- Recording time: session commands, running-time display, filter label
+    // (TQNTSessions.cpp) ---
+
+    // Builds the hidden status line and connects the session and filter commands, the
+    // one-second timer and the application's activation.
+    void SetUpSessionCommands();
+    // Starts a running session on the start categories; refused (with a message) when a
+    // category system has none.
+    void StartSession();
+    // Stops the running session, when there is one, and puts the window in the idle state.
+    void StopSession();
+    void ShowRunningState();
+    // True when every category system has a start category; otherwise names the first one
+    // without in a box with `caption`, focuses its list and returns false.
+    bool CheckCategorisation(const AnsiString& caption);
+    // Appends each system's start category to the item's references.
+    void SelectionToNewSession(Booked* item);
+    void StartClick();
+    void StopClick();
+    void StartStopButClick();
+    void Start2Click(QWidget* sender);
+    // The manual-session dialog. From the tool bar's button it acts only while that bar shows;
+    // from a menu or a list (`fromButton` false) always.
+    void AddManualClick(bool fromButton = false);
+    void AddButtonClick();
+    // Opens the edit dialog of `session`; it applies its changes itself.
+    void EditSession(Period* session);
+    void TimerTimer();
+    void RefreshLiveFigures();
+    void AppActivate();
+    void AppDeactivate();
+    void UpdateTimeLabels(const AnsiString& text);
+    void UpdateAppTitle();
+    void UpdateSelectionCaption();
+    void DescribeSelection();
+    void RefreshSelection();
+    void UpdateFilterLabel();
+    void EditFilterBtnClick();
+    void TimeAllClick();
+    void SelectionLClick();
+    void Panel4Resize();
+    void ShowCategoryInTree(Category* category);
+    void ShowBookedInTrees(Booked* item);
+    void ShowRunningSessionInTrees(bool show);
+    void SelectTaskCategories(Plan* task);
+    void TreeCategoryToTodo(Plan* task);
+
+    // Ticks of the one-second timer, modulo 16: the slower refresh runs when it comes to 1.
+    int TickCounter = 0;
+    // The status line naming the categories in use (hidden; kept up to date all the same).
+    QWidget* TimePanel = nullptr;
+    QWidget* Panel4 = nullptr;
+    QLabel* SelectionL = nullptr;
+    QLabel* SessionDescr = nullptr;
+    // --- end recording time ---
 
 protected:
     // --- Views: the window messages of view switching ---
