@@ -11,6 +11,7 @@
 #include "tests/views/CatTreeFixture.h"
 #include "tests/views/TestLists.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -712,13 +713,20 @@ TEST(CatTreePaint, PicturesOfEachModeForReview) {
                                                  {CatTreeCompact, "cattree-compact"},
                                                  {CatTreeStatistics, "cattree-statistics"},
                                                  {CatTreeChooser, "cattree-chooser"}};
+    // Each mode shows the same tree its own way; a mode painted like another one lost its look.
+    std::vector<std::pair<const char*, QImage>> pictures;
     for (const auto& [mode, name] : modes) {
         ShownTree tree(project.Document, project.System(), mode, 260, 160);
         tree->SelectCategory(project["Design/Sketches"]);
         tree->setFocus();
         SaveScreenshot(*tree.Panel, name);
+        pictures.emplace_back(name, tree.Panel->grab().toImage());
     }
     ShownTree narrow(project.Document, project.System(), CatTreeCompact, 40, 160);
     narrow->SelectCategory(project["Design/Sketches"]);
     SaveScreenshot(*narrow.Panel, "cattree-narrow");
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i].second, pictures[j].second)
+                << pictures[i].first << " and " << pictures[j].first;
 }
