@@ -5,12 +5,13 @@
 #include "document/HalvaneFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
 
 namespace {
 
 int DayNumber(TDateTime value) {
-    return static_cast<int>(value);
+    return DayNumberOf(value);
 }
 
 int FirstOfMonth(int year, int month) {

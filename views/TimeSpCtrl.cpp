@@ -13,6 +13,7 @@
 #include "views/MainWindowServices.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int ImageClock = 1;
 constexpr int ClockRoom = 18;
 
 int DayNumber(TDateTime t) {
-    return int(t);
+    return DayNumberOf(t);
 }
 
 // The day of the session's last instant. A session that stops exactly at midnight ran on the
@@ -28,7 +29,7 @@ int DayNumber(TDateTime t) {
 int LastDayNumber(const Period& session) {
     const TDateTime stop = session.GetStopTime();
     int day = DayNumber(stop);
-    if (TDateTime(day) == stop && stop > session.Start)
+    if (TDateTime(day) == stop && stop > session.Start && day > std::numeric_limits<int>::min())
         --day;
     return day;
 }

@@ -127,6 +127,17 @@ TDateTime DatePart(TDateTime t) {
     return std::trunc(t);
 }
 
+int DayNumberOf(TDateTime t) {
+    // Converting a double outside the int range is undefined, so the bounds are checked first.
+    constexpr double Lowest = std::numeric_limits<int>::min();
+    constexpr double Highest = std::numeric_limits<int>::max();
+    if (!(t > Lowest))
+        return std::numeric_limits<int>::min();
+    if (t >= Highest)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(t);
+}
+
 TDateTime TimePart(TDateTime t) {
     return t - std::trunc(t);
 }

@@ -32,6 +32,10 @@ int TimeOfDaySlot(int n, int day, TDateTime t);
 
 // The whole days of t (truncated toward zero) and t minus them.
 TDateTime DatePart(TDateTime t);
+// The day number of t as an int, truncated toward zero like DatePart. A damaged file can hold
+// any double: values past the int range give the nearest int, and a value that is not a number
+// gives the lowest one.
+int DayNumberOf(TDateTime t);
 TDateTime TimePart(TDateTime t);
 // True when a equals b, or both fall on the same day and second (milliseconds ignored).
 bool SameToSecond(TDateTime a, TDateTime b);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TDateTime Span(int days, int hours, int minutes, int seconds, int ms = 0) {
@@ -109,6 +111,29 @@ TEST(DateParts, SplitAndCompareToTheSecond) {
     AnsiString year, month, day;
     DateToEdits(At(2013, 4, 5, 6, 7), year, month, day);
     EXPECT_EQ(year + "|" + month + "|" + day, "2013|4|5");
+}
+
+TEST(DateParts, DayNumbersOfDamagedTimesStayInRange) {
+    constexpr int Lowest = std::numeric_limits<int>::min();
+    constexpr int Highest = std::numeric_limits<int>::max();
+    struct Case {
+        const char* Label;
+        TDateTime Time;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"a day and a half", 45000.5, 45000},
+        {"before 1899 truncates toward zero", -1.5, -1},
+        {"last whole int", 2147483647.0, Highest},
+        {"just below the highest", 2147483646.9, 2147483646},
+        {"just above the lowest", -2147483647.5, -2147483647},
+        {"far future", 1e300, Highest},
+        {"far past", -1e300, Lowest},
+        {"infinity", std::numeric_limits<double>::infinity(), Highest},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), Lowest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DayNumberOf(c.Time), c.Expected) << c.Label;
 }
 
 TEST(ShortTimeText, UsesTheShortTimeFormat) {
