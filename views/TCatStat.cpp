@@ -109,6 +109,14 @@ void TCatStat::PlaceHeaderStrip() {
 // --- Periods ---
 
 int32_t TCatStat::PeriodIndex(TDateTime t) const {
+    // Only a damaged file holds times outside the years 1 to 9999; they count on the nearest day
+    // the calendar knows, so every index and the number of periods between them fit an int32.
+    static const TDateTime FirstDay = EncodeDate(1, 1, 1);
+    static const TDateTime LastDay = EncodeDate(9999, 12, 31);
+    if (!(t >= FirstDay))
+        t = FirstDay;
+    else if (t > LastDay)
+        t = LastDay;
     // Day 1 of the scale is a Sunday, so weeks of 7 days run Sunday to Saturday.
     return int32_t(std::floor((t - 1) / PeriodDays));
 }
