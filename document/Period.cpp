@@ -8,6 +8,7 @@
 #include "services/core/Block.h"
 #include "services/core/DateHelpers.h"
 
+#include <cmath>
 #include <functional>
 
 void Period::Stop(TDateTime stop) {
@@ -126,7 +127,13 @@ AnsiString Period::TimeSpanTextOnDay(TDateTime day) const {
 }
 
 bool PeriodStartGreater(const Period* a, const Period* b) {
-    if (a->Start != b->Start)
+    // A start that is not a number (a damaged file can hold one) compares false with every
+    // other, which would break std::sort; such sessions come last instead.
+    const bool aNumber = !std::isnan(a->Start);
+    const bool bNumber = !std::isnan(b->Start);
+    if (aNumber != bNumber)
+        return aNumber;
+    if (aNumber && a->Start != b->Start)
         return a->Start > b->Start;
     return std::less<const Period*>()(a, b);
 }

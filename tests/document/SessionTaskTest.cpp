@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,40 @@ TEST(SessionOrder, LaterStartFirstAndEqualStartsAlwaysAlike) {
     EXPECT_EQ(sorted.front(), &late);
     EXPECT_EQ(sorted.back(), &early);
     EXPECT_FALSE(PeriodStartGreater(&tieA, &tieA));
+}
+
+TEST(SessionOrder, StartsThatAreNotNumbersComeLastAndKeepTheSortSound) {
+    // Enough sessions for std::sort to leave its insertion sort, with a damaged start among them.
+    Sessions project;
+    std::vector<std::unique_ptr<Period>> owned;
+    std::vector<Period*> sessions;
+    for (int i = 0; i < 40; ++i) {
+        owned.push_back(std::make_unique<Period>(&project.Document));
+        owned.back()->Start =
+            i % 7 == 3 ? std::numeric_limits<double>::quiet_NaN() : Clock(0, 0) + i;
+        sessions.push_back(owned.back().get());
+    }
+    std::vector<Period*> reversed(sessions.rbegin(), sessions.rend());
+    std::vector<Period*> interleaved;
+    for (size_t i = 0; i < sessions.size(); i += 2)
+        interleaved.push_back(sessions[i]);
+    for (size_t i = 1; i < sessions.size(); i += 2)
+        interleaved.push_back(sessions[i]);
+    for (std::vector<Period*>* order : {&sessions, &reversed, &interleaved})
+        std::sort(order->begin(), order->end(), PeriodStartGreater);
+    EXPECT_EQ(sessions, reversed);
+    EXPECT_EQ(sessions, interleaved);
+    // 34 sessions with a start, latest first, then the 6 without one.
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < 34) {
+            ASSERT_FALSE(std::isnan(sessions[i]->Start));
+            if (i > 0)
+                EXPECT_GT(sessions[i - 1]->Start, sessions[i]->Start);
+        } else {
+            EXPECT_TRUE(std::isnan(sessions[i]->Start));
+        }
+    }
 }
 
 TEST(SessionTaskXml, OneLineEach) {
