@@ -21,8 +21,9 @@ AnsiString TestName(const char* what) {
     return std::string("ZorvikOI.test.") + what + "." + std::to_string(::getpid());
 }
 
-// Runs this copy's event loop (answering finders, delivering posted messages) until `done`.
-template <typename Done> bool RunEventsUntil(Done done, int milliseconds = 5000) {
+// Runs this copy's event loop (answering finders, delivering posted messages) until `done`. The
+// default wait is long enough for another sanitized copy to start on a loaded machine.
+template <typename Done> bool RunEventsUntil(Done done, int milliseconds = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -48,7 +49,7 @@ ZORVIK_CHILD_HELPER(RunningCopy) {
             return !window.Received.empty() &&
                    window.Received.back() == std::to_string(ShowMainWindow) + " 0 0";
         },
-        10000);
+        30000);
     for (const auto& message : window.Received)
         ChildProcess::Say("got " + message);
     ChildProcess::Say(window.isVisible() ? "visible" : "hidden");
@@ -71,7 +72,7 @@ ZORVIK_CHILD_HELPER(SecondStart) {
 TEST(OneInstance, SecondStartFindsTheRunningCopyWhichGetsItsMessage) {
     AnsiString name = TestName("handshake");
     ChildProcess first("RunningCopy", {name});
-    ASSERT_TRUE(first.WaitForLine("published", std::chrono::seconds(10))) << first.Output();
+    ASSERT_TRUE(first.WaitForLine("published")) << first.Output();
 
     OneInstance second;
     HWND found = second.FindInstance(name);
@@ -82,7 +83,7 @@ TEST(OneInstance, SecondStartFindsTheRunningCopyWhichGetsItsMessage) {
     EXPECT_TRUE(SetForegroundWindow(found));
     EXPECT_TRUE(PostMessage(found, ShowMainWindow, 0, 0));
 
-    EXPECT_TRUE(first.WaitForLine("got 1031 0 0", std::chrono::seconds(10))) << first.Output();
+    EXPECT_TRUE(first.WaitForLine("got 1031 0 0")) << first.Output();
     EXPECT_TRUE(first.WaitForLine("visible")) << first.Output();
     EXPECT_EQ(first.WaitForExit(), 0) << first.Output();
 }
@@ -90,7 +91,7 @@ TEST(OneInstance, SecondStartFindsTheRunningCopyWhichGetsItsMessage) {
 TEST(OneInstance, AfterTheRunningCopyIsKilledANewStartIsTheOnlyCopy) {
     AnsiString name = TestName("killed");
     ChildProcess first("RunningCopy", {name});
-    ASSERT_TRUE(first.WaitForLine("published", std::chrono::seconds(10))) << first.Output();
+    ASSERT_TRUE(first.WaitForLine("published")) << first.Output();
     first.Kill(SIGKILL);
     ASSERT_TRUE(first.WaitForExit());
 
