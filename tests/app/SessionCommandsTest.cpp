@@ -2,6 +2,7 @@
 // title), the check that every category system has a start category, the manual entry of the
 // manual-entry view, the running totals' slower refresh and the filter dialog's opener.
 #include "app/ModalForms.h"
+#include "app/TAddSessionForm.h"
 #include "app/TEditFilter.h"
 #include "app/TQNT.h"
 #include "document/CatSys.h"
@@ -343,4 +344,25 @@ TEST_F(Recording, TheTimeRecordingViewShowsTheRunningSession) {
     QApplication::processEvents();
     EXPECT_EQ(Window->Document.GetRunningSession(), nullptr);
     EXPECT_FALSE(Window->RunningPanel->isVisible()) << "the view is rebuilt in its idle form";
+}
+
+TEST_F(Recording, TheAddSessionDialogOpensFromTheMenuAndFromTheShownToolBarOnly) {
+    std::vector<std::string> categoryLines;
+    SetModalFormHook([&](QDialog& form) {
+        auto& dialog = dynamic_cast<TAddSessionForm&>(form);
+        categoryLines.push_back(dialog.InfoL->text().toStdString());
+        dialog.AddCloseBClick();
+        return dialog.result();
+    });
+    ASSERT_FALSE(Window->AdminPanel->isVisible());
+    Window->AddManualClick(true);
+    EXPECT_TRUE(categoryLines.empty()) << "the tool bar's button acts only while its bar shows";
+
+    Window->AddManualClick(false);
+
+    ASSERT_EQ(categoryLines.size(), 1u);
+    EXPECT_EQ(categoryLines[0], "Website \\ Design, Writing, Ann");
+    ASSERT_EQ(Window->Document.Sessions.size(), 1u);
+    EXPECT_EQ(Window->Document.Sessions[0]->Start, At(6, 9));
+    EXPECT_EQ(Window->Document.Sessions[0]->StopTime, At(6, 17));
 }
