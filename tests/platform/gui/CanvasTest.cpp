@@ -272,5 +272,5 @@ TEST(Fonts, PointSizesArePixelsAtNinetySixDpi) {
     EXPECT_EQ(13, arial.pixelSize());
     EXPECT_TRUE(arial.bold());
     EXPECT_EQ(MakeFont("MS Sans Serif", 10).family(), arial.family())
-        << "both design fonts are the same sans-serif face";
+        << "both fonts the forms name are the same sans-serif face";
 }
