@@ -35,7 +35,7 @@ constexpr int ImageRunning = 1;
 constexpr TColor DaySeparatorColor = 0x808080;
 
 int DayOf(TDateTime t) {
-    return int(std::trunc(t));
+    return DayNumberOf(t);
 }
 
 } // namespace
