@@ -61,6 +61,8 @@ TEditFilter::TEditFilter(QWidget* owner, HalvaneFile* document)
     FilterL->setTextFormat(Qt::PlainText);
     RemoveB = Named(new QPushButton(this), "RemoveB");
     RemoveB->setGeometry(16, 48, 81, 25);
+    // No button of this dialog answers Enter.
+    RemoveB->setAutoDefault(false);
 
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
     GroupBox1->setGeometry(16, 88, 409, 193);
