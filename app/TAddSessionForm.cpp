@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QPushButton>
 
+#include <algorithm>
+
 TAddSessionForm::TAddSessionForm(QWidget* owner, HalvaneFile* document)
     : TSessionForm(owner, document) {
     setObjectName("AddSessionForm");
@@ -29,13 +31,24 @@ TAddSessionForm::TAddSessionForm(QWidget* owner, HalvaneFile* document)
     AddCloseB->setText(ToQt(AppLanguages.Text("session.AddAndClose")));
     AddNextB->setText(ToQt(AppLanguages.Text("session.AddAndNext")));
 
-    // Right to left from Close, 5 pixels apart, each as wide as its caption needs.
+    // Right to left from Close, 5 pixels apart, each as wide as its caption needs (and its
+    // frame, which a caption's width alone does not leave room for).
     const QFontMetrics metrics(font());
     const int height = CloseB->height();
-    const int closeWidth = metrics.horizontalAdvance(AddCloseB->text()) + 5;
+    auto neededWidth = [&metrics](QPushButton* button) {
+        return std::max(metrics.horizontalAdvance(button->text()) + 5, button->sizeHint().width());
+    };
+    const int closeWidth = neededWidth(AddCloseB);
     AddCloseB->setGeometry(CloseB->x() - closeWidth - 5, 212, closeWidth, height);
-    const int nextWidth = metrics.horizontalAdvance(AddNextB->text()) + 5;
+    const int nextWidth = neededWidth(AddNextB);
     AddNextB->setGeometry(AddCloseB->x() - nextWidth - 5, 212, nextWidth, height);
+    // Long captions (a translation) widen the form instead of pushing a button off its edge.
+    const int shortfall = 8 - AddNextB->x();
+    if (shortfall > 0) {
+        setFixedSize(width() + shortfall, this->height());
+        for (QPushButton* button : {AddNextB, AddCloseB, CloseB})
+            button->move(button->x() + shortfall, button->y());
+    }
 
     const TDateTime today = Date();
     SetFrom(today + EncodeTime(9, 0, 0, 0));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -311,5 +312,37 @@ TEST(EditSessionDialog, ASessionStoppedElsewhereWhileTheDialogIsOpenKeepsItsReal
         EXPECT_EQ(session->Start, row.Accepted ? row.NewStart : At(6, 9));
         for (const std::string& record : PendingActions(project.Document))
             EXPECT_EQ(record.find(Word(PERIOD_STOP)), std::string::npos) << "no stop written";
+    }
+}
+
+TEST(SessionDialogs, ButtonsStayInsideTheFormAndApartInEveryMode) {
+    Recording project;
+    Period* session = project.Running(At(6, 9));
+    TAddSessionForm add(nullptr, &project.Document);
+    TEditSessionForm running(nullptr, session, &project.Document);
+    const struct {
+        const char* Name;
+        QDialog* Form;
+        std::vector<QWidget*> Buttons;
+    } forms[] = {
+        {"add-session", &add, {add.AddNextB, add.AddCloseB, add.CloseB}},
+        {"edit-running-session", &running, {running.EditB, running.CloseB, running.StopB}},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        form.Form->show();
+        const QRect client = form.Form->rect();
+        for (size_t i = 0; i < form.Buttons.size(); ++i) {
+            EXPECT_TRUE(client.contains(form.Buttons[i]->geometry())) << i;
+            for (size_t j = i + 1; j < form.Buttons.size(); ++j)
+                EXPECT_FALSE(form.Buttons[i]->geometry().intersects(form.Buttons[j]->geometry()))
+                    << i << " and " << j;
+        }
+        if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
+            std::filesystem::create_directories(folder);
+            const auto file = std::filesystem::path(folder) / (std::string(form.Name) + ".png");
+            EXPECT_TRUE(form.Form->grab().save(QString::fromStdString(file.string())));
+        }
+        form.Form->hide();
     }
 }
