@@ -3,6 +3,7 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "document/VorMem.h"
+#include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "services/core/Block.h"
@@ -107,23 +108,36 @@ void Period::WriteXml(Block& block) const {
     block.AppendLine("</session>");
 }
 
+// Only a damaged file holds a time outside the calendar, which the date texts refuse. The lists
+// paint these texts on every repaint, so such a session shows a mark instead of failing there
+// again and again.
+const AnsiString UnshowableTimeSpan = "?";
+
 AnsiString Period::TimeSpanText() const {
-    const TDateTime stop = GetStopTime();
-    AnsiString text = DateToStr(Start) + " " + ShortTimeText(Start) + " - ";
-    if (DatePart(stop) != DatePart(Start))
-        text += DateToStr(stop) + " ";
-    return text + ShortTimeText(stop);
+    try {
+        const TDateTime stop = GetStopTime();
+        AnsiString text = DateToStr(Start) + " " + ShortTimeText(Start) + " - ";
+        if (DatePart(stop) != DatePart(Start))
+            text += DateToStr(stop) + " ";
+        return text + ShortTimeText(stop);
+    } catch (const EConvertError&) {
+        return UnshowableTimeSpan;
+    }
 }
 
 AnsiString Period::TimeSpanTextOnDay(TDateTime day) const {
-    const TDateTime stop = GetStopTime();
-    AnsiString text;
-    if (DatePart(Start) != DatePart(day))
-        text += DateToStr(Start) + " ";
-    text += ShortTimeText(Start) + " - ";
-    if (DatePart(stop) != DatePart(Start))
-        text += DateToStr(stop) + " ";
-    return text + ShortTimeText(stop);
+    try {
+        const TDateTime stop = GetStopTime();
+        AnsiString text;
+        if (DatePart(Start) != DatePart(day))
+            text += DateToStr(Start) + " ";
+        text += ShortTimeText(Start) + " - ";
+        if (DatePart(stop) != DatePart(Start))
+            text += DateToStr(stop) + " ";
+        return text + ShortTimeText(stop);
+    } catch (const EConvertError&) {
+        return UnshowableTimeSpan;
+    }
 }
 
 bool PeriodStartGreater(const Period* a, const Period* b) {

@@ -312,6 +312,16 @@ TEST(SessionTexts, DatesAppearOnlyWhereTheDayChanges) {
     Period sameDay(&project.Document);
     sameDay.Start = Clock(9, 5);
     sameDay.Stop(Clock(10, 15));
+    // Times only a damaged file holds: far past the calendar, or not a number.
+    Period farStart(&project.Document);
+    farStart.Start = 1e300;
+    farStart.Stop(1e300);
+    Period farStop(&project.Document);
+    farStop.Start = Clock(9, 5);
+    farStop.Stop(-1e12);
+    Period noStart(&project.Document);
+    noStart.Start = std::numeric_limits<double>::quiet_NaN();
+    noStart.Stop(Clock(10, 15));
 
     struct Case {
         const char* Label;
@@ -327,6 +337,11 @@ TEST(SessionTexts, DatesAppearOnlyWhereTheDayChanges) {
          "2024-03-05 23:30 - 2024-03-06 00:30"},
         {"one day", [&] { return sameDay.TimeSpanText(); }, "2024-03-05 09:05 - 10:15"},
         {"one day on that day", [&] { return sameDay.TimeSpanTextOnDay(Day); }, "09:05 - 10:15"},
+        {"start past the calendar", [&] { return farStart.TimeSpanText(); }, "?"},
+        {"stop past the calendar on the start day", [&] { return farStop.TimeSpanTextOnDay(Day); },
+         "?"},
+        {"start not a number", [&] { return noStart.TimeSpanText(); }, "?"},
+        {"start not a number on a day", [&] { return noStart.TimeSpanTextOnDay(Day); }, "?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -377,8 +392,9 @@ TEST(SessionOrder, StartsThatAreNotNumbersComeLastAndKeepTheSortSound) {
         SCOPED_TRACE(i);
         if (i < 34) {
             ASSERT_FALSE(std::isnan(sessions[i]->Start));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(sessions[i - 1]->Start, sessions[i]->Start);
+            }
         } else {
             EXPECT_TRUE(std::isnan(sessions[i]->Start));
         }
