@@ -42,14 +42,21 @@ void QNTServices::ShowTaskProperties(Plan* task) {
     ShowTaskPropertiesSheet(&Window, &Window.Document, task);
 }
 
-// Starting, stopping, adding and editing sessions are the session commands' own.
-void QNTServices::StartSession() {}
+void QNTServices::StartSession() {
+    Window.StartSession();
+}
 
-void QNTServices::StopSession() {}
+void QNTServices::StopSession() {
+    Window.StopSession();
+}
 
-void QNTServices::AddManualClick() {}
+void QNTServices::AddManualClick() {
+    Window.AddManualClick(false);
+}
 
-void QNTServices::EditSession(Period*) {}
+void QNTServices::EditSession(Period* session) {
+    Window.EditSession(session);
+}
 
 bool QNTServices::SessionRunning() {
     return Window.SessionRunning;
@@ -60,18 +67,11 @@ void QNTServices::AddSubcategoryIn(CatSys* system) {
 }
 
 void QNTServices::TreeCategoryToTodo(Plan* task) {
-    if (Window.TaskListCtrl && task)
-        Window.TaskListCtrl->SelectTask(task);
+    Window.TreeCategoryToTodo(task);
 }
 
 void QNTServices::ShowCategoryInTree(Category* category) {
-    if (!category)
-        return;
-    for (TCatTree* tree : Window.CatTrees)
-        if (tree->ShownSystem() == category->GetCatSys()) {
-            tree->SelectCategory(category);
-            return;
-        }
+    Window.ShowCategoryInTree(category);
 }
 
 void QNTServices::AddplanClick() {
@@ -79,12 +79,7 @@ void QNTServices::AddplanClick() {
 }
 
 void QNTServices::SelectTaskCategories(Plan* task) {
-    if (!task)
-        return;
-    for (TCatTree* tree : Window.CatTrees)
-        if (CatSys* system = tree->ShownSystem())
-            if (Category* category = task->CategoryIn(system->Root))
-                tree->SelectCategory(category);
+    Window.SelectTaskCategories(task);
 }
 
 void QNTServices::SetCalendarDay(TDateTime day) {

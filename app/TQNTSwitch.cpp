@@ -232,15 +232,10 @@ void TQNT::ShowView() {
     if (PendingTask) {
         Plan* task = PendingTask;
         PendingTask = nullptr;
-        if (CurrentView == 1) {
-            // The task's categories become the categories of the next session.
-            for (TCatTree* tree : CatTrees)
-                if (CatSys* system = tree->ShownSystem())
-                    if (Category* category = task->CategoryIn(system->Root))
-                        tree->SelectCategory(category);
-        } else if (CurrentView == 7 && TaskListCtrl) {
+        if (CurrentView == 1)
+            SelectTaskCategories(task);
+        else if (CurrentView == 7 && TaskListCtrl)
             TaskListCtrl->SelectTask(task);
-        }
     }
     UpdateMinimumSize();
 }
@@ -366,28 +361,23 @@ void TQNT::OnDocumentChanged() {
     if (!running && SessionRunning) {
         // Stopped or removed by a document operation that did not go through the window's
         // stop command (a list, an edit of its times, undo): the window goes idle.
-        SessionRunning = false;
-        Start->setEnabled(true);
-        Stop->setEnabled(false);
-        StartStopBut->setText(ToQt(AppLanguages.Text("button.Start")));
+        StopSession();
         if (CurrentView == 1)
             GoToView(1);
         return;
     }
     if (running && !SessionRunning) {
         SessionRunning = true;
-        Start->setEnabled(false);
-        Stop->setEnabled(true);
-        StartStopBut->setText(ToQt(AppLanguages.Text("button.Stop")));
+        ShowRunningState();
+        DescribeSelection();
         if (CurrentView == 1)
             GoToView(1);
     }
+    UpdateAppTitle();
 }
 
 void TQNT::SelectionChangedInTrees() {
-    Document.RecalcTimeSpendings();
-    if (TaskListCtrl)
-        TaskListCtrl->SelectDefaultTask();
+    RefreshSelection();
 }
 
 bool TQNT::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
@@ -456,12 +446,6 @@ bool TQNT::event(QEvent* event) {
             return true;
         case WM_MANUAL_TODAY:
             WMManualToday();
-            return true;
-        case WM_USER + 7:
-            // A second start asks this copy's window to come back.
-            showNormal();
-            raise();
-            activateWindow();
             return true;
         default:
             break;

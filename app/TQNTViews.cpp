@@ -388,7 +388,8 @@ void TQNT::ShowAdminView() {
     AddListKeeper(TaskListCtrl, tasks, systems + 1, &ListWidthKeepers);
     lower->Realign();
 
-    SelectionChangedInTrees();
+    UpdateSelectionCaption();
+    RefreshSelection();
 
     for (CatSys* system : Document.CatSystems) {
         QAction* item = Add->addAction(
@@ -403,8 +404,9 @@ void TQNT::ShowAdminView() {
 void TQNT::HideAdminView() {
     Document.TimeSpendingsWanted = false;
     AdminPanel->hide();
+    TimePanel->hide();
     ViewPanel->hide();
-    TimeL->setText("");
+    UpdateTimeLabels("");
     RemoveAddedItems(Add);
 }
 
@@ -455,6 +457,8 @@ void TQNT::ShowTimeRecordingView() {
         const int bottom =
             BuildCategoryLabels(TimeLogPanel, Start2->x() + Start2->width() + 12, Start2->y(), -1);
         TimeLogPanel->setFixedHeight(std::max(54, bottom));
+        TimerTimer();
+        DescribeSelection();
         if (!CatTrees.empty())
             CatTrees.front()->setFocus();
         return;

@@ -210,7 +210,7 @@ TEST(ProgramStart, FirstStartMakesTheDefaultProjectAndStoresTheSettingsAtTheEnd)
     ASSERT_TRUE(fs::exists(machine.SettingsFile()));
     MainWindowSettings stored = ReadBack(machine.SettingsFile());
     EXPECT_EQ(stored.ViewId, 30);
-    EXPECT_EQ(stored.LayoutCatSysCount, -2) << "no layout block was stored yet";
+    EXPECT_EQ(stored.LayoutCatSysCount, 3) << "the views' layouts are made for the three systems";
     EXPECT_NE(stored.WindowWidth, -1) << "the window's own bounds are kept";
     EXPECT_NE(TempFolder::Read(machine.Options()).find("AppDir="), std::string::npos);
 }
@@ -241,9 +241,9 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     const std::string output = machine.Run();
     EXPECT_TRUE(Has(output, "bounds 40 50 500 400")) << output;
     EXPECT_TRUE(Has(output, "view 1")) << output;
-    const std::string today = std::to_string(static_cast<int>(Date()));
-    EXPECT_TRUE(Has(output, "filter 2 " + today + " " + today))
-        << "the stored date filter is in force: " << output;
+    // Views other than administration and the start-up screen show only the chosen user's
+    // data: with no user chosen that is every user's, unfiltered.
+    EXPECT_TRUE(Has(output, "filter 0 -1 -1")) << output;
 
     MainWindowSettings after = ReadBack(machine.SettingsFile());
     EXPECT_EQ(after.StartFile, "/home/someone/work.ppe")
@@ -253,7 +253,8 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     EXPECT_EQ(after.Tips.ShowAtStart, 0);
     EXPECT_EQ(after.ExpandedGids, before.ExpandedGids);
     EXPECT_EQ(after.SyncInterval, 600000);
-    ASSERT_EQ(after.LayoutBlocks.size(), 5u);
+    // The time-recording view adds the layouts of its trees (slots 6 to 8).
+    ASSERT_EQ(after.LayoutBlocks.size(), 9u);
     EXPECT_EQ(after.LayoutBlocks[3].ToString(), layout.ToString());
     EXPECT_EQ(after.ViewId, 1);
     EXPECT_EQ(after.ManualEntryCategory, 77);
