@@ -310,6 +310,8 @@ void Replayer::AddCat(VorMemWalker& walker) {
                 Damaged();
             referenced = true;
             GidObj* object = Doc.GetGid(field.GetRefGid());
+            if (object == category.get())
+                Damaged(); // its own parent: a loop no walk up the tree would leave
             if (auto* owner = dynamic_cast<CatSys*>(object)) {
                 system = owner;
             } else if (auto* above = dynamic_cast<Category*>(object);

@@ -102,5 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     OpenAlone(bytes);
     MergeAsForeign(bytes);
+    // Cut-short ends are kept in side files; each input starts without them.
+    for (const char* side : {".torn", ".torn1", ".torn2"})
+        std::filesystem::remove(ScratchFile() + side);
+    std::filesystem::remove(ScratchFile());
     return 0;
 }

@@ -178,6 +178,9 @@ TEST_F(ProjectFile, RecordsThatDoNotFitTheModelAreRefused) {
         {"a system added after sessions",
          TwoSystems() + Session(10, 3, 6) + Action(ADD_CATSYS, {Int(NEWGID, 8)}), nullptr},
         {"a system without root", TwoSystems() + Action(ADD_CATSYS, {Int(NEWGID, 8)}), nullptr},
+        {"a category filed under itself",
+         TwoSystems() + Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 7), Text(NAME, "x")}),
+         nullptr},
         {"a category filed under a session",
          TwoSystems() + Session(10, 3, 6) +
              Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 10), Text(NAME, "x")}),
