@@ -67,13 +67,13 @@ TEditFilter::TEditFilter(QWidget* owner, HalvaneFile* document)
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
     GroupBox1->setGeometry(16, 88, 409, 193);
     TimeType = Named(new QGroupBox(GroupBox1), "TimeType");
-    TimeType->setGeometry(8, 16, 201, 121);
+    TimeType->setGeometry(8, 16, 216, 121);
     TimeTypeGroup = new QButtonGroup(this);
     // Two columns of five, filled column by column.
     for (int index = 0; index < ModeCount; ++index) {
         auto* item = new QRadioButton(TimeType);
         item->setObjectName("TimeType" + QString::number(index));
-        item->setGeometry(8 + (index / 5) * 96, 14 + (index % 5) * 20, 92, 19);
+        item->setGeometry(6 + (index / 5) * 104, 14 + (index % 5) * 20, 102, 19);
         TimeTypeGroup->addButton(item, index);
         TimeTypeItems.push_back(item);
     }

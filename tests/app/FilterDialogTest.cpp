@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -235,5 +236,29 @@ TEST(FilterDialog, StoresAValidModeWhenNoItemIsChecked) {
 
         EXPECT_EQ(form.result(), 1);
         EXPECT_EQ(project.Document.FilterMode, row.Stored);
+    }
+}
+
+TEST(FilterDialog, EveryItemAndEditFitsItsBox) {
+    Filtered project;
+    project.Document.FilterMode = 1;
+    TEditFilter form(nullptr, &project.Document);
+    form.show();
+    for (const QRadioButton* item : form.TimeTypeItems) {
+        EXPECT_TRUE(form.TimeType->rect().contains(item->geometry())) << item->text().toStdString();
+        EXPECT_GE(item->width(), item->sizeHint().width()) << item->text().toStdString();
+    }
+    for (const QWidget* edit :
+         {form.FromYearE, form.FromMonthE, form.FromDayE, form.ToYearE, form.ToMonthE, form.ToDayE})
+        EXPECT_TRUE(form.CustomBox->rect().contains(edit->geometry()));
+    EXPECT_TRUE(form.GroupBox1->rect().contains(form.CustomBox->geometry()));
+    EXPECT_TRUE(form.rect().contains(form.GroupBox1->geometry()));
+    EXPECT_LE(form.CatFilterInfo->heightForWidth(form.CatFilterInfo->width()),
+              form.height() - form.CatFilterInfo->y())
+        << "the note under the buttons fits the form";
+    if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
+        std::filesystem::create_directories(folder);
+        const auto file = std::filesystem::path(folder) / "filter-dialog.png";
+        EXPECT_TRUE(form.grab().save(QString::fromStdString(file.string())));
     }
 }
