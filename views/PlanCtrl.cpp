@@ -4,6 +4,7 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "document/Plan.h"
+#include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
@@ -151,8 +152,17 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         const AnsiString text = std::to_string(task->Priority);
         canvas.TextOut((left + m + right) / 2 - canvas.TextWidth(text) / 2, y, text);
     } else if (column == DueDateColumn) {
-        if (task->Due != 0)
-            canvas.TextOut(left + m, y, DateTimeToStr(task->Due));
+        if (task->Due != 0) {
+            AnsiString text;
+            try {
+                text = DateTimeToStr(task->Due);
+            } catch (const EConvertError&) {
+                // Only a damaged file holds a due date outside the calendar; a mark is shown so
+                // the list keeps painting instead of failing at every repaint.
+                text = "?";
+            }
+            canvas.TextOut(left + m, y, text);
+        }
     } else if (column >= FirstSystemColumn && FirstSystemColumn >= 0 &&
                column < FirstSystemColumn + SystemCount) {
         const size_t k = size_t(column - FirstSystemColumn);

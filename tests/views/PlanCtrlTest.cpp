@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using Texts = std::vector<std::string>;
@@ -186,6 +187,17 @@ TEST(TaskPaint, StateIconsPrioritiesDueDatesAndPathsWithHintsForWhatIsCut) {
     RecordingCanvas again(list.ClientWidth(), list.ClientHeight());
     list.PaintTo(again);
     EXPECT_FALSE(list.CellHasHint(list.ExtraTextColumn, 0));
+
+    // Due dates a damaged file can hold still paint, as a mark.
+    view.Tasks[2]->Due = 1e300;
+    view.Tasks[3]->Due = std::numeric_limits<double>::quiet_NaN();
+    RecordingCanvas damaged(list.ClientWidth(), list.ClientHeight());
+    list.PaintTo(damaged);
+    int marks = 0;
+    for (const std::string& text : damaged.Texts())
+        marks += text == "?";
+    EXPECT_EQ(2, marks);
+    EXPECT_NE(nullptr, damaged.FindText(DateTimeToStr(At(10, 0))));
 }
 
 TEST(TaskPaint, HintsOfManyCategorySystemsNeverShareAKey) {
