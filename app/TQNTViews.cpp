@@ -68,6 +68,12 @@ void RemoveAddedItems(QMenu* menu) {
     }
 }
 
+// The view's title, sized to its text.
+void ShowCaption(QLabel* caption, const QString& text) {
+    caption->setText(text);
+    caption->adjustSize();
+}
+
 AlignLayout* EnsureAlignLayout(QWidget* parent) {
     if (AlignLayout* layout = AlignLayout::Of(parent))
         return layout;
@@ -362,7 +368,7 @@ void TQNT::ShowAdminView() {
     Document.TimeSpendingsWanted = true;
     AdminPanel->show();
     ViewPanel->show();
-    ViewCap->setText(Plain("menu.Admin1"));
+    ShowCaption(ViewCap, Plain("menu.Admin1"));
     Document.SetHideCompletedTasks(HideCompletedTasksOption);
 
     BuildSplitPanels(true);
@@ -450,13 +456,16 @@ void TQNT::ShowTimeRecordingView() {
     if (!Document.GetRunningSession()) {
         TimeLogPanel->show();
         ViewPanel->show();
-        ViewCap->setText(Plain("menu.TimeRec1"));
+        ShowCaption(ViewCap, Plain("menu.TimeRec1"));
         LowerPanel = NewPanel(ViewArea, "LowerPanel", alClient, QRect(0, 1500, width(), 150));
         new AlignLayout(LowerPanel);
         BuildCategoryTrees(LowerPanel, CatTreeCompact, false);
-        const int bottom =
-            BuildCategoryLabels(TimeLogPanel, Start2->x() + Start2->width() + 12, Start2->y(), -1);
-        TimeLogPanel->setFixedHeight(std::max(54, bottom));
+        const int left = Start2->x() + Start2->width() + 12;
+        const int bottom = BuildCategoryLabels(TimeLogPanel, left, Start2->y(), -1);
+        // The hint goes below the labels, however many systems there are.
+        Label8->setGeometry(left, bottom, std::max(ClientArea->width() - left - 5, 0),
+                            Label8->sizeHint().height());
+        TimeLogPanel->setFixedHeight(std::max(54, bottom + Label8->height() + 4));
         TimerTimer();
         DescribeSelection();
         if (!CatTrees.empty())
@@ -464,11 +473,13 @@ void TQNT::ShowTimeRecordingView() {
         return;
     }
     ViewPanel->show();
-    ViewCap->setText(Plain("menu.TimeRec1") + " (" + Tx("active") + ")");
+    ShowCaption(ViewCap, Plain("menu.TimeRec1") + " (" + Tx("active") + ")");
     RunningPanel->show();
     LowerPanel = NewPanel(ViewArea, "LowerPanel", alTop, QRect(0, 100, width(), 60));
     AddLabel(LowerPanel, 20, 3, AppLanguages.Text("session.IsActiveOnCat"));
     LowerPanel->setFixedHeight(BuildCategoryLabels(LowerPanel, 50, 30, 0));
+    // The labels name the running session's categories at once, not only after the next change.
+    DescribeSelection();
     auto* stats = new RTStat(this, &Document);
     stats->setParent(ViewArea);
     stats->setGeometry(0, 5000, ViewArea->width(), 200);
@@ -518,7 +529,7 @@ void TQNT::ReturnHostedPanels() {
 
 void TQNT::ShowMainView() {
     ViewPanel->show();
-    ViewCap->setText(Plain("menu.Main1"));
+    ShowCaption(ViewCap, Plain("menu.Main1"));
     ToMainButton->hide();
     if (!HomeScreen)
         return;
@@ -550,7 +561,7 @@ void TQNT::HideMainView() {
 
 void TQNT::ShowStartUpView() {
     ViewPanel->show();
-    ViewCap->setText(Tx("views.StartUp"));
+    ShowCaption(ViewCap, Tx("views.StartUp"));
     if (!StartUpForm)
         return;
     HostPanel(StartUpForm);
@@ -568,7 +579,7 @@ void TQNT::HideStartUpView() {
 
 void TQNT::ShowManualEntryView() {
     ViewPanel->show();
-    ViewCap->setText(Plain("menu.Manual1"));
+    ShowCaption(ViewCap, Plain("menu.Manual1"));
     ShowExtraNav(AppLanguages.Text("menu.Session1"), 11);
     TimeEntryPanel->show();
 
@@ -669,7 +680,7 @@ void TQNT::ShowDaySessions(TDateTime day) {
 
 void TQNT::ShowStatisticsView() {
     ViewPanel->show();
-    ViewCap->setText(Plain("menu.Stats1"));
+    ShowCaption(ViewCap, Plain("menu.Stats1"));
     FilterPanel->show();
     BuildCategoryTrees(ViewArea, CatTreeStatistics, true);
     if (!CatTrees.empty())
