@@ -153,6 +153,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     // --- Recording time ---
     SetUpSessionCommands();
     // --- end recording time ---
+    // --- File commands ---
+    SetUpFileCommands();
+    // --- end file commands ---
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -265,7 +268,6 @@ void TQNT::BuildMenus() {
     EditCatSys = AddItem(File, "EditCatSys", "Edit category systems...");
     File->addSeparator();
     Exit = AddItem(File, "Exit", "E&xit");
-    connect(Exit, &QAction::triggered, this, &QWidget::close);
 
     Edit1 = AddMenu(MainMenu1, "Edit1", "&Edit");
     Undo1 = AddItem(Edit1, "Undo1", "&Undo");
@@ -573,7 +575,14 @@ void TQNT::FormClose() {
 }
 
 void TQNT::closeEvent(QCloseEvent* event) {
-    StoreWindowBounds();
+    // --- File commands: the leave steps; closing is never refused ---
+    try {
+        FormCloseQuery();
+    } catch (const std::exception& failure) {
+        // The window still closes; the user learns what went wrong.
+        MessageBox(failure.what(), "", MB_OK | MB_ICONERROR);
+    }
+    // --- end file commands ---
     FormClose();
     event->accept();
 }
@@ -606,6 +615,9 @@ void TQNT::StoreWindowBounds() {
 }
 
 void TQNT::OpenStartProject() {
+    // --- File commands ---
+    OfferRescuedProjects();
+    // --- end file commands ---
     if (StartFile.empty()) {
         NewDefaultProject();
         return;
@@ -619,12 +631,19 @@ void TQNT::OpenStartProject() {
             StartFile = moved;
         }
     }
-    // Reading a project file from disk comes with the project-file support; until then the
-    // start makes the default project, and the stored start project stays the one the next
-    // start opens.
-    const AnsiString wanted = StartFile;
-    NewDefaultProject();
-    LastFile = wanted;
+    // --- File commands: the start project is opened; one that cannot be is reported and the
+    // default project takes its place ---
+    try {
+        LoadAndRefresh(StartFile);
+        UpdateCaption(StartFile);
+    } catch (const std::exception& failure) {
+        ProjectFileName.clear();
+        RecoverFailedLoad(failure.what());
+        // A project on a drive that is not there today is tried again at the next start.
+        LastFile = StartFile;
+    }
+    RebuildRecentMenu();
+    // --- end file commands ---
 }
 
 void TQNT::NewDefaultProject() {
@@ -656,6 +675,9 @@ void TQNT::AddRecentFile(const AnsiString& path) {
     if (RecentFiles.size() >= 10)
         RecentFiles.pop_back();
     RecentFiles.push_front(path);
+    // --- File commands ---
+    RebuildRecentMenu();
+    // --- end file commands ---
 }
 
 void TQNT::StartTimers() {

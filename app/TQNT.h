@@ -472,6 +472,71 @@ public:
     QLabel* SessionDescr = nullptr;
     // --- end recording time ---
 
+    // --- File commands, automatic save and leaving a project (TQNTFile.cpp, TQNTLeave.cpp) ---
+
+    // Connects the File menu, the automatic save and the close commands, and lets the document
+    // tell of a cut-short file through a message box.
+    void SetUpFileCommands();
+    void FileClick();
+    void OpenClick();
+    // Runs the leave steps, then loads `path`; a file that cannot be loaded is reported and the
+    // previous project (or a new default one) takes its place.
+    void OpenProjectFile(const AnsiString& path);
+    void PrepareOpen();
+    void FinishOpen();
+    // Loads the project file; a failure propagates as Exception.
+    void LoadAndRefresh(const AnsiString& path);
+    void RefreshAfterLoad();
+    void RecoverFailedLoad(const AnsiString& message);
+    void SaveClick();
+    // Saves the open project (an unnamed one with unsaved records into its rescue file); false
+    // after a failure, whose message goes to `failure` and, with `show`, into a message box.
+    bool SaveQuietly(bool show, AnsiString* failure);
+    // True when the project was written under the chosen name.
+    bool SaveAsClick();
+    void NewClick();
+    void EditCatSysClick();
+    void OpenXmlClick();
+    void ImportXmlFile(const AnsiString& path);
+    void RebuildRecentMenu();
+    void RecentFileClick(QAction* item);
+    void SyncTimerTimer();
+    // The tray's balloon; the request is kept in LastBalloon for whoever shows it.
+    struct BalloonRequest {
+        AnsiString Title;
+        AnsiString Text;
+        int Seconds = 0;
+    };
+    void ShowTrayBalloon(const AnsiString& title, const AnsiString& text, int seconds);
+    // Puts unsaved records where the next start finds them: the project's crash backup when it
+    // holds them, otherwise a rescue project file in the settings folder. The file that holds
+    // them heads the recent files and becomes the next start's project.
+    void KeepUnsavedRecords();
+    // The folder of rescue files of projects that were never saved.
+    static AnsiString RescueFolder();
+    // Asks whether to open a rescue file that no recent-file entry knows (left by a crash).
+    void OfferRescuedProjects();
+
+    // The leave steps and the close commands.
+    void ConfirmRunningSession();
+    void SaveBeforeLeaving();
+    void FormCloseQuery();
+    void ExitClick();
+    void CloseZorClick();
+    void ExitWithoutStopClick();
+    void MinimizeClick();
+
+    int SyncFailures = 0;
+    bool SyncReporting = false;
+    BalloonRequest LastBalloon;
+    int BalloonCount = 0;
+    // The rescue file of the unnamed project shown (empty until one is written).
+    AnsiString RescueFile;
+    QAction* ExitWithoutStop = nullptr;
+    // Set only on the way out by the keep-running close commands.
+    static inline bool KeepSessionRunning = false;
+    // --- end file commands ---
+
 protected:
     // --- Views: the window messages of view switching ---
     bool event(QEvent* event) override;

@@ -238,7 +238,8 @@ TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {
     before.LayoutCatSysCount = 3;
     machine.WriteSettings("settings.dat", BuildSettingsDat(before));
 
-    const std::string output = machine.Run();
+    // The stored project does not exist: the start says so and makes the default project.
+    const std::string output = machine.Run({"box=1"});
     EXPECT_TRUE(Has(output, "bounds 40 50 500 400")) << output;
     EXPECT_TRUE(Has(output, "view 1")) << output;
     // Views other than administration and the start-up screen show only the chosen user's
@@ -306,8 +307,13 @@ TEST(ProgramStart, DamagedSettingsFileStartsWithWhatIsWholeAndIsWrittenAnew) {
     bytes[recent - 3] = '\x17';
     machine.WriteSettings("settings.dat", bytes);
 
-    const std::string output = machine.Run();
-    EXPECT_EQ(output.find("dialog "), std::string::npos) << output;
+    // The one message is that the stored project (which does not exist) could not be opened.
+    const std::string output = machine.Run({"box=1"});
+    const size_t dialog = output.find("dialog ");
+    ASSERT_NE(dialog, std::string::npos) << output;
+    const std::string first = output.substr(dialog, output.find('\n', dialog) - dialog);
+    EXPECT_NE(first.find("/data/kept.ppe"), std::string::npos) << output;
+    EXPECT_EQ(output.find("dialog ", dialog + 1), std::string::npos) << output;
     EXPECT_TRUE(Has(output, "systems Projects;Activities;Users*;")) << output;
 
     MainWindowSettings after = ReadBack(machine.SettingsFile());
@@ -461,7 +467,8 @@ TEST(ProgramStart, PortableCopyOnAnotherMountFindsItsProjectThereAndMovesItsEntr
     machine.Root.Write("stick/busy.dat",
                        WriteLinePairs(ActiveVMem::BusyHeader, {{before.ProjectFile, "42"}}));
 
-    auto child = machine.Start({"program=" + stick.string()});
+    // The moved project does not exist either: the start says so and goes on.
+    auto child = machine.Start({"program=" + stick.string(), "box=1"});
     EXPECT_EQ(child->WaitForExit(std::chrono::seconds(30)), 0) << child->Output();
 
     const AnsiString moved = (stick / "data/work.ppe").string();

@@ -1,0 +1,100 @@
+// Leaving a project, before another replaces it or the window closes: a running session is
+// stopped or left running, and what is unsaved is written. Closing is never refused, and no
+// path drops unsaved records: what cannot be saved stays where the next start finds it.
+#include "app/TQNT.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Dialogs.h"
+#include "services/core/Languages.h"
+
+#include <QApplication>
+
+namespace {
+
+AnsiString Tx(const char* key) {
+    return AppLanguages.Text(key);
+}
+
+} // namespace
+
+void TQNT::ConfirmRunningSession() {
+    if (KeepSessionRunning || !SessionRunning)
+        return;
+    // Only the folder's owner keeps the busy file that resumes a session at the next start,
+    // and a window in the notification area cannot be asked.
+    if (!Document.Active->IsOwner() || !isVisible()) {
+        StopSession();
+        return;
+    }
+    if (MessageBox(Tx("session.running.still.text"), Tx("session.running.still.caption"),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+        StopSession();
+}
+
+void TQNT::SaveBeforeLeaving() {
+    if (!Document.IsModified()) {
+        try {
+            Document.Pending.SaveOrRemove();
+        } catch (const Exception&) {
+            // Nothing is unsaved: a backup that cannot be written holds nothing to lose.
+        }
+        return;
+    }
+    if (ProjectFileName.empty()) {
+        if (MessageBox(Tx("file.save.olddata"), Tx("file.Save"), MB_YESNO | MB_ICONQUESTION) ==
+                IDYES &&
+            SaveAsClick())
+            return;
+        KeepUnsavedRecords();
+        return;
+    }
+    AnsiString message;
+    try {
+        Document.Save(ProjectFileName);
+        return;
+    } catch (const Exception& failure) {
+        message = failure.Message;
+    }
+    const AnsiString failed =
+        Format(Tx("file.write.error.msg"), {ProjectFileName}) + "\n" + message;
+    bool rescue = true;
+    if (Document.IsSafeToLeave()) {
+        rescue = MessageBox(failed + "\n" + Tx("file.write.recover.info") + "\n" +
+                                Tx("file.write.recover.toSaveAsQuestion"),
+                            Tx("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    } else {
+        MessageBox(failed + "\n" + Tx("file.write.recover.toSaveAs"),
+                   Tx("file.write.error.caption"), MB_OK | MB_ICONEXCLAMATION);
+    }
+    // The copy written by the rescue Save As holds every record, so it is the project the next
+    // start opens (the failed file's crash backup is gone with the Save As).
+    if (rescue && SaveAsClick())
+        return;
+    KeepUnsavedRecords();
+}
+
+void TQNT::FormCloseQuery() {
+    StoreWindowBounds();
+    ConfirmRunningSession();
+    SaveBeforeLeaving();
+}
+
+void TQNT::ExitClick() {
+    close();
+}
+
+void TQNT::CloseZorClick() {
+    KeepSessionRunning = true;
+    close();
+}
+
+void TQNT::ExitWithoutStopClick() {
+    if (!Document.Active->IsOwner())
+        return;
+    KeepSessionRunning = true;
+    close();
+}
+
+void TQNT::MinimizeClick() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
