@@ -101,6 +101,8 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
         File backup(path, FileAccess::Read, FileShare::None, FileCreation::OpenExisting);
         content = backup.ReadToEnd();
     } catch (const Exception&) {
+        // A backup that cannot be opened or read counts as none: the project opens from its
+        // own file, which is no worse than a program that never crashed.
         return BackupLoad::None;
     }
     if (content.size() < 4)
