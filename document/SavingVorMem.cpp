@@ -101,8 +101,8 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
         File backup(path, FileAccess::Read, FileShare::None, FileCreation::OpenExisting);
         content = backup.ReadToEnd();
     } catch (const Exception&) {
-        // A backup that cannot be opened or read counts as none: the project opens from its
-        // own file, which is no worse than a program that never crashed.
+        // A backup that cannot be opened or read counts as none, so the project still opens
+        // from its own file; the file on disk is left alone for a later try.
         return BackupLoad::None;
     }
     if (content.size() < 4)
