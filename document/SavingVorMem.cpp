@@ -102,7 +102,7 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
         content = backup.ReadToEnd();
     } catch (const Exception&) {
         // A backup that cannot be opened or read counts as none, so the project still opens
-        // from its own file; the file on disk is left alone for a later try.
+        // from its own file instead of failing.
         return BackupLoad::None;
     }
     if (content.size() < 4)
