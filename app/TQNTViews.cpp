@@ -112,6 +112,8 @@ void TQNT::BuildViewComponents() {
     connect(BackButton, &QPushButton::clicked, this, Guarded([this] { BackButtonClick(); }));
     connect(ToMainButton, &QPushButton::clicked, this, Guarded([this] { ToMainButtonClick(); }));
     connect(ExtraNav, &QPushButton::clicked, this, Guarded([this] { ExtraNavClick(); }));
+    // Ctrl+Z reaches the menu item while it is enabled and FormKeyDown otherwise: one command.
+    connect(Undo1, &QAction::triggered, this, Guarded([this] { Document.UndoLast(); }));
 
     Related1 = new QAction("Related files && web pages", this);
     Related1->setObjectName("Related1");

@@ -7,6 +7,7 @@
 #include "document/Category.h"
 #include "document/Period.h"
 #include "document/Plan.h"
+#include "platform/gui/Dialogs.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/document/JournalBytes.h"
@@ -512,6 +513,14 @@ TEST_F(Views, WindowKeys) {
         Window->FormKeyDown(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     // No undo question: GuiAnswers fails the test on any box.
     EXPECT_FALSE(Window->FormKeyDown(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+
+    const size_t sessions = Window->Document.Sessions.size();
+    AddSession({Design, Writing, Ann}, At(6, 7), At(6, 8));
+    GuiAnswers answers;
+    answers.Box(IDYES);
+    EXPECT_TRUE(Window->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(Window->Document.Sessions.size(), sessions) << "Ctrl+Z undid the new session";
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 TEST_F(Views, HostedPanelsAreBorrowedCentredAndGivenBack) {
