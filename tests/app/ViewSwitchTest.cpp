@@ -579,3 +579,19 @@ TEST_F(Views, ScreenshotsOfEveryView) {
     Window->StartUpForm = nullptr;
     Window->HideView();
 }
+
+TEST_F(Views, PendingSelectionsReachTheTreesOfTheNextViewOnce) {
+    Window->PendingTreeSelection = {Meetings->Gid, Bob->Gid};
+    Window->JumpToView(1);
+    ASSERT_EQ(Window->CatTrees.size(), 3u);
+    EXPECT_EQ(Window->CatTrees[1]->GetSelectedCategory(), Meetings);
+    EXPECT_EQ(Window->CatTrees[2]->GetSelectedCategory(), Bob);
+    EXPECT_TRUE(Window->PendingTreeSelection.empty());
+
+    Window->PendingTask = Tasks[2];
+    Window->JumpToView(1);
+    EXPECT_EQ(Window->CatTrees[0]->GetSelectedCategory(), Catalogue)
+        << "the task's categories become those of the next session";
+    EXPECT_EQ(Window->CatTrees[2]->GetSelectedCategory(), Ann);
+    EXPECT_EQ(Window->PendingTask, nullptr);
+}
