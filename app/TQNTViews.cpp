@@ -411,6 +411,9 @@ void TQNT::ShowAdminView() {
 
 void TQNT::HideAdminView() {
     Document.TimeSpendingsWanted = false;
+    // The split the user left is wanted again at the next showing and the next start.
+    if (UpperPanel)
+        UpperHeight = ControlTag(UpperPanel);
     AdminPanel->hide();
     TimePanel->hide();
     ViewPanel->hide();
@@ -621,6 +624,8 @@ void TQNT::ShowManualEntryView() {
 }
 
 void TQNT::HideManualEntryView() {
+    if (UpperPanel)
+        UpperHeightManual = ControlTag(UpperPanel);
     HideExtraNav();
     TimeEntryPanel->hide();
     ViewPanel->hide();

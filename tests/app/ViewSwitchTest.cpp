@@ -595,3 +595,23 @@ TEST_F(Views, PendingSelectionsReachTheTreesOfTheNextViewOnce) {
     EXPECT_EQ(Window->CatTrees[2]->GetSelectedCategory(), Ann);
     EXPECT_EQ(Window->PendingTask, nullptr);
 }
+
+TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
+    for (int view : {0, 4}) {
+        SCOPED_TRACE(view);
+        Window->JumpToView(view);
+        Window->UpperPanel->setFixedHeight(100 + view);
+        Window->StoreSplitLayout();
+        Window->JumpToView(5);
+        EXPECT_EQ(view == 4 ? Window->UpperHeightManual : Window->UpperHeight, 100 + view);
+        Window->JumpToView(view);
+        EXPECT_EQ(Window->UpperPanel->height(), 100 + view);
+    }
+
+    Window->DefaultlayoutClick();
+    QApplication::processEvents();
+    EXPECT_EQ(Window->CurrentView, 4);
+    ASSERT_NE(Window->UpperPanel, nullptr);
+    EXPECT_EQ(Window->size(), QSize(630, 460));
+    EXPECT_NEAR(Window->UpperPanel->height(), Window->AvailableClientHeight() * 5 / 8, 1);
+}
