@@ -690,6 +690,18 @@ void TQNT::StartTimers() {
 void TQNT::SessionEnding() {
     // The process may end right after this; what the normal close would store is stored now.
     StoreWindowBounds();
+    // --- File commands: the running session is stopped and the project saved without a
+    // question, as nobody may be there to answer; what cannot be saved is kept for the next
+    // start ---
+    try {
+        if (SessionRunning && !KeepSessionRunning)
+            StopSession();
+        if (ProjectFileName.empty() || !SaveQuietly(false, nullptr))
+            KeepUnsavedRecords();
+    } catch (const std::exception& failure) {
+        MessageBox(failure.what(), "", MB_OK | MB_ICONERROR);
+    }
+    // --- end file commands ---
     StoreSettings();
 }
 

@@ -2,6 +2,8 @@
 // automatic save with its retries and balloon, Save As onto the open file, the recovery after a
 // failed load, the recent files, the leave steps before closing, and a process killed in the
 // middle of a save.
+#include "app/ModalForms.h"
+#include "app/TNewZorF.h"
 #include "app/TQNT.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
@@ -370,6 +373,88 @@ TEST_F(FileCommands, StartOpensTheProjectNamedOnTheCommandLine) {
     EXPECT_EQ(Window->Document.Sessions.size(), 1u);
 }
 
+// Plays the category-systems dialog: the first system renamed when `rename` is set, then OK.
+void AnswerCategorySystems(const char* rename) {
+    SetModalFormHook([rename](QDialog& form) {
+        auto& dialog = dynamic_cast<TNewZorF&>(form);
+        if (rename) {
+            dialog.DefCatTree->setChecked(false);
+            dialog.Rename(0, rename);
+        }
+        dialog.OkBClick();
+        return dialog.result();
+    });
+}
+
+TEST_F(FileCommands, NewProjectIsUnmodifiedOnlyWithTheProposalUnchanged) {
+    Build();
+    Name(Project());
+    struct Row {
+        const char* Label;
+        const char* Rename;
+        bool Modified;
+    };
+    const Row rows[] = {{"proposal as it is", nullptr, false},
+                        {"first system renamed", "Clients", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Label);
+        AnswerCategorySystems(row.Rename);
+        Window->NewClick();
+        SetModalFormHook({});
+        EXPECT_TRUE(Window->ProjectFileName.empty());
+        EXPECT_EQ(Window->Document.IsModified(), row.Modified);
+        ASSERT_EQ(Window->Document.CatSystems.size(), 3u);
+        EXPECT_EQ(Window->Document.CatSystems[0]->GetRoot()->GetName(),
+                  row.Rename ? AnsiString(row.Rename) : Text("catsystems.default1"));
+        EXPECT_TRUE(Window->Document.CatSystems[2]->IsUsers());
+    }
+}
+
+TEST_F(FileCommands, EditedCategorySystemsAndImportedXmlGiveAnUnnamedProject) {
+    Build();
+    Name(Project());
+    AddSession(4);
+
+    AnswerCategorySystems("Clients");
+    Window->EditCatSysClick();
+    SetModalFormHook({});
+    EXPECT_TRUE(Window->ProjectFileName.empty());
+    EXPECT_TRUE(
+        Window->windowTitle().endsWith(QString::fromStdString(Text("project.DefaultName"))));
+    EXPECT_EQ(Window->Document.Sessions.size(), 1u);
+    EXPECT_EQ(SessionsIn(Project()), 1u) << "the session was saved before the project was left";
+
+    // Save of an unnamed project is Save As.
+    Answers.Choose(Project("edited.ppe"));
+    Window->SaveClick();
+    EXPECT_EQ(Window->ProjectFileName, Project("edited.ppe"));
+    EXPECT_EQ(Window->Document.CatSystems[0]->GetRoot()->GetName(), "Clients");
+
+    const AnsiString xml = (Folder / "export.xml").string();
+    ASSERT_TRUE(Window->Document.ExportXml(xml, false));
+    Answers.Choose(xml);
+    Window->OpenXmlClick();
+    EXPECT_TRUE(Window->ProjectFileName.empty());
+    EXPECT_EQ(Window->Document.Sessions.size(), 1u);
+
+    const fs::path bad = Folder.Write("bad.xml", "<other/>");
+    Answers.Choose(bad.string()).Box(IDOK);
+    Window->OpenXmlClick();
+    EXPECT_TRUE(Contains(Answers.Shown().back().Text, Text("file.open.recover.new")));
+    EXPECT_EQ(Window->Document.CatSystems.size(), 3u);
+    EXPECT_TRUE(Window->SyncTimer->isActive());
+}
+
+TEST_F(FileCommands, CancelledOpenAsksNothingAndChangesNothing) {
+    Build();
+    Name(Project());
+    AddSession(4);
+    Answers.CancelDialog();
+    Window->OpenClick();
+    EXPECT_EQ(Window->ProjectFileName, Project());
+    EXPECT_TRUE(Window->Document.IsModified());
+}
+
 // --- Leaving: what closing the window does, case by case ---
 
 namespace {
@@ -554,6 +639,41 @@ TEST_F(FileCommands, LeavingKeepsEveryRecordWhateverTheAnswers) {
             // The window's end releases the folder lock, so the crash backup can be read.
         }
         EXPECT_EQ(SessionsIn(last, settings), expected) << "nothing lost, nothing doubled";
+    }
+}
+
+TEST_F(FileCommands, EndOfTheDesktopSessionStopsTheSessionAndKeepsEverythingUnasked) {
+    struct Row {
+        const char* Label;
+        bool Named;
+        bool SaveFails;
+    };
+    const Row rows[] = {{"named", true, false},
+                        {"named, file held by another copy", true, true},
+                        {"unnamed", false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Label);
+        // Each row starts afresh, not with the project the row before left.
+        fs::remove(Settings() + "settings.dat");
+        Build();
+        if (row.Named)
+            Name(Project());
+        AddSession(4);
+        Window->StartSession();
+        const size_t dialogsBefore = Answers.Shown().size();
+        {
+            std::unique_ptr<HeldFile> held;
+            if (row.SaveFails)
+                held = std::make_unique<HeldFile>(Project());
+            Window->SessionEnding();
+        }
+        EXPECT_EQ(Answers.Shown().size(), dialogsBefore) << "nobody is asked";
+        EXPECT_EQ(Window->Document.GetRunningSession(), nullptr);
+        const AnsiString last = Window->LastFile;
+        Window.reset();
+        EXPECT_EQ(SessionsIn(last, Settings()), 2u) << last;
+        fs::remove(Project());
+        fs::remove_all(TQNT::RescueFolder());
     }
 }
 
