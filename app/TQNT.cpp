@@ -661,6 +661,9 @@ void TQNT::NewDefaultProject() {
 }
 
 void TQNT::UpdateCaption(const AnsiString& path) {
+    // --- File commands ---
+    UnsavedProject = false;
+    // --- end file commands ---
     ProjectFileName = path;
     LastFile = path;
     const AnsiString shown = path.empty() ? AppLanguages.Text("project.DefaultName") : path;

@@ -532,6 +532,10 @@ public:
     int BalloonCount = 0;
     // The rescue file of the unnamed project shown (empty until one is written).
     AnsiString RescueFile;
+    // The project's content is held by no file although nothing is pending (its category
+    // systems were edited); cleared whenever the caption changes.
+    bool UnsavedProject = false;
+    bool HasUnsavedWork() const { return Document.IsModified() || UnsavedProject; }
     QAction* ExitWithoutStop = nullptr;
     // Set only on the way out by the keep-running close commands.
     static inline bool KeepSessionRunning = false;

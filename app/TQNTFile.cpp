@@ -204,7 +204,7 @@ bool TQNT::SaveQuietly(bool show, AnsiString* failure) {
     try {
         if (ProjectFileName.empty()) {
             // Nothing unsaved: nothing to write and nothing at risk.
-            if (!Document.IsModified())
+            if (!HasUnsavedWork())
                 return true;
             if (RescueFile.empty()) {
                 const AnsiString stamp = FormatDateTime("yyyy-mm-dd hh.nn.ss", Now());
@@ -304,6 +304,7 @@ void TQNT::EditCatSysClick() {
     RescueFile.clear();
     UpdateCaption("");
     Document.EditCatSystems(dialog.Descriptors);
+    UnsavedProject = true;
     ShowView();
 }
 
@@ -395,7 +396,7 @@ AnsiString TQNT::RescueFolder() {
 }
 
 void TQNT::KeepUnsavedRecords() {
-    if (!Document.IsModified())
+    if (!HasUnsavedWork())
         return;
     if (!ProjectFileName.empty() && Document.IsSafeToLeave()) {
         // The crash backup holds them; opening the project offers to merge it.

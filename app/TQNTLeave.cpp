@@ -32,7 +32,7 @@ void TQNT::ConfirmRunningSession() {
 }
 
 void TQNT::SaveBeforeLeaving() {
-    if (!Document.IsModified()) {
+    if (!HasUnsavedWork()) {
         try {
             Document.Pending.SaveOrRemove();
         } catch (const Exception&) {

@@ -423,6 +423,10 @@ TEST_F(FileCommands, EditedCategorySystemsAndImportedXmlGiveAnUnnamedProject) {
         Window->windowTitle().endsWith(QString::fromStdString(Text("project.DefaultName"))));
     EXPECT_EQ(Window->Document.Sessions.size(), 1u);
     EXPECT_EQ(SessionsIn(Project()), 1u) << "the session was saved before the project was left";
+    // The edited project is held by no file: the automatic save rescues it.
+    Window->SyncTimerTimer();
+    ASSERT_FALSE(Window->RescueFile.empty());
+    EXPECT_EQ(SessionsIn(Window->RescueFile), 1u);
 
     // Save of an unnamed project is Save As.
     Answers.Choose(Project("edited.ppe"));
