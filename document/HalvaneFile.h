@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class CatSys;
@@ -315,7 +316,9 @@ public:
     int32_t FilterLastDay = -1;
     std::map<Category*, std::vector<Period*>> SessionsByCategory;
     std::map<Category*, std::vector<Plan*>> TasksByCategory;
-    std::map<int32_t, GidObj*> Gids;
+    // Unordered: a large project registers a million random ids, and nothing walks them in
+    // order but the rare gap search of createGid, which sorts them itself.
+    std::unordered_map<int32_t, GidObj*> Gids;
     std::map<int32_t, int32_t> GidRemap;
     std::set<int32_t> DeletedGids;
     std::set<int32_t> AdoptedGids;

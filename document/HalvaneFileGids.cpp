@@ -11,6 +11,9 @@
 #include "platform/core/Text.h"
 #include "services/core/PfTimer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int32_t LargestGid = 0x3FFFFFFF;
@@ -50,9 +53,13 @@ int32_t HalvaneFile::createGid() {
             return candidate;
     }
     // The draws keep colliding: take the first number of a gap, or the one after the largest id.
+    std::vector<int32_t> taken;
+    taken.reserve(Gids.size());
+    for (const auto& entry : Gids)
+        taken.push_back(entry.first);
+    std::sort(taken.begin(), taken.end());
     int32_t previous = -1;
-    for (const auto& entry : Gids) {
-        const int32_t id = entry.first;
+    for (const int32_t id : taken) {
         if (id > previous + 1 && IsGidFree(previous + 1))
             return previous + 1;
         previous = id;
