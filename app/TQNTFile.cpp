@@ -78,13 +78,13 @@ AnsiString MessageOf(const std::exception& failure) {
 } // namespace
 
 void TQNT::SetUpFileCommands() {
-    ExitWithoutStop = File->addAction("Exit without stopping the current session");
+    // Shown in no menu, yet its key works: an invisible action would take no shortcut, so it
+    // lives on the window alone.
+    ExitWithoutStop = new QAction("Exit without stopping the current session", this);
     ExitWithoutStop->setObjectName("ExitWithoutStop");
     ExitWithoutStop->setShortcut(QKeySequence("Ctrl+F5"));
-    // Hidden from the menu, yet its key works: the action lives on the window too.
-    ExitWithoutStop->setVisible(false);
-    addAction(ExitWithoutStop);
     ExitWithoutStop->setShortcutContext(Qt::WindowShortcut);
+    addAction(ExitWithoutStop);
 
     connect(File, &QMenu::aboutToShow, this, Guarded([this] { FileClick(); }));
     connect(New, &QAction::triggered, this, Guarded([this] { NewClick(); }));

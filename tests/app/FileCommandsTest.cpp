@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -690,14 +691,25 @@ TEST_F(FileCommands, KeepRunningCloseNeedsTheFolderLock) {
     EXPECT_FALSE(TQNT::KeepSessionRunning);
 }
 
-TEST_F(FileCommands, CloseButtonOfTheRunningPanelLeavesTheSessionRunningAndSaves) {
-    Build();
-    Name(Project());
-    Window->StartSession();
-    Window->CloseZorClick();
-    EXPECT_FALSE(Window->isVisible());
-    EXPECT_NE(Window->Document.GetRunningSession(), nullptr);
-    EXPECT_FALSE(Window->Document.IsModified());
+TEST_F(FileCommands, KeepRunningCloseCommandsLeaveTheSessionRunningAndSave) {
+    const std::pair<const char*, void (*)(TQNT&)> commands[] = {
+        {"Close button of the running panel", [](TQNT& window) { window.CloseZor->click(); }},
+        {"Ctrl+F5", [](TQNT& window) { window.ExitWithoutStop->trigger(); }},
+    };
+    for (const auto& [label, command] : commands) {
+        SCOPED_TRACE(label);
+        fs::remove(Settings() + "settings.dat");
+        Build();
+        Name(Project());
+        Window->StartSession();
+        command(*Window);
+        EXPECT_FALSE(Window->isVisible());
+        EXPECT_NE(Window->Document.GetRunningSession(), nullptr) << "no question, still running";
+        EXPECT_FALSE(Window->Document.IsModified());
+        Window.reset();
+        TQNT::KeepSessionRunning = false;
+        fs::remove(Project());
+    }
 }
 
 TEST_F(FileCommands, StartOffersARescueFileThatACrashLeftBehind) {
