@@ -206,6 +206,7 @@ bool TQNT::SaveQuietly(bool show, AnsiString* failure) {
             // Nothing unsaved: nothing to write and nothing at risk.
             if (!HasUnsavedWork())
                 return true;
+            name = RescueFolder();
             if (RescueFile.empty()) {
                 const AnsiString stamp = FormatDateTime("yyyy-mm-dd hh.nn.ss", Now());
                 fs::create_directories(RescueFolder());
