@@ -28,6 +28,9 @@ constexpr int64_t LargestProjectFile = 0x7FFFFFF0 - 8;
 // The file is read and replayed in pieces of about this size, so that a large project never
 // needs its objects and its whole file in memory at once.
 constexpr int64_t ChunkBytes = 16 << 20;
+// Few records that make an object are shorter than this; sizing the id registry for the whole
+// file at once spares a large open the repeated rehashing of a growing table.
+constexpr int64_t BytesPerObject = 64;
 
 void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString& caption) {
     if (document.ShowMessageBox)
@@ -252,6 +255,7 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
 
     const int32_t base = Pending.IsEmpty() ? 0 : Pending.Base();
     RunningGidAtOpen = Active->RunningSessionOf(name);
+    Gids.reserve(static_cast<size_t>(size / BytesPerObject));
     try {
         // The records before the base are purged after; those after it feed the merge of the
         // backup, when there is one.
