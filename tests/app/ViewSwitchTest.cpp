@@ -89,12 +89,6 @@ protected:
         std::filesystem::create_directories(Folder / "runtime");
         std::filesystem::create_directories(Folder / "settings");
         SetSettingsFolder((Folder / "settings").string());
-        // Forms made early in the window's construction read texts before it selects the
-        // stored language.
-        if (!AppLanguages.FindPack("EN")) {
-            AppLanguages.LoadLanguageFile(ProgramFolder() + "languages/EN.lng");
-            AppLanguages.SelectLanguage("EN");
-        }
         Window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
         Window->resize(1000, 720);
         Window->show();
