@@ -40,11 +40,6 @@ void HalvaneFile::SetGidDraw(GidDrawFunction draw) {
 }
 
 int32_t HalvaneFile::createGid() {
-    // One timer for the whole run adds up the time spent in every call.
-    static PfTimer Timer("createGid", &AppLogger);
-    Lifetime timing(&Timer);
-    // One timer for the whole run adds up the time spent in every call.
-
     if (Gids.size() >= MaximumObjects)
         throw Exception("Maximum number of object reached.");
     for (int attempt = 0; attempt < RandomTries; ++attempt) {
@@ -52,6 +47,11 @@ int32_t HalvaneFile::createGid() {
         if (IsGidFree(candidate))
             return candidate;
     }
+    // One timer for the whole run adds up the time of the gap searches. A draw is cheaper than
+    // the two clock reads a timer takes, and every object of a large file makes one, so the
+    // draws are left untimed.
+    static PfTimer Timer("createGid", &AppLogger);
+    Lifetime timing(&Timer);
     // The draws keep colliding: take the first number of a gap, or the one after the largest id.
     std::vector<int32_t> taken;
     taken.reserve(Gids.size());
