@@ -55,13 +55,29 @@ CatSys* SystemNamed(const HalvaneFile& document, int32_t id, bool categoryAllowe
 // id only has to be free: the merge sets would be emptied unread.
 void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field, bool feedsMerge) {
     const int32_t id = field.GetNewGid();
-    document.RemoveGid(object->Gid);
-    object->Gid = id;
     if (feedsMerge || document.Merging) {
+        document.RemoveGid(object->Gid);
+        object->Gid = id;
         document.AdoptGid(id, object, field);
         return;
     }
-    if (id == -1 || !document.Gids.emplace(id, object).second)
+    // The entry the constructor made under a drawn id moves to the recorded one, so a large file
+    // does not allocate and free an entry for every object it makes.
+    auto entry = document.Gids.extract(object->Gid);
+    if (entry.empty())
+        document.RemoveGid(object->Gid); // an id the registry does not hold throws
+    object->Gid = id;
+    if (id == -1)
+        Damaged();
+    bool added;
+    if (entry.empty()) {
+        added = document.Gids.emplace(id, object).second;
+    } else {
+        entry.key() = id;
+        entry.mapped() = object;
+        added = document.Gids.insert(std::move(entry)).inserted;
+    }
+    if (!added)
         Damaged(); // the file creates two objects under one id
 }
 
