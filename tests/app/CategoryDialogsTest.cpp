@@ -331,7 +331,6 @@ TEST_F(CategorySystemsDialog, AnEmptyListIsRefusedAndTheDialogStaysOpen) {
 
 class CategoryChooser : public testing::Test {
 protected:
-    void SetUp() override { UseEnglishTexts(); }
 
     // Runs the chooser on "Clients" starting at `start`; `act` plays the user and returns the
     // modal result.
@@ -351,6 +350,10 @@ protected:
         return Dialog.Choose(&P.Document, TestImages(), start, "Pick one", "Move");
     }
 
+    // The dialog reads its texts when it is made, so English is chosen before any member.
+    struct English {
+        English() { UseEnglishTexts(); }
+    } ChosenFirst;
     // Clients: Alpha (with Child), beta, gamma.
     Project P{{"Clients"}, {"beta", "Alpha/Child", "gamma"}};
     TCatSysDialog Dialog{nullptr};
