@@ -77,20 +77,27 @@ int64_t ScanRecords(File& file, int64_t size, int64_t target, bool* targetIsBoun
 void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
     VorMem piece(VORROOT);
     for (int64_t at = from; at < to;) {
-        int64_t want = std::min<int64_t>(ChunkBytes, to - at);
-        AnsiString bytes = ReadAt(file, at, want);
-        int64_t whole = WholeRecordsEnd(bytes.data(), want);
+        const int64_t want = std::min<int64_t>(ChunkBytes, to - at);
+        // Read straight into the piece, which keeps its memory from one piece to the next.
+        piece.ResizePayload(static_cast<uint32_t>(want));
+        file.Seek(at);
+        if (file.Read(piece.Payload(), static_cast<size_t>(want)) != static_cast<size_t>(want)) {
+            // Shorter than when it was scanned: read again the usual way, which reports it.
+            const AnsiString bytes = ReadAt(file, at, want);
+            std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(want));
+        }
+        int64_t whole = WholeRecordsEnd(piece.Payload(), want);
         if (whole == 0) {
             // One record larger than a piece.
-            const int64_t length = want >= 8 ? LengthAt(bytes.data()) : 0;
+            const int64_t length = want >= 8 ? LengthAt(piece.Payload()) : 0;
             if (length < 8 || length > to - at)
                 throw Exception();
-            bytes = ReadAt(file, at, length);
+            const AnsiString bytes = ReadAt(file, at, length);
+            piece.ResizePayload(static_cast<uint32_t>(length));
+            std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(length));
             whole = length;
         }
         piece.ResizePayload(static_cast<uint32_t>(whole));
-        std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(whole));
-        bytes = AnsiString();
         VorMemWalker walker(piece);
         uint32_t erased = 0;
         document.Replay(walker, erased);
