@@ -1,12 +1,13 @@
 #pragma once
-// Helpers for the category tree tests: English texts, the program's icons, a tree shown in its
-// list panel, its rows as short texts and the document's pending actions.
+// Helpers for the category tree tests: a tree shown in its list panel, its rows as short texts,
+// and mouse input at client points of the tree.
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "platform/gui/ImageList.h"
 #include "services/core/Languages.h"
 #include "tests/document/JournalBytes.h"
+#include "tests/views/ViewFixtures.h"
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
 #include "views/TCatTree.h"
@@ -18,28 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline std::filesystem::path SourceRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-// Loads the shipped English file into the program's languages once.
-inline void UseEnglishTexts() {
-    static const bool Loaded = [] {
-        AppLanguages.LoadLanguageFile((SourceRoot() / "assets/languages/EN.lng").string());
-        AppLanguages.SelectLanguage("EN");
-        return true;
-    }();
-    (void)Loaded;
-}
-
-inline TImageList* TestImages() {
-    static TImageList Images;
-    static const bool Loaded = Images.LoadStandardImages(
-        QString::fromStdString((SourceRoot() / "assets/images").string()));
-    (void)Loaded;
-    return &Images;
-}
 
 // A tree in its list panel (with a header in the full and statistics modes), shown.
 struct ShownTree {
@@ -74,15 +53,6 @@ inline std::vector<std::string> RowTexts(TCatTree& tree) {
         rows.push_back(text);
     }
     return rows;
-}
-
-// The type words of the pending actions, in order.
-inline std::vector<uint32_t> PendingTypes(HalvaneFile& document) {
-    std::vector<uint32_t> types;
-    for (VorMemWalker action = VorMemWalker(document.Pending).Children(); action.Valid();
-         action.Next())
-        types.push_back(action.Type());
-    return types;
 }
 
 // Mouse events at client points of the tree, with the buttons held given explicitly.

@@ -66,19 +66,8 @@ Texts MenuTexts(QMenu* menu) {
     return items;
 }
 
-std::vector<Kind> CallKinds(const RecordingMainWindow& main) {
-    std::vector<Kind> kinds;
-    for (const auto& call : main.Calls)
-        kinds.push_back(call.What);
-    return kinds;
-}
-
 size_t PendingCount(HalvaneFile& document) {
-    size_t count = 0;
-    for (VorMemWalker action = VorMemWalker(document.Pending).Children(); action.Valid();
-         action.Next())
-        ++count;
-    return count;
+    return PendingTypes(document).size();
 }
 
 } // namespace

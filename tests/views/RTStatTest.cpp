@@ -12,6 +12,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/views/ViewFixtures.h"
 
 #include <QDir>
 
@@ -22,16 +23,6 @@
 #include <vector>
 
 namespace {
-
-void UseEnglishTexts() {
-    static const bool Loaded = [] {
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-        AppLanguages.LoadLanguageFile((root / "assets/languages/EN.lng").string());
-        AppLanguages.SelectLanguage("EN");
-        return true;
-    }();
-    (void)Loaded;
-}
 
 TDateTime At(int year, int month, int day, int hour = 0, int min = 0) {
     return EncodeDate(year, month, day) + EncodeTime(hour, min, 0, 0);

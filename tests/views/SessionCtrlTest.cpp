@@ -104,21 +104,6 @@ Texts MenuTexts(QMenu* menu) {
     return items;
 }
 
-std::vector<Kind> CallKinds(const RecordingMainWindow& main) {
-    std::vector<Kind> kinds;
-    for (const auto& call : main.Calls)
-        kinds.push_back(call.What);
-    return kinds;
-}
-
-std::vector<uint32_t> PendingActionTypes(HalvaneFile& document) {
-    std::vector<uint32_t> types;
-    for (VorMemWalker action = VorMemWalker(document.Pending).Children(); action.Valid();
-         action.Next())
-        types.push_back(action.Type());
-    return types;
-}
-
 } // namespace
 
 TEST(SessionRows, SessionsAtTheChosenCategoriesFirstThenOneBucketPerSubcategory) {
@@ -317,11 +302,11 @@ TEST(SessionDelete, AskedFirstAndOnlyYesDeletes) {
     ASSERT_EQ(1u, answers.Shown().size());
     EXPECT_EQ("Delete the selected sessions?", answers.Shown()[0].Text);
     EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION), answers.Shown()[0].Flags);
-    EXPECT_TRUE(PendingActionTypes(view.Document).empty());
+    EXPECT_TRUE(PendingTypes(view.Document).empty());
 
     answers.Box(IDYES);
     KeyTo(view.Ctrl(), Qt::Key_Delete);
-    EXPECT_EQ(std::vector<uint32_t>{DELVOR}, PendingActionTypes(view.Document));
+    EXPECT_EQ(std::vector<uint32_t>{DELVOR}, PendingTypes(view.Document));
     EXPECT_TRUE(view.Earlier->IsDeleted());
     EXPECT_EQ((Texts{"session 13:00 1:30", "Print 1:00", "Web 3:00"}), RowTexts(view.Ctrl()));
     // No stop was asked for: the session was not running.
@@ -340,7 +325,7 @@ TEST(SessionDelete, TheRunningSessionIsStoppedThroughTheMainWindowFirst) {
     EXPECT_EQ(std::vector<Kind>{Kind::StopSession}, CallKinds(view.Main));
     EXPECT_FALSE(view.Main.Running);
     // Stopped (and journalled as such) before it was deleted.
-    EXPECT_EQ((std::vector<uint32_t>{EDIT_PERIOD, DELVOR}), PendingActionTypes(view.Document));
+    EXPECT_EQ((std::vector<uint32_t>{EDIT_PERIOD, DELVOR}), PendingTypes(view.Document));
     EXPECT_EQ(nullptr, view.Document.GetRunningSession());
     EXPECT_EQ((Texts{"session 09:00 2:00", "Print 1:00", "Web 3:00"}), RowTexts(view.Ctrl()));
 }
@@ -431,7 +416,7 @@ TEST(SessionMove, TheChosenCategoryOfTheMenusSystemIsTaken) {
         // The choice starts at the session's own category in that system.
         EXPECT_EQ(view.User("Ann"), view.Main.Calls[0].Subject);
         EXPECT_EQ(view.User(c.UserAfter), view.Earlier->Categories[1]);
-        EXPECT_EQ(c.Records, PendingActionTypes(view.Document).size());
+        EXPECT_EQ(c.Records, PendingTypes(view.Document).size());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiMainWindowServices.h"
+#include "tests/views/ViewFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,27 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::filesystem::path SourceRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-void UseEnglishTexts() {
-    static const bool Loaded = [] {
-        AppLanguages.LoadLanguageFile((SourceRoot() / "assets/languages/EN.lng").string());
-        AppLanguages.SelectLanguage("EN");
-        return true;
-    }();
-    (void)Loaded;
-}
-
-TImageList* TestImages() {
-    static TImageList Images;
-    static const bool Loaded = Images.LoadStandardImages(
-        QString::fromStdString((SourceRoot() / "assets/images").string()));
-    (void)Loaded;
-    return &Images;
-}
 
 TDateTime At(int year, int month, int day, int hour = 0, int min = 0) {
     return EncodeDate(year, month, day) + EncodeTime(hour, min, 0, 0);

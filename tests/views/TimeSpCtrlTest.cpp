@@ -64,21 +64,6 @@ struct DayGrid : TwoSystems {
     std::optional<ShownList<TimeSpCtrl>> List;
 };
 
-std::vector<Kind> CallKinds(const RecordingMainWindow& main) {
-    std::vector<Kind> kinds;
-    for (const auto& call : main.Calls)
-        kinds.push_back(call.What);
-    return kinds;
-}
-
-std::vector<uint32_t> PendingActionTypes(HalvaneFile& document) {
-    std::vector<uint32_t> types;
-    for (VorMemWalker action = VorMemWalker(document.Pending).Children(); action.Valid();
-         action.Next())
-        types.push_back(action.Type());
-    return types;
-}
-
 } // namespace
 
 TEST(DayGridRows, EverySessionWithAnInstantOnTheDayLatestStartFirst) {
@@ -257,7 +242,7 @@ TEST(DayGridKeys, EnterOpensTheCellsEditAndDeleteAsksFirst) {
             EXPECT_EQ(grid.User("Ann"), grid.Main.Calls[0].Subject);
             EXPECT_EQ("Move the sessions", grid.Main.Calls[0].Caption);
         }
-        EXPECT_TRUE(PendingActionTypes(grid.Document).empty());
+        EXPECT_TRUE(PendingTypes(grid.Document).empty());
         EXPECT_EQ(5, grid.Ctrl().GetCount());
     }
 }
@@ -315,7 +300,7 @@ TEST(DayGridDelete, TheRunningSessionIsStoppedThroughTheMainWindowFirst) {
     KeyTo(grid.Ctrl(), Qt::Key_Delete);
     EXPECT_EQ(std::vector<Kind>{Kind::StopSession}, CallKinds(grid.Main));
     EXPECT_FALSE(grid.Main.Running);
-    EXPECT_EQ((std::vector<uint32_t>{EDIT_PERIOD, DELVOR}), PendingActionTypes(grid.Document));
+    EXPECT_EQ((std::vector<uint32_t>{EDIT_PERIOD, DELVOR}), PendingTypes(grid.Document));
     EXPECT_TRUE(running->IsDeleted());
     EXPECT_EQ(nullptr, grid.Document.GetRunningSession());
     EXPECT_EQ((Texts{"b", "g", "c", "a"}), grid.Rows());
@@ -343,7 +328,7 @@ TEST(DayGridMove, AChosenCategoryOfTheColumnsSystemIsTakenAndShown) {
         grid.Main.AnswerChoice(c.Answer ? grid.User(c.Answer) : nullptr);
         grid.Ctrl().CellAction(3, grid.Ctrl().FirstSystemColumn + 1);
         EXPECT_EQ(grid.User(c.UserAfter), session->Categories[1]);
-        EXPECT_EQ(c.Records, PendingActionTypes(grid.Document).size());
+        EXPECT_EQ(c.Records, PendingTypes(grid.Document).size());
         EXPECT_EQ(5, grid.Ctrl().GetCount());
     }
 }
