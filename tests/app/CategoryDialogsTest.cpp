@@ -18,6 +18,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/QtText.h"
 #include "services/core/SettingsFolder.h"
+#include "tests/app/AppFixtures.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMainWindowServices.h"
@@ -666,10 +667,7 @@ TEST(DateDialog, ButtonsSitBelowTheCalendar) {
 
 TEST(MainWindowDialogs, TheDocumentsQuestionsAreAskedInAYesNoBox) {
     TempFolder folder;
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    std::filesystem::create_directories(folder / "runtime");
-    SetSettingsFolder((folder / "settings").string());
-    std::filesystem::create_directories(folder / "settings");
+    UseOwnFolders(folder.Path());
     SetQuestionAsker({});
     // As at a real start, no texts are there before the window loads them.
     EXPECT_THROW(AppLanguages.SelectLanguage("none"), Exception);

@@ -10,6 +10,7 @@
 #include "services/core/SettingsFolder.h"
 #include "services/gui/OneInstance.h"
 #include "services/gui/TSettingsF.h"
+#include "tests/app/AppFixtures.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMessageWindow.h"
@@ -211,10 +212,7 @@ public:
 class MainWindowLayout : public testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_RUNTIME_DIR", (Folder / "runtime").c_str(), 1);
-        std::filesystem::create_directories(Folder / "runtime");
-        SetSettingsFolder((Folder / "settings").string());
-        std::filesystem::create_directories(Folder / "settings");
+        UseOwnFolders(Folder.Path());
         Window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
         Window->resize(1202, 700);
         Window->show();
@@ -419,10 +417,7 @@ TEST_F(MainWindowLayout, ClosingTheMainWindowClosesTheHelpViewerOfItsLanguage) {
 
 TEST(MainWindowHints, LongHintsWrapAt350PixelsAndShortOnesStayAsTheyAre) {
     TempFolder folder;
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    std::filesystem::create_directories(folder / "runtime");
-    SetSettingsFolder((folder / "settings").string());
-    std::filesystem::create_directories(folder / "settings");
+    UseOwnFolders(folder.Path());
     TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
     window.show();
     QWidget* control = window.CloseZor;

@@ -10,6 +10,7 @@
 #include "document/VorMem.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
+#include "tests/app/AppFixtures.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
@@ -64,14 +65,7 @@ public:
 class Recording : public testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_RUNTIME_DIR", (Folder / "runtime").c_str(), 1);
-        std::filesystem::create_directories(Folder / "runtime");
-        std::filesystem::create_directories(Folder / "settings");
-        SetSettingsFolder((Folder / "settings").string());
-        Window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
-        Window->resize(900, 700);
-        Window->show();
-        QApplication::processEvents();
+        Window = ShowMainWindow(Folder.Path(), 900, 700);
         HalvaneFile& document = Window->Document;
         ASSERT_EQ(document.CatSystems.size(), 3u);
         Design = journal::At(document.CatSystems[0], "Website/Design");
