@@ -140,6 +140,46 @@ struct DocumentState {
     bool operator==(const DocumentState&) const = default;
 };
 
+// The Clients tree from its root down to Build and Roof, as both exports of the Build branch
+// write it; Acme and the root are left open for what follows them.
+std::string BuildBranchXml(const SampleProject& project) {
+    return Lines({
+        "<category id=\"" + Id(project.Clients) + "\">",
+        "<name>Clients</name>",
+        "<category id=\"" + Id(project.Acme) + "\">",
+        "<name>Acme &amp; Sons &lt;x&gt;</name>",
+        "<category id=\"" + Id(project.Build) + "\">",
+        "<name>Build</name>",
+        "<length-minutes>2:00</length-minutes>",
+        "<related_file>/plans/build \"v2\".txt</related_file>",
+        "<category id=\"" + Id(project.Roof) + "\">",
+        "<name>Roof</name>",
+        "<length-minutes>2:00</length-minutes>",
+        "</category>",
+        "</category>",
+    });
+}
+
+// The users' tree, the same in every export of the sample.
+std::string StaffTreeXml(const SampleProject& project) {
+    return Lines({
+        "<category_tree users=\"1\" >",
+        "<category id=\"" + Id(project.Staff) + "\">",
+        "<name>Staff</name>",
+        "<length-minutes>2:00</length-minutes>",
+        "<category id=\"" + Id(project.Ann) + "\">",
+        "<name>Ann</name>",
+        "<length-minutes>2:00</length-minutes>",
+        "</category>",
+        "<category id=\"" + Id(project.Bob) + "\">",
+        "<name>Bob</name>",
+        "<length-minutes>0:00</length-minutes>",
+        "</category>",
+        "</category>",
+        "</category_tree>",
+    });
+}
+
 } // namespace
 
 // --- The export ---
@@ -151,41 +191,20 @@ TEST(ExportXml, WritesCurrentBranchWithAncestorsAsOpeningPartsOnly) {
     // (Design, Beta), Build with its whole subtree.
     project.SelectInClients(project.Build);
 
-    const std::string expected = Lines({
+    std::string expected = Lines({
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<zorvik>",
         "<category_trees>",
         "<category_tree>",
-        "<category id=\"" + Id(project.Clients) + "\">",
-        "<name>Clients</name>",
-        "<category id=\"" + Id(project.Acme) + "\">",
-        "<name>Acme &amp; Sons &lt;x&gt;</name>",
-        "<category id=\"" + Id(project.Build) + "\">",
-        "<name>Build</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "<related_file>/plans/build \"v2\".txt</related_file>",
-        "<category id=\"" + Id(project.Roof) + "\">",
-        "<name>Roof</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "</category>",
-        "</category>",
+    });
+    expected += BuildBranchXml(project);
+    expected += Lines({
         "</category>",
         "</category>",
         "</category_tree>",
-        "<category_tree users=\"1\" >",
-        "<category id=\"" + Id(project.Staff) + "\">",
-        "<name>Staff</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "<category id=\"" + Id(project.Ann) + "\">",
-        "<name>Ann</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "</category>",
-        "<category id=\"" + Id(project.Bob) + "\">",
-        "<name>Bob</name>",
-        "<length-minutes>0:00</length-minutes>",
-        "</category>",
-        "</category>",
-        "</category_tree>",
+    });
+    expected += StaffTreeXml(project);
+    expected += Lines({
         "</category_trees>",
         "</zorvik>",
     });
@@ -196,24 +215,14 @@ TEST(ExportXml, WritesFilteredSessionsAllTasksAndThePathsTheyReferTo) {
     SampleProject project;
     project.SelectInClients(project.Build);
 
-    const std::string expected = Lines({
+    std::string expected = Lines({
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<zorvik>",
         "<category_trees>",
         "<category_tree users=\"0\" >",
-        "<category id=\"" + Id(project.Clients) + "\">",
-        "<name>Clients</name>",
-        "<category id=\"" + Id(project.Acme) + "\">",
-        "<name>Acme &amp; Sons &lt;x&gt;</name>",
-        "<category id=\"" + Id(project.Build) + "\">",
-        "<name>Build</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "<related_file>/plans/build \"v2\".txt</related_file>",
-        "<category id=\"" + Id(project.Roof) + "\">",
-        "<name>Roof</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "</category>",
-        "</category>",
+    });
+    expected += BuildBranchXml(project);
+    expected += Lines({
         "</category>",
         // Outside the branch, but a task is filed there: its path comes along, without length.
         "<category id=\"" + Id(project.Beta) + "\">",
@@ -221,20 +230,9 @@ TEST(ExportXml, WritesFilteredSessionsAllTasksAndThePathsTheyReferTo) {
         "</category>",
         "</category>",
         "</category_tree>",
-        "<category_tree users=\"1\" >",
-        "<category id=\"" + Id(project.Staff) + "\">",
-        "<name>Staff</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "<category id=\"" + Id(project.Ann) + "\">",
-        "<name>Ann</name>",
-        "<length-minutes>2:00</length-minutes>",
-        "</category>",
-        "<category id=\"" + Id(project.Bob) + "\">",
-        "<name>Bob</name>",
-        "<length-minutes>0:00</length-minutes>",
-        "</category>",
-        "</category>",
-        "</category_tree>",
+    });
+    expected += StaffTreeXml(project);
+    expected += Lines({
         "</category_trees>",
         "<sessions>",
         "<session><start_time>2024-03-06 10:00:00</start_time><running />" + Ref(project.Roof) +
