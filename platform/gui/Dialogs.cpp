@@ -59,6 +59,17 @@ QWidget* ParentOr(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
 
+// What a test hook is shown for a file dialog: the options as the dialog would start.
+DialogRequest FileRequest(DialogKind kind, const FileDialogOptions& options) {
+    DialogRequest request;
+    request.Kind = kind;
+    request.Caption = options.Title;
+    request.Filter = options.Filter;
+    request.InitialPath = options.InitialDir;
+    request.Text = options.FileName;
+    return request;
+}
+
 } // namespace
 
 DialogAnswerer* SetDialogAnswerer(DialogAnswerer* answerer) {
@@ -137,12 +148,7 @@ AnsiString WithDefaultExtension(const AnsiString& path, const AnsiString& extens
 }
 
 std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options, QWidget* parent) {
-    DialogRequest request;
-    request.Kind = DialogKind::OpenFile;
-    request.Caption = options.Title;
-    request.Filter = options.Filter;
-    request.InitialPath = options.InitialDir;
-    request.Text = options.FileName;
+    const DialogRequest request = FileRequest(DialogKind::OpenFile, options);
     std::optional<AnsiString> chosen;
     if (auto answer = AnswerFromHook(request)) {
         if (answer->Result)
@@ -159,12 +165,7 @@ std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options, QWidg
 }
 
 std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options, QWidget* parent) {
-    DialogRequest request;
-    request.Kind = DialogKind::SaveFile;
-    request.Caption = options.Title;
-    request.Filter = options.Filter;
-    request.InitialPath = options.InitialDir;
-    request.Text = options.FileName;
+    const DialogRequest request = FileRequest(DialogKind::SaveFile, options);
     std::optional<AnsiString> chosen;
     if (auto answer = AnswerFromHook(request)) {
         if (answer->Result)
