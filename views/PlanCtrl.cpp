@@ -159,7 +159,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
             } catch (const EConvertError&) {
                 // Only a damaged file holds a due date outside the calendar; a mark is shown so
                 // the list keeps painting instead of failing at every repaint.
-                text = "?";
+                text.assign(1, '?');
             }
             canvas.TextOut(left + m, y, text);
         }

@@ -93,15 +93,16 @@ ChildProcess::ChildProcess(const std::string& name, std::vector<std::string> arg
     for (size_t i = 0; i < arguments.size(); ++i)
         joined += (i ? std::string(1, ArgumentSeparator) : std::string()) + arguments[i];
     // Everything the child needs is made before fork: after it only exec-safe calls are allowed.
+    const std::string helperPrefix = std::string(HelperVariable).append(1, '=');
+    const std::string argumentsPrefix = std::string(ArgumentsVariable).append(1, '=');
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
-        if (variable.rfind(std::string(HelperVariable) + "=", 0) != 0 &&
-            variable.rfind(std::string(ArgumentsVariable) + "=", 0) != 0)
+        if (variable.rfind(helperPrefix, 0) != 0 && variable.rfind(argumentsPrefix, 0) != 0)
             variables.push_back(variable);
     }
-    variables.push_back(std::string(HelperVariable) + "=" + name);
-    variables.push_back(std::string(ArgumentsVariable) + "=" + joined);
+    variables.push_back(helperPrefix + name);
+    variables.push_back(argumentsPrefix + joined);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
