@@ -5,6 +5,7 @@
 #include "document/Doc.h"
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
+#include "tests/document/CountingView.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 
@@ -20,12 +21,6 @@ namespace {
 TDateTime At(int hour, int min, int sec = 0) {
     return EncodeDate(2026, 3, 11) + EncodeTime(hour, min, sec, 0);
 }
-
-struct CountingView : view {
-    void Update(doc*) override { ++Updates; }
-    void DocDestroyed(doc*) override {}
-    int Updates = 0;
-};
 
 // Two systems, the second one listing the users.
 struct Team : Project {

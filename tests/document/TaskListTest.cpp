@@ -7,6 +7,7 @@
 #include "document/TaskOrder.h"
 #include "document/VorMem.h"
 #include "platform/core/Random.h"
+#include "tests/document/CountingView.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/document/QuestionQueue.h"
 #include "tests/document/TestLanguage.h"
@@ -26,13 +27,6 @@ using namespace journal;
 namespace {
 
 const TDateTime Today = EncodeDate(2024, 3, 5);
-
-class CountingView : public view {
-public:
-    void Update(doc*) override { ++Updates; }
-    void DocDestroyed(doc*) override {}
-    int Updates = 0;
-};
 
 struct TaskFields {
     int32_t State = PlanToDo;

@@ -6,6 +6,7 @@
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
 #include "document/ResourceMap.h"
+#include "tests/document/CountingView.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 
@@ -21,12 +22,6 @@ namespace {
 TDateTime At(int day, int hour) {
     return EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0, 0);
 }
-
-struct SpendingCounter : view {
-    void Update(doc*) override { ++Updates; }
-    void DocDestroyed(doc*) override {}
-    int Updates = 0;
-};
 
 // Clients and Users; the start categories are the Clients root and the user Ann.
 struct Spendings : Project {
@@ -69,7 +64,7 @@ struct Spendings : Project {
     }
 
     FrozenClock Clock;
-    SpendingCounter Counter;
+    CountingView Counter;
     Category* Ann;
 };
 

@@ -9,6 +9,7 @@
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
 #include "platform/core/Exception.h"
+#include "tests/document/CountingView.h"
 #include "tests/document/DocumentDump.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/document/QuestionQueue.h"
@@ -29,13 +30,6 @@ using namespace journal;
 namespace {
 
 const TDateTime Today = EncodeDate(2024, 3, 5);
-
-class CountingView : public view {
-public:
-    void Update(doc*) override { ++Updates; }
-    void DocDestroyed(doc*) override {}
-    int Updates = 0;
-};
 
 std::string Store(HalvaneFile& document) {
     const Block& bytes = document.Pending.Data();

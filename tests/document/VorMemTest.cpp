@@ -2,6 +2,7 @@
 #include "document/VorMemWalker.h"
 
 #include "platform/core/Exception.h"
+#include "tests/document/JournalBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@ std::string Bytes(const VorMem& record) {
     return record.Data().ToString();
 }
 
-std::string Hex(const std::string& bytes) {
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += Digits[c >> 4];
-        text += Digits[c & 15];
-    }
-    return text;
-}
+using journal::Hex;
 
 // A stopped session on two category systems, as the document records it.
 VorMem AddPeriod(int32_t id, TDateTime start, TDateTime stop, int32_t cat1, int32_t cat2) {
