@@ -7,6 +7,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/views/ViewFixtures.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,16 +23,6 @@
 using namespace journal;
 
 namespace {
-
-void UseEnglishTexts() {
-    static const bool Loaded = [] {
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-        AppLanguages.LoadLanguageFile((root / "assets/languages/EN.lng").string());
-        AppLanguages.SelectLanguage("EN");
-        return true;
-    }();
-    (void)Loaded;
-}
 
 AnsiString Text(const char* key) {
     return AppLanguages.Text(key);

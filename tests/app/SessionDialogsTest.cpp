@@ -10,6 +10,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/views/ViewFixtures.h"
 #include "views/TDateTimeChoice.h"
 
 #include <QLabel>
@@ -24,16 +25,6 @@
 using namespace journal;
 
 namespace {
-
-void UseEnglishTexts() {
-    static const bool Loaded = [] {
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-        AppLanguages.LoadLanguageFile((root / "assets/languages/EN.lng").string());
-        AppLanguages.SelectLanguage("EN");
-        return true;
-    }();
-    (void)Loaded;
-}
 
 TDateTime At(int day, int hour, int min = 0) {
     return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
