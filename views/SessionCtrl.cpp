@@ -14,6 +14,7 @@
 #include "services/core/Languages.h"
 #include "services/core/StringHelpers.h"
 #include "views/MainWindowServices.h"
+#include "views/MenuItemText.h"
 #include "views/NavSession.h"
 
 #include <QMenu>
@@ -27,13 +28,6 @@ constexpr int ImageClock = 1;
 constexpr int ClockRoom = 18;
 // The keyboard's menu opens at this many pixels per row, whatever the row height.
 constexpr int MenuRowPixels = 16;
-
-QString ItemText(const AnsiString& caption, const char* key = nullptr) {
-    QString text = ToQt(caption);
-    if (key)
-        text += "\t" + QString::fromLatin1(key);
-    return text;
-}
 
 } // namespace
 
@@ -217,7 +211,8 @@ void SessionCtrl::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 
 void SessionCtrl::ShowAddMenu(int sx, int sy) {
     PopupMenu->clear();
-    QAction* add = PopupMenu->addAction(ItemText(AppLanguages.Text("session.AddManual"), "Ins"));
+    QAction* add =
+        PopupMenu->addAction(MenuItemText(AppLanguages.Text("session.AddManual"), "Ins"));
     connect(add, &QAction::triggered, this, Guarded([] {
                 if (MainWindowServices* main = MainWindow())
                     main->AddManualClick();
@@ -225,7 +220,7 @@ void SessionCtrl::ShowAddMenu(int sx, int sy) {
     MainWindowServices* main = MainWindow();
     if (!main || !main->SessionRunning()) {
         QAction* record =
-            PopupMenu->addAction(ItemText(AppLanguages.Text("session.Record"), "Alt+R"));
+            PopupMenu->addAction(MenuItemText(AppLanguages.Text("session.Record"), "Alt+R"));
         connect(record, &QAction::triggered, this, Guarded([] {
                     if (MainWindowServices* window = MainWindow())
                         window->StartSession();
@@ -237,7 +232,8 @@ void SessionCtrl::ShowAddMenu(int sx, int sy) {
 void SessionCtrl::ShowPopup(int sx, int sy) {
     PopupMenu->clear();
     if (SessionAt(Selected)) {
-        QAction* edit = PopupMenu->addAction(ItemText(AppLanguages.Text("session.EditStartStop")));
+        QAction* edit =
+            PopupMenu->addAction(MenuItemText(AppLanguages.Text("session.EditStartStop")));
         connect(edit, &QAction::triggered, this, Guarded([this] { OpenSelected(); }));
         PopupMenu->setDefaultAction(edit);
         QMenu* move = PopupMenu->addMenu(ToQt(AppLanguages.Text("sessionlist.menu.Move")));
@@ -249,15 +245,16 @@ void SessionCtrl::ShowPopup(int sx, int sy) {
                         Guarded([this, k] { MoveSelectedSession(int(k)); }));
             }
         }
-        QAction* del = PopupMenu->addAction(ItemText(AppLanguages.Text("Delete"), "Del"));
+        QAction* del = PopupMenu->addAction(MenuItemText(AppLanguages.Text("Delete"), "Del"));
         connect(del, &QAction::triggered, this, Guarded([this] { DeleteSelected(); }));
     } else if (BucketAt(Selected)) {
-        QAction* browse = PopupMenu->addAction(ItemText(AppLanguages.Text("category.BrowseInto")));
+        QAction* browse =
+            PopupMenu->addAction(MenuItemText(AppLanguages.Text("category.BrowseInto")));
         connect(browse, &QAction::triggered, this, Guarded([this] { OpenSelected(); }));
         PopupMenu->setDefaultAction(browse);
-        QAction* rename = PopupMenu->addAction(ItemText(AppLanguages.Text("Rename"), "F2"));
+        QAction* rename = PopupMenu->addAction(MenuItemText(AppLanguages.Text("Rename"), "F2"));
         connect(rename, &QAction::triggered, this, Guarded([this] { RenameSelected(); }));
-        QAction* del = PopupMenu->addAction(ItemText(AppLanguages.Text("Delete"), "Del"));
+        QAction* del = PopupMenu->addAction(MenuItemText(AppLanguages.Text("Delete"), "Del"));
         connect(del, &QAction::triggered, this, Guarded([this] { DeleteSelected(); }));
     }
     PopupMenu->popup(QPoint(sx, sy));

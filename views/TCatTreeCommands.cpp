@@ -15,6 +15,7 @@
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
 #include "views/MainWindowServices.h"
+#include "views/MenuItemText.h"
 #include "views/TCatTree.h"
 
 #include "platform/gui/ControlLayout.h"
@@ -24,25 +25,12 @@
 
 #include <memory>
 
-namespace {
-
-// A menu item whose shortcut key is shown beside its caption; the key itself is handled by the
-// tree's KeyDown.
-QString ItemText(const AnsiString& caption, const char* key = nullptr) {
-    QString text = ToQt(caption);
-    if (key)
-        text += "\t" + QString::fromLatin1(key);
-    return text;
-}
-
-} // namespace
-
 void TCatTree::BuildMenus() {
     CommandMenu = new QMenu(this);
     AddToMenu = new QMenu(this);
     connect(CommandMenu, &QMenu::aboutToShow, this, Guarded([this] { PopupOpening(); }));
     auto add = [this](const AnsiString& caption, const char* key, void (TCatTree::*command)()) {
-        QAction* item = CommandMenu->addAction(ItemText(caption, key));
+        QAction* item = CommandMenu->addAction(MenuItemText(caption, key));
         connect(item, &QAction::triggered, this, Guarded([this, command] { (this->*command)(); }));
         return item;
     };
@@ -80,17 +68,17 @@ void TCatTree::PopupOpening() {
         DeleteItem->setEnabled(cat->HasParent());
     if (FilterItem) {
         FilterItem->setEnabled(cat->CanSelect());
-        FilterItem->setText(ItemText(cat->Selected ? AppLanguages.Text("category.Unfilter")
-                                                   : AppLanguages.Text("category.Filter"),
-                                     "F4"));
+        FilterItem->setText(MenuItemText(cat->Selected ? AppLanguages.Text("category.Unfilter")
+                                                       : AppLanguages.Text("category.Filter"),
+                                         "F4"));
     }
     if (OpenRelatedItem)
         OpenRelatedItem->setVisible(cat->HasRelatedFile());
     if (RelatedFileItem) {
-        RelatedFileItem->setText(ItemText(cat->HasRelatedFile()
-                                              ? AppLanguages.Text("category.unsetRelatedFile")
-                                              : AppLanguages.Text("category.setRelatedFile")));
-        OpenRelatedItem->setText(ItemText(AppLanguages.Text("file.openRelated")));
+        RelatedFileItem->setText(MenuItemText(cat->HasRelatedFile()
+                                                  ? AppLanguages.Text("category.unsetRelatedFile")
+                                                  : AppLanguages.Text("category.setRelatedFile")));
+        OpenRelatedItem->setText(MenuItemText(AppLanguages.Text("file.openRelated")));
     }
 }
 
