@@ -10,6 +10,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// The list is emptied before its objects go, so a destructor never meets a freed neighbour.
+template <class Object> void DeleteAll(std::vector<Object*>& list) {
+    std::vector<Object*> objects;
+    objects.swap(list);
+    for (Object* object : objects)
+        delete object;
+}
+
+} // namespace
+
 HalvaneFile::HalvaneFile() : Pending(VORROOT, this), Active(std::make_unique<ActiveVMem>()) {
     FilterTo = Date();
     FilterFrom = FilterTo - 6;
@@ -37,23 +49,10 @@ void HalvaneFile::Clear() {
     SelectionHistory.clear();
     TaskSortColumn = -1;
     TaskSortDescending = false;
-    // Each list is emptied before its objects go, so a destructor never meets a freed neighbour.
-    std::vector<Period*> sessions;
-    sessions.swap(Sessions);
-    for (Period* session : sessions)
-        delete session;
-    std::vector<Cost*> costs;
-    costs.swap(Costs);
-    for (Cost* cost : costs)
-        delete cost;
-    std::vector<Plan*> tasks;
-    tasks.swap(Tasks);
-    for (Plan* task : tasks)
-        delete task;
-    std::vector<CatSys*> systems;
-    systems.swap(CatSystems);
-    for (CatSys* system : systems)
-        delete system;
+    DeleteAll(Sessions);
+    DeleteAll(Costs);
+    DeleteAll(Tasks);
+    DeleteAll(CatSystems);
     TrayCategories.clear();
     ResetJournal();
     SavedMark = 0;
