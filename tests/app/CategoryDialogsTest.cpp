@@ -332,7 +332,6 @@ TEST_F(CategorySystemsDialog, AnEmptyListIsRefusedAndTheDialogStaysOpen) {
 
 class CategoryChooser : public testing::Test {
 protected:
-
     // Runs the chooser on "Clients" starting at `start`; `act` plays the user and returns the
     // modal result.
     Category* Choose(Category* start, std::function<int(TCatSysDialog&, TCatTree&)> act) {
