@@ -91,6 +91,10 @@ bool IsBackupFileName(const AnsiString& name) {
     return false;
 }
 
+bool FitsOneLine(const AnsiString& path) {
+    return path.find_first_of("\r\n") == AnsiString::npos;
+}
+
 ActiveVMem::ActiveVMem() = default;
 
 ActiveVMem::~ActiveVMem() = default; // the mutex unlocks when it goes
@@ -145,7 +149,7 @@ AnsiString ActiveVMem::BackupFileOf(const AnsiString& project) const {
 }
 
 AnsiString ActiveVMem::BackupFileFor(const AnsiString& project) {
-    if (!IsOwner())
+    if (!IsOwner() || !FitsOneLine(project))
         return {};
     AnsiString chosen;
     for (int slot = 0; slot < BackupSlots && chosen.empty(); ++slot) {
@@ -206,7 +210,7 @@ int32_t ActiveVMem::RunningSessionOf(const AnsiString& project) const {
 void ActiveVMem::SetRunningSession(const AnsiString& project, int32_t gid) {
     if (!IsOwner() || project.empty())
         return;
-    if (gid == -1)
+    if (gid == -1 || !FitsOneLine(project))
         RunningSessions.erase(project);
     else
         RunningSessions[project] = gid;
@@ -229,17 +233,20 @@ void ActiveVMem::RenameDocument(const AnsiString& oldPath, const AnsiString& new
     if (!IsOwner())
         return;
     auto running = RunningSessions.find(oldPath);
+    const bool keep = FitsOneLine(newPath);
     if (running != RunningSessions.end()) {
         const int32_t gid = running->second;
         RunningSessions.erase(running);
-        RunningSessions[newPath] = gid;
+        if (keep)
+            RunningSessions[newPath] = gid;
     }
     WriteBusyFile();
     auto backup = Backups.find(oldPath);
     if (backup != Backups.end()) {
         const AnsiString name = backup->second;
         Backups.erase(backup);
-        Backups[newPath] = name;
+        if (keep)
+            Backups[newPath] = name;
     }
     WriteBackupIndex();
 }

@@ -24,6 +24,10 @@ AnsiString WriteLinePairs(const AnsiString& header,
                           const std::vector<std::pair<AnsiString, AnsiString>>& pairs);
 // True for the names the index may record: "activer" + N + ".dat" with N from 0 to 99.
 bool IsBackupFileName(const AnsiString& name);
+// True when the path can stand on one line of the bookkeeping files. A line break in a path
+// (legal on Linux) would shift every later pair onto the wrong project, so such a path is
+// never recorded, and the document refuses to open or save a project under it.
+bool FitsOneLine(const AnsiString& path);
 
 class ActiveVMem {
 public:
@@ -47,7 +51,7 @@ public:
     // The recorded backup of a project, with its folder; empty when none is recorded.
     AnsiString BackupFileOf(const AnsiString& project) const;
     // Records the first free backup name for the project and rewrites the index; empty when all
-    // 100 names are taken.
+    // 100 names are taken or the path does not fit on one line.
     AnsiString BackupFileFor(const AnsiString& project);
     AnsiString BackupFileForSaving(const AnsiString& project);
     // Deletes the project's backup file and its entry, and rewrites the index.
@@ -62,11 +66,12 @@ public:
     // The gid of the session left running in the project, -1 when none.
     int32_t RunningSessionOf(const AnsiString& project) const;
     // Records the running session of a project in the table (-1 removes it); the busy file is
-    // written at the next WriteBusyFile.
+    // written at the next WriteBusyFile. A path that does not fit on one line is not recorded.
     void SetRunningSession(const AnsiString& project, int32_t gid);
     // Replaces the busy file; a failure is ignored (the next save tries again).
     void WriteBusyFile();
-    // The project's entries follow it to its new path; both files are rewritten.
+    // The project's entries follow it to its new path (they are dropped when the new path does
+    // not fit on one line); both files are rewritten.
     void RenameDocument(const AnsiString& oldPath, const AnsiString& newPath);
 
     const AnsiString& Folder() const { return FolderPath; }

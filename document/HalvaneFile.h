@@ -366,6 +366,9 @@ public:
     // temporary file renamed into place; returns its size. Refuses the open project's own file
     // under any spelling and a file another copy holds.
     int32_t SaveNew(const AnsiString& name, bool filtered);
+    // Refuses a project path the settings folder's bookkeeping cannot keep (one with a line
+    // break) with the text of "file.path.linebreak.msg", before anything is read or written.
+    static void CheckProjectPath(const AnsiString& name);
     [[noreturn]] void RaiseOpenError(const AnsiString& name);
     [[noreturn]] void RaiseInvalidFile(const AnsiString& name, const AnsiString& message);
 

@@ -184,6 +184,11 @@ void HalvaneFile::Open(const AnsiString& name) {
     OpenProject(name);
 }
 
+void HalvaneFile::CheckProjectPath(const AnsiString& name) {
+    if (!FitsOneLine(name))
+        throw Exception(Format(AppLanguages.Text("file.path.linebreak.msg"), {name}));
+}
+
 void HalvaneFile::RaiseOpenError(const AnsiString& name) {
     throw Exception(Format(AppLanguages.Text("file.open.openerror.msg"), {name}));
 }
@@ -193,6 +198,7 @@ void HalvaneFile::RaiseInvalidFile(const AnsiString& name, const AnsiString& mes
 }
 
 void HalvaneFile::OpenProject(const AnsiString& name) {
+    CheckProjectPath(name);
     Clear();
     FileDevice = 0;
     FileInode = 0;

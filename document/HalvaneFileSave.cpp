@@ -334,6 +334,7 @@ void HalvaneFile::Rebuild(File& file, const AnsiString& ownRecords, int32_t base
 }
 
 void HalvaneFile::SaveAs(const AnsiString& name) {
+    CheckProjectPath(name);
     const int32_t size = SaveNew(name, false);
     Pending.Clear();
     Pending.SaveOrRemove();

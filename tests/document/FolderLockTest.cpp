@@ -2,6 +2,8 @@
 // and the busy file.
 #include "document/ActiveVMem.h"
 #include "document/HalvaneFile.h"
+#include "platform/core/Exception.h"
+#include "tests/document/ProjectFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/TempFolder.h"
@@ -177,6 +179,54 @@ TEST(FolderLock, RenamingMovesBothEntriesAndWritesBothFiles) {
     EXPECT_EQ(TempFolder::Read(settings / "busy.dat"), BusyHeader + "/p/new.ppe\r\n12\r\n");
     EXPECT_EQ(TempFolder::Read(settings / "activeir.dat"),
               IndexHeader + "/p/new.ppe\r\nactiver0.dat\r\n");
+}
+
+TEST(FolderLock, PathsWithALineBreakAreNotRecordedSoOtherProjectsKeepTheirEntries) {
+    TempFolder settings;
+    {
+        ActiveVMem lock;
+        lock.Open(FolderOf(settings));
+        for (const AnsiString odd : {"/p/a\nb.ppe", "/p/a\rb.ppe", "/p/a\r\nb.ppe"}) {
+            EXPECT_EQ(lock.BackupFileForSaving(odd), "") << odd;
+            lock.SetRunningSession(odd, 5);
+        }
+        lock.BackupFileFor("/p/z.ppe");
+        lock.SetRunningSession("/p/z.ppe", 9);
+        lock.BackupFileFor("/p/moved.ppe");
+        lock.SetRunningSession("/p/moved.ppe", 4);
+        // Renamed to a path that cannot be kept: its entries go rather than shift the others.
+        lock.RenameDocument("/p/moved.ppe", "/p/moved\n.ppe");
+        lock.WriteBusyFile();
+    }
+    // The next start reads both files back with every other project's entries whole.
+    ActiveVMem next;
+    next.Open(FolderOf(settings));
+    EXPECT_EQ(next.BackupTable(), (std::map<AnsiString, AnsiString>{{"/p/z.ppe", "activer0.dat"}}));
+    EXPECT_EQ(next.RunningSessionTable(), (std::map<AnsiString, int32_t>{{"/p/z.ppe", 9}}));
+}
+
+TEST(ProjectPath, ALineBreakIsRefusedBeforeAnythingIsReadOrWritten) {
+    projectfiles::UseFileTexts();
+    projectfiles::Workspace space;
+    auto document = space.Document();
+    projectfiles::MakeProject(*document);
+    document->SaveAs(space.File("good.ppe"));
+    const std::string content = projectfiles::Bytes(space.File("good.ppe"));
+    const AnsiString odd = space.File("new\nline.ppe");
+    try {
+        document->SaveAs(odd);
+        ADD_FAILURE() << "saved under a name with a line break";
+    } catch (const Exception& refusal) {
+        EXPECT_EQ(refusal.Message, "Line break in " + odd + ".");
+    }
+    EXPECT_FALSE(std::filesystem::exists(odd));
+    EXPECT_EQ(document->FileName, space.File("good.ppe")) << "the project stays where it was";
+
+    space.Folder.Write("new\nline.ppe", content);
+    EXPECT_THROW(document->Open(odd), Exception);
+    EXPECT_EQ(document->FileName, space.File("good.ppe")) << "the open project is kept";
+    EXPECT_EQ(document->CatSystems.size(), 2u);
+    EXPECT_EQ(projectfiles::Bytes(odd), content);
 }
 
 TEST(FolderLock, ACopyWithoutTheLockTouchesNoFile) {

@@ -38,6 +38,7 @@ inline void UseFileTexts() {
                                              "save.writefailed.msg=Writing %s failed.\n"
                                              "save.openfile.msg=%s is open.\n"
                                              "save.inuse.msg=%s is in use.\n"
+                                             "path.linebreak.msg=Line break in %s.\n"
                                              "[merge]\n"
                                              "BackupQ=Merge the backup?\n"
                                              "BackupC=Backup\n"
