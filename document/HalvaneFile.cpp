@@ -127,9 +127,11 @@ void HalvaneFile::RemoveBooked(Booked* item) {
 }
 
 int32_t HalvaneFile::GetUsersCatSysIndex() const {
-    if (UsersCatSysIndex != -2)
-        return UsersCatSysIndex;
-    return static_cast<int32_t>(CatSystems.size()) - 1;
+    const auto count = static_cast<int32_t>(CatSystems.size());
+    if (UsersCatSysIndex == -2)
+        return count - 1;
+    // Callers index the system list with it: an index that outlived its system names none.
+    return UsersCatSysIndex < count ? UsersCatSysIndex : -1;
 }
 
 void HalvaneFile::NoteCatSysUsers(int32_t index, bool users) {
@@ -168,6 +170,9 @@ void HalvaneFile::EditCatSystems(const std::vector<CatSysDescr>& systems) {
     ResetFile();
     ResetJournal();
     SelectionHistory.clear();
+    // Decided anew from the edited list, as an open of the saved result decides it: the old
+    // index may name a system that is gone or no longer lists users.
+    UsersCatSysIndex = -2;
 
     std::vector<CatSys*> previous;
     previous.swap(CatSystems);

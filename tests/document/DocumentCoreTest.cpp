@@ -281,6 +281,34 @@ TEST(EditCatSystems, AnIndexUsedTwiceOrOutOfRangeMakesANewSystem) {
     EXPECT_EQ(project.Session->Categories[2], project.Document.CatSystems[2]->GetRoot());
 }
 
+TEST(EditCatSystems, UsersIndexNamesAFlaggedSystemOfTheEditedListOrNone) {
+    // The project starts with "Users" (index 2) as its users system.
+    struct Case {
+        const char* Label;
+        std::vector<CatSysDescr> Systems;
+        int32_t Expected;
+    };
+    const Case cases[] = {
+        {"users system dropped", {Existing(0, "Projects"), Existing(1, "Activities")}, -1},
+        {"users flag taken off",
+         {Existing(0, "Projects"), Existing(1, "Activities"), Existing(2, "Users")},
+         -1},
+        {"flag moved to a kept system", {Existing(0, "Projects", true), Existing(1, "Work")}, 0},
+        {"flag on a new system", {Added("Team", true), Existing(0, "Projects")}, 0},
+        {"users system moved to the front", {Existing(2, "Users", true), Existing(0, "P")}, 0},
+    };
+    for (const Case& c : cases) {
+        ThreeSystems project;
+        project.Document.EditCatSystems(c.Systems);
+        const int32_t index = project.Document.GetUsersCatSysIndex();
+        EXPECT_EQ(index, c.Expected) << c.Label;
+        if (index >= 0) {
+            ASSERT_LT(index, static_cast<int32_t>(project.Document.CatSystems.size())) << c.Label;
+            EXPECT_EQ(project.Document.CatSystems[index]->Users, 1) << c.Label;
+        }
+    }
+}
+
 TEST(SafeToLeave, NeedsTheWrittenIndexAndNothingUnsaved) {
     TempFolder settings;
     HalvaneFile document;
