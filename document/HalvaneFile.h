@@ -151,9 +151,16 @@ public:
 
     // --- Session and category edits (each journalled, views notified) ---
 
-    // Takes ownership of a new session, records ADD_PERIOD and counts it.
+    // A session or task must name a live category in every system before it is journalled: a
+    // missing one would be stored as an id no open can follow. Throws Exception with the text
+    // that asks for a category in the first system without one.
+    void CheckCategoryRefs(const Booked& item) const;
+    // The same for moving a reference of `system` to `category`.
+    void CheckCategoryChoice(const CatSys* system, const Category* category) const;
+    // Takes ownership of a new session, records ADD_PERIOD and counts it. A session without a
+    // category in some system is refused (and freed) before anything changes.
     void AddSession(Period* session);
-    // A stopped session on the start categories.
+    // A stopped session on the start categories; refused while a system has none.
     void AddManualSession(TDateTime start, TDateTime stop);
     std::vector<Category*> GetStartCategories() const;
     // Stops a running session now.
@@ -227,7 +234,7 @@ public:
     // old place only; a task that no longer passes the filter leaves the list. No notification.
     void ResortTask(int index);
     // Takes ownership of a new task with its references set, records ADD_PLAN and lists it when
-    // it passes the filter (then the views are notified).
+    // it passes the filter (then the views are notified). Refused like AddSession.
     void AddTask(Plan* task);
     // Records PLAN_EDIT with the new state (and the finish time when it becomes done).
     void SetTaskState(Plan* task, int32_t state);

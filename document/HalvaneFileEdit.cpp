@@ -5,8 +5,48 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "document/VorMem.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+#include "services/core/Languages.h"
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void AskForCategoryIn(const CatSys* system) {
+    throw Exception(Format(AppLanguages.Text("catsystems.session.categorize"),
+                           {system ? system->GetName() : AnsiString()}));
+}
+
+} // namespace
+
+void HalvaneFile::CheckCategoryRefs(const Booked& item) const {
+    for (size_t i = 0; i < CatSystems.size(); ++i) {
+        const Category* reference = i < item.Categories.size() ? item.Categories[i] : nullptr;
+        if (!reference || reference->IsDeleted() || reference->GetCatSys() != CatSystems[i])
+            AskForCategoryIn(CatSystems[i]);
+    }
+    if (item.Categories.size() != CatSystems.size())
+        throw Exception("The item refers to " + IntToStr(item.Categories.size()) +
+                        " categories, but the project has " + IntToStr(CatSystems.size()) +
+                        " category systems.");
+}
+
+void HalvaneFile::CheckCategoryChoice(const CatSys* system, const Category* category) const {
+    if (!system || !category || category->IsDeleted() || category->GetCatSys() != system)
+        AskForCategoryIn(system);
+}
 
 void HalvaneFile::AddSession(Period* session) {
+    try {
+        CheckCategoryRefs(*session);
+    } catch (const Exception&) {
+        // Ours since the call: freed, and not left behind as the running session.
+        if (RunningSession == session)
+            SetRunningSession(nullptr);
+        std::unique_ptr<Period> refused(session);
+        throw;
+    }
     Sessions.push_back(session);
     session->WriteRecord(Pending);
     CountSession(session);
@@ -54,6 +94,7 @@ void HalvaneFile::EditSession(Period* session) {
 }
 
 void HalvaneFile::ReplaceSessionCategory(Period* session, CatSys* system, Category* category) {
+    CheckCategoryChoice(system, category);
     PeriodStates.push_back(session->Snapshot());
     UncountSession(session);
     session->ReplaceCategory(system, category);
@@ -62,7 +103,7 @@ void HalvaneFile::ReplaceSessionCategory(Period* session, CatSys* system, Catego
     VorMem record(EDIT_PERIOD);
     record.AddInt(session->Gid, REFGID);
     record.AddInt(system->Gid, SRCREFGID);
-    record.AddInt(category ? category->Gid : -1, DSTREFGID);
+    record.AddInt(category->Gid, DSTREFGID);
     Pending.AddRecord(record);
 }
 

@@ -140,6 +140,13 @@ private:
 };
 
 Category* Replayer::ReferenceAt(int32_t id, size_t index) {
+    if (id == -1) {
+        // Earlier builds stored a missing category as -1. The root stands for "nowhere in
+        // particular" in its system, so such a project opens with the item filed there.
+        if (index >= Doc.CatSystems.size() || !Doc.CatSystems[index]->GetRoot())
+            Damaged();
+        return Doc.CatSystems[index]->GetRoot();
+    }
     Category* category;
     if (auto known = ReferenceCache.find(id); known != ReferenceCache.end()) {
         category = known->second;
@@ -184,6 +191,8 @@ bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& eras
         if (!IsRefKind(fieldType))
             continue;
         int32_t id = field.GetRefGid();
+        if (id == -1 && fieldType == REFGID && (type == ADD_PERIOD || type == ADD_PLAN))
+            continue; // a missing category, filed at the root by the replay
         if (auto remapped = Doc.GidRemap.find(id); remapped != Doc.GidRemap.end()) {
             id = remapped->second;
             field.SetRefGid(id);

@@ -6,10 +6,12 @@
 #include "document/TaskOrder.h"
 #include "document/VorMem.h"
 #include "document/YesNoQuestion.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "services/core/Languages.h"
 
 #include <algorithm>
+#include <memory>
 
 void HalvaneFile::SortTasks() {
     if (VisibleTasks.empty())
@@ -42,6 +44,12 @@ void HalvaneFile::ResortTask(int index) {
 }
 
 void HalvaneFile::AddTask(Plan* task) {
+    try {
+        CheckCategoryRefs(*task);
+    } catch (const Exception&) {
+        std::unique_ptr<Plan> refused(task); // ours since the call
+        throw;
+    }
     task->RunningCount = static_cast<int32_t>(
         std::count_if(RunningSessions.begin(), RunningSessions.end(),
                       [task](const Period* session) { return task->Covers(*session); }));
@@ -98,12 +106,13 @@ void HalvaneFile::SetTaskPriority(Plan* task, int32_t priority) {
 }
 
 void HalvaneFile::ReplaceTaskCategory(Plan* task, CatSys* system, Category* category) {
+    CheckCategoryChoice(system, category);
     PlanStates.push_back(task->Snapshot());
     task->ReplaceCategory(system, category);
     VorMem record(PLAN_EDIT);
     record.AddInt(task->Gid, REFGID);
-    record.AddInt(system ? system->Gid : -1, SRCREFGID);
-    record.AddInt(category ? category->Gid : -1, DSTREFGID);
+    record.AddInt(system->Gid, SRCREFGID);
+    record.AddInt(category->Gid, DSTREFGID);
     Pending.AddRecord(record);
     Views.NotifyViews();
 }

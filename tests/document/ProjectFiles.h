@@ -45,7 +45,9 @@ inline void UseFileTexts() {
                                              "error.open=No exclusive open.\n"
                                              "error.shrinked=Shrunk.\n"
                                              "error.replaced=Replaced.\n"
-                                             "error.logical=Cannot merge.\n");
+                                             "error.logical=Cannot merge.\n"
+                                             "[catsystems]\n"
+                                             "session.categorize=Choose a category in %s first.\n");
     ASSERT_TRUE(AppLanguages.LoadLanguageFile(file.string()));
     AppLanguages.SelectLanguage("PF");
     loaded = true;

@@ -6,6 +6,7 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "document/VorMem.h"
+#include "platform/core/Exception.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 
@@ -120,11 +121,12 @@ TEST(AddManualSession, FilesTheSessionAtTheStartCategories) {
     EXPECT_EQ(edit.System(0)->GetRoot()->FinishedCount, 1);
     EXPECT_FALSE(edit.Document.RunningSessions.count(session));
 
-    // No user chosen: the session has no user and fails every filter until it gets one.
-    Period* unfiled = edit.Manual(At(6, 8), At(6, 9), edit.C, nullptr);
-    EXPECT_EQ(unfiled->Categories, (std::vector<Category*>{edit.C, nullptr}));
-    EXPECT_NE(edit.LastAction().find(Int(REFGID, -1)), std::string::npos);
-    EXPECT_FALSE(edit.Filters(unfiled));
+    // No user chosen: refused before anything is journalled, since the file could not name
+    // the missing user.
+    const int32_t pending = edit.Document.PendingSize();
+    EXPECT_THROW(edit.Manual(At(6, 8), At(6, 9), edit.C, nullptr), Exception);
+    EXPECT_EQ(edit.Document.PendingSize(), pending);
+    EXPECT_EQ(edit.Document.Sessions.back(), session);
     EXPECT_EQ(edit.C->FinishedCount, 1);
 }
 

@@ -236,11 +236,17 @@ private:
     }
 
     void AddManual() {
-        for (size_t s = 0; s < Doc().CatSystems.size(); ++s)
+        bool everySystemChosen = true;
+        for (size_t s = 0; s < Doc().CatSystems.size(); ++s) {
             Doc().CatSystems[s]->StartCategory = PickStart(s);
+            everySystemChosen = everySystemChosen && Doc().CatSystems[s]->StartCategory;
+        }
         // Within five weeks around now, up to two days long: across days, weeks and months.
         const TDateTime start = Now() + Uniform(-35 * 24, 2 * 24) / 24.0 + Uniform(0, 59) / 1440.0;
-        Doc().AddManualSession(start, start + Uniform(0, 48 * 60) / 1440.0);
+        const TDateTime stop = start + Uniform(0, 48 * 60) / 1440.0;
+        // As in the program, a session is added only once every system has a category chosen.
+        if (everySystemChosen)
+            Doc().AddManualSession(start, stop);
     }
 
     std::mt19937 Random;
