@@ -4,6 +4,7 @@
 #include "document/HalvaneFile.h"
 #include "document/Plan.h"
 #include "document/VorMem.h"
+#include "document/XmlProject.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "services/core/Block.h"
@@ -372,14 +373,14 @@ void Category::WriteRecordsWithAncestors(VorMem& store) const {
 void Category::WriteXmlOpening(Block& block) const {
     block.AppendLine("<category id=\"" + IntToStr(Gid) + "\">");
     block.AppendText("<name>");
-    block.AppendXmlEscaped(Name);
+    block.AppendText(XmlCharacterData(Name));
     block.AppendLine("</name>");
     const AnsiString length = LengthText();
     if (!length.empty())
         block.AppendLine("<length-minutes>" + length + "</length-minutes>");
     if (HasRelatedFile()) {
         block.AppendText("<related_file>");
-        block.AppendXmlEscaped(RelatedFile);
+        block.AppendText(XmlCharacterData(RelatedFile));
         block.AppendLine("</related_file>");
     }
 }

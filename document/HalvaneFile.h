@@ -276,9 +276,10 @@ public:
     // `treesOnly`, the sessions that pass the filter and every task (with the path to each
     // category outside the branches that they refer to, so the file imports again). When the
     // file cannot be written, shows "file.write.error.msg" through ShowMessageBox and returns
-    // false; an existing file then stays as it was.
+    // false; an existing file then stays as it was. A session or task with a time outside the
+    // calendar throws Exception naming it, and nothing is written.
     bool ExportXml(const AnsiString& path, bool treesOnly) const;
-    // The bytes ExportXml writes.
+    // The bytes ExportXml writes; throws as ExportXml does for a time outside the calendar.
     AnsiString ExportXmlText(bool treesOnly) const;
     // Replaces the whole content with that of an exchange file, without journal records and
     // without notifying the views; the document then has no file name. The file is read and

@@ -30,7 +30,7 @@ bool ExportsSession(const HalvaneFile& document, const Period* session) {
 void WriteCategoryOpening(const Category& category, Block& block) {
     block.AppendLine("<category id=\"" + IntToStr(category.Gid) + "\">");
     block.AppendText("<name>");
-    block.AppendXmlEscaped(category.GetName());
+    block.AppendText(XmlCharacterData(category.GetName()));
     block.AppendLine("</name>");
     // Only categories of the current branch have a length; the import reads the current
     // category back from it.
@@ -39,7 +39,7 @@ void WriteCategoryOpening(const Category& category, Block& block) {
         block.AppendLine("<length-minutes>" + length + "</length-minutes>");
     if (category.HasRelatedFile()) {
         block.AppendText("<related_file>");
-        block.AppendXmlEscaped(category.RelatedFile);
+        block.AppendText(XmlCharacterData(category.RelatedFile));
         block.AppendLine("</related_file>");
     }
 }
@@ -101,6 +101,16 @@ void WriteCategoryTree(const CatSys& system, const std::set<const Category*>& re
         WritePaths(*root, current, onPath, block);
     }
     block.AppendLine("</category_tree>");
+}
+
+// Only a damaged file holds a time outside the calendar, which has no text of the file's form:
+// the export stops there and names the item, so the user can find and mend it.
+template <class Item> void WriteItem(const Item& item, const char* messageKey, Block& block) {
+    try {
+        item.WriteXml(block);
+    } catch (const EConvertError&) {
+        throw Exception(Format(AppLanguages.Text(messageKey), {item.CategoriesText()}));
+    }
 }
 
 // --- Import ---
@@ -174,11 +184,11 @@ AnsiString HalvaneFile::ExportXmlText(bool treesOnly) const {
     if (!treesOnly) {
         block.AppendLine("<sessions>");
         for (const Period* session : sessions)
-            session->WriteXml(block);
+            WriteItem(*session, "file.export.badsession.msg", block);
         block.AppendLine("</sessions>");
         block.AppendLine("<tasks>");
         for (const Plan* task : Tasks)
-            task->WriteXml(block);
+            WriteItem(*task, "file.export.badtask.msg", block);
         block.AppendLine("</tasks>");
     }
     block.AppendLine("</zorvik>");

@@ -4,6 +4,7 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "document/VorMem.h"
+#include "document/XmlProject.h"
 #include "platform/core/Text.h"
 #include "services/core/Block.h"
 
@@ -99,7 +100,7 @@ void Plan::WriteXml(Block& block) const {
     block.AppendText("<task><state>");
     block.AppendText(State == PlanToDo ? "todo" : "done");
     block.AppendText("</state><priority>" + IntToStr(Priority) + "</priority><extra_text>");
-    block.AppendXmlEscaped(ExtraText);
+    block.AppendText(XmlCharacterData(ExtraText));
     block.AppendText("</extra_text>");
     if (State == PlanDone && Finish != 0) {
         block.AppendText("<finish_date>");

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+// U+FFFD, written for a character an XML file cannot hold.
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 // --- Encoding ---
 
@@ -373,4 +375,43 @@ XmlProject ReadXmlProject(const AnsiString& bytes) {
         throw Exception(ParseFailure(result, parsedText));
     const Locator at(parsedText);
     return ProjectReader(at).Read(document.document_element());
+}
+
+AnsiString XmlCharacterData(const AnsiString& text) {
+    const AnsiString utf8 = ToDisplayUtf8(text);
+    AnsiString out;
+    out.reserve(utf8.size() + utf8.size() / 8);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            // A raw one would come back as a line feed.
+            out += "&#13;";
+            break;
+        case '\t':
+        case '\n':
+            out += static_cast<char>(c);
+            break;
+        default:
+            if (c < 0x20) {
+                out += Replacement;
+            } else if (c == 0xEF && i + 2 < utf8.size() && utf8[i + 1] == '\xBF' &&
+                       (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
+                out += Replacement; // U+FFFE and U+FFFF are no characters of XML either
+                i += 2;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
 }

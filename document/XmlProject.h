@@ -64,3 +64,9 @@ constexpr int MaximumXmlCategoryDepth = 1000;
 // another tree than its place, and a session or task whose number of references is not the
 // number of category trees.
 XmlProject ReadXmlProject(const AnsiString& bytes);
+
+// A stored text as the exchange file's character data: UTF-8 (a text an older build stored in
+// Windows-1252 is converted as the display converts it), "&", "<" and ">" escaped, a carriage
+// return kept as a character reference, and the control characters XML cannot hold shown as
+// U+FFFD, so every XML reader accepts the file.
+AnsiString XmlCharacterData(const AnsiString& text);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -287,6 +288,93 @@ TEST(ExportXml, WritesTheFileAndReportsOneThatCannotBeWritten) {
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
         << "only the language file and the first export are left";
+}
+
+TEST(ExportXml, StoredTextsBecomeCharacterDataEveryXmlReaderAccepts) {
+    struct Case {
+        const char* Label;
+        std::string Stored;
+        std::string Written;
+    };
+    const Case cases[] = {
+        {"UTF-8 escaped", "Zo\xC3\xAB & <b>", "Zo\xC3\xAB &amp; &lt;b&gt;"},
+        {"Windows-1252 of an older build converted as shown", "Caf\xE9 \x93q\x94",
+         "Caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
+        {"carriage return kept as a reference", "a\r\nb", "a&#13;\nb"},
+        {"tab and line feed as they are", "a\tb\nc", "a\tb\nc"},
+        {"other control characters replaced",
+         "a\x01"
+         "b\x1F",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"non-characters replaced", "a\xEF\xBF\xBE\xEF\xBF\xBF", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlCharacterData(c.Stored), c.Written) << c.Label;
+
+    // Names, related files and task texts of the export all go that way, so the whole file is
+    // UTF-8 as it declares and imports with the texts the lists show.
+    SampleProject project;
+    project.Acme->Name = "Caf\xE9";
+    project.Build->RelatedFile = "/plans/r\xE9sum\xE9.txt";
+    project.Open->ExtraText = "line one\r\nline\x02two";
+    const std::string file = project.Doc.ExportXmlText(false);
+    EXPECT_TRUE(IsValidUtf8(file));
+    EXPECT_EQ(std::count_if(file.begin(), file.end(),
+                            [](char c) { return c >= 0 && c < 0x20 && c != '\r' && c != '\n'; }),
+              0);
+    HalvaneFile imported;
+    imported.ImportXmlText(file);
+    std::vector<std::string> names;
+    for (const Category* child : imported.CatSystems[0]->GetRoot()->Children())
+        names.push_back(child->GetName());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Caf\xC3\xA9"), names.end());
+    std::vector<std::string> texts;
+    for (const Plan* task : imported.Tasks)
+        texts.push_back(task->ExtraText);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "line one\r\nline\xEF\xBF\xBDtwo"),
+              texts.end());
+}
+
+TEST(ExportXml, AnItemWithATimeOutsideTheCalendarStopsTheExportAndIsNamed) {
+    TempFolder folder;
+    const fs::path language = folder.Write("XT.lng", "[meta]\nLanguageAbbreviation=XT\n[file]\n"
+                                                     "export.badsession.msg=Bad session on %s.\n"
+                                                     "export.badtask.msg=Bad task %s.\n");
+    ASSERT_TRUE(AppLanguages.LoadLanguageFile(language.string())) << AppLanguages.LastError();
+    AppLanguages.SelectLanguage("XT");
+    struct Case {
+        const char* Label;
+        std::function<void(SampleProject&)> Damage;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"start 2.9e9 days on", [](SampleProject& p) { p.Worked->Start = 2.9e9; },
+         "Bad session on Design, Ann."},
+        {"stop before the year 1", [](SampleProject& p) { p.Worked->StopTime = -1e9; },
+         "Bad session on Design, Ann."},
+        {"start not a number", [](SampleProject& p) { p.Worked->Start = std::nan(""); },
+         "Bad session on Design, Ann."},
+        {"task due far on", [](SampleProject& p) { p.Open->Due = 2.9e9; },
+         "Bad task Call Zo\xC3\xAB, Beta, Bob."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        SampleProject project;
+        // Every session passes: the date filter shows all days.
+        project.Doc.ResetFilter();
+        project.Doc.fullCalc();
+        c.Damage(project);
+        try {
+            project.Doc.ExportXmlText(false);
+            ADD_FAILURE() << "exported";
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, c.Message);
+        }
+        const fs::path target = folder / "export.xml";
+        EXPECT_THROW(project.Doc.ExportXml(target.string(), false), Exception);
+        EXPECT_FALSE(fs::exists(target)) << "nothing is written";
+    }
 }
 
 // --- The import ---
