@@ -255,7 +255,8 @@ public:
     // save's merge put back and then kept pending, have no undo snapshots: whoever leaves such
     // records pending calls SetUndoMark after them, so they are never offered for undo.
     bool CanUndo() const;
-    // Asks, then takes back the last pending action, recalculates and notifies the views.
+    // Asks, then takes back the last pending action, recalculates and notifies the views. A
+    // crash backup on disk then no longer holds the action taken back.
     void UndoLast();
     // Reverses every pending action, last first, erasing none: the save's merge lays the own
     // actions aside this way and replays them afterwards. Needs no undo snapshot: edits that
@@ -400,6 +401,8 @@ private:
     void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);
 
 private:
+    // After an undo: the crash backup is rewritten with the records still pending, or removed.
+    void ForgetUndoneInBackup();
     // Keeps UsersCatSysIndex in step with the users flag of the system at `index`.
     void NoteCatSysUsers(int32_t index, bool users);
 

@@ -85,11 +85,28 @@ void HalvaneFile::UndoLast() {
     int32_t count = 1;
     uint32_t erased = 0;
     UndoRecord(root, count, erased);
-    // The crash backup on disk still holds the action just taken back: it is stale until the
-    // store is written again.
-    Pending.SetBase(Pending.Base());
+    ForgetUndoneInBackup();
     fullCalc();
     Views.NotifyViews();
+}
+
+void HalvaneFile::ForgetUndoneInBackup() {
+    const AnsiString project = Pending.FileName();
+    if (Active->BackupFileOf(project).empty()) {
+        // Only in memory: nothing on disk can bring the action back.
+        Pending.SetBase(Pending.Base()); // the saved flag no longer holds
+        return;
+    }
+    // A crash backup written before the undo still holds the action taken back; the next
+    // start would offer it again. It is rewritten with what is still pending (or removed when
+    // nothing is), and removed when that write fails.
+    try {
+        Pending.Save();
+    } catch (const Exception&) {
+        // Judged by the saved flag below.
+    }
+    if (!Pending.IsEmpty() && !Pending.IsSaved())
+        Active->RemoveBackup(project);
 }
 
 void HalvaneFile::UndoAllPending(VorMemWalker& root) {

@@ -9,9 +9,11 @@
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "tests/document/CountingView.h"
 #include "tests/document/DocumentDump.h"
 #include "tests/document/JournalBytes.h"
+#include "tests/document/ProjectFiles.h"
 #include "tests/document/QuestionQueue.h"
 #include "tests/document/TestLanguage.h"
 #include "tests/support/FrozenClock.h"
@@ -497,7 +499,7 @@ TEST(Undo, PassesOverACategorySystemRecordAtTheEnd) {
               std::vector<std::string>{Action(ADD_CATSYS, {Int(NEWGID, 12345)})});
 }
 
-TEST(Undo, UndoingAStopRecordsTheRunningSessionAgainAndTheBackupAsStale) {
+TEST(Undo, UndoingAStopRecordsTheRunningSessionAgainAndDropsTheBackup) {
     TempFolder settings;
     Sample s;
     QuestionQueue questions;
@@ -520,8 +522,59 @@ TEST(Undo, UndoingAStopRecordsTheRunningSessionAgainAndTheBackupAsStale) {
     EXPECT_EQ(document.GetRunningSession(), s.Running);
     EXPECT_EQ(document.RunningSessions.count(s.Running), 1u);
     EXPECT_EQ(document.Active->RunningSessionOf(project), s.Running->Gid);
-    EXPECT_FALSE(document.Pending.IsSaved())
-        << "the crash backup still holds the stop that was undone";
+    EXPECT_EQ(document.Active->BackupFileOf(project), "")
+        << "the crash backup held only the stop that was undone";
+}
+
+// A save that found the file busy left the actions in the crash backup; after undo and a crash,
+// the next start must not offer what was undone.
+TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
+    struct Case {
+        const char* Label;
+        int Added;
+        int Undone;
+    };
+    const Case cases[] = {
+        {"the only action undone", 1, 1},
+        {"the last of two undone", 2, 1},
+        {"both undone one by one", 2, 2},
+    };
+    UseTestLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        projectfiles::Workspace space;
+        QuestionQueue questions;
+        const std::string file = space.File("p.ppe");
+        {
+            auto document = space.Document();
+            projectfiles::MakeProject(*document);
+            document->SaveAs(file);
+            for (int i = 0; i < c.Added; ++i)
+                projectfiles::AddTask(*document,
+                                      {projectfiles::Find(*document, "Acme"),
+                                       projectfiles::Find(*document, "Ann", 1)},
+                                      "task " + std::to_string(i));
+            {
+                // Another copy is writing the file.
+                File holder(file, FileAccess::ReadWrite, FileShare::None,
+                            FileCreation::OpenExisting);
+                EXPECT_THROW(document->Save(file), Exception);
+            }
+            ASSERT_TRUE(document->Pending.IsSaved()) << "the tasks wait in the crash backup";
+            for (int i = 0; i < c.Undone; ++i)
+                document->UndoLast();
+            // The program crashes here: the document goes without saving or leaving.
+        }
+        auto next = space.Document();
+        next->Open(file);
+        std::vector<std::string> texts;
+        for (const Plan* task : next->Tasks)
+            texts.push_back(task->ExtraText);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.Added - c.Undone; ++i)
+            expected.push_back("task " + std::to_string(i));
+        EXPECT_EQ(texts, expected);
+    }
 }
 
 TEST(Undo, UndoingTheStopOfAnotherRunningSessionKeepsTheRunningOne) {
