@@ -2,6 +2,8 @@
 
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
@@ -13,6 +15,23 @@
 #include <QPushButton>
 
 #include <algorithm>
+
+namespace {
+
+// Only a damaged file holds a time outside the calendar. The pickers cannot show one, so the
+// dialog offers the session's other time (or now) in its place: the session can then be set
+// right here instead of failing to open.
+bool InCalendar(TDateTime value) {
+    try {
+        int year, month, day;
+        DecodeDate(value, year, month, day);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+} // namespace
 
 TEditSessionForm::TEditSessionForm(QWidget* owner, Period* session, HalvaneFile* document)
     : TSessionForm(owner, document), Session(session) {
@@ -45,8 +64,11 @@ TEditSessionForm::TEditSessionForm(QWidget* owner, Period* session, HalvaneFile*
     EditB->setText(ToQt(AppLanguages.Text("session.EditSet")));
     StopB->setText(ToQt(AppLanguages.Text("session.Stop")));
 
-    SetFrom(Session->Start);
-    SetTo(Session->GetStopTime());
+    const TDateTime start = Session->Start;
+    const TDateTime stop = Session->GetStopTime();
+    const TDateTime shownStart = InCalendar(start) ? start : InCalendar(stop) ? stop : Now();
+    SetFrom(shownStart);
+    SetTo(InCalendar(stop) ? stop : shownStart);
     if (!Session->Stopped)
         ShowRunningMode();
     ShowCategoryPath(Session->Categories, InfoL);

@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,47 @@ TEST(EditSessionDialog, ChangesBothTimesOfAFinishedSessionOrRefusesAStopBeforeTh
               std::vector<std::string>{
                   Action(EDIT_PERIOD, {Int(REFGID, session->Gid), Time(PERIOD_START, At(6, 7)),
                                        Time(PERIOD_STOP, At(6, 7))})});
+}
+
+// A damaged file can give a session a time outside the calendar: the dialog still opens, shows
+// the session's other time (or now) in its place, and sets the session right.
+TEST(EditSessionDialog, ASessionWithATimeOutsideTheCalendarOpensAndIsSetRight) {
+    const double nan = std::nan("");
+    const struct {
+        const char* Label;
+        TDateTime Start;
+        TDateTime Stop; // 0: running
+        TDateTime ShownFrom;
+        TDateTime ShownTo;
+    } cases[] = {
+        {"start 2.9e9 days on", 2.9e9, At(6, 9), At(6, 9), At(6, 9)},
+        {"stop before the year 1", At(6, 8), -1e9, At(6, 8), At(6, 8)},
+        {"neither time a number", nan, nan, At(6, 10), At(6, 10)},
+        {"running since 2.9e9 days on", 2.9e9, 0, At(6, 10), At(6, 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Recording project;
+        Period* session =
+            c.Stop == 0 ? project.Running(At(6, 9)) : project.Finished(At(6, 8), At(6, 9));
+        session->Start = c.Start;
+        if (c.Stop != 0)
+            session->StopTime = c.Stop;
+        std::unique_ptr<TEditSessionForm> form;
+        ASSERT_NO_THROW(
+            form = std::make_unique<TEditSessionForm>(nullptr, session, &project.Document));
+        EXPECT_EQ(form->GetFrom(), c.ShownFrom);
+        EXPECT_EQ(form->GetTo(), c.ShownTo);
+
+        UserSets(form->FromTime, At(6, 7));
+        form->EditBClick();
+        EXPECT_EQ(form->result(), 1);
+        EXPECT_EQ(session->Start, At(6, 7));
+        if (c.Stop != 0)
+            EXPECT_EQ(session->StopTime, c.ShownTo);
+        else
+            EXPECT_FALSE(session->Stopped);
+    }
 }
 
 TEST(EditSessionDialog, ARunningSessionOffersOnlyItsStartAndKeepsRunning) {

@@ -313,6 +313,36 @@ TEST(SessionDelete, AskedFirstAndOnlyYesDeletes) {
     EXPECT_TRUE(view.Main.Calls.empty());
 }
 
+// A start far outside the calendar (a bit flipped in the file) must not hide the session: the
+// user finds it here, opens it to set its times right, or deletes it.
+TEST(SessionDelete, ASessionWithAStartOutsideTheCalendarIsListedOpenedAndDeleted) {
+    GuiAnswers answers;
+    AdminView view;
+    view.FillAcme();
+    view.Earlier->Start = 2.9e9;
+    view.Document.fullCalc();
+    view.Document.RecalcTimeSpendings();
+    view.Document.ResetJournal();
+    SessionCtrl& list = view.Ctrl();
+    int row = -1;
+    for (int r = 0; r < list.GetCount(); ++r)
+        if (list.SessionAt(r) == view.Earlier)
+            row = r;
+    ASSERT_NE(-1, row) << "the session is listed";
+    RecordingCanvas canvas(list.ClientWidth(), list.ClientHeight());
+    list.PaintTo(canvas);
+    EXPECT_NE(nullptr, canvas.FindText(view.Earlier->TimeSpanText()));
+
+    list.Selected = row;
+    KeyTo(list, Qt::Key_Return);
+    EXPECT_EQ(std::vector<Kind>{Kind::EditSession}, CallKinds(view.Main));
+
+    answers.Box(IDYES);
+    KeyTo(list, Qt::Key_Delete);
+    EXPECT_TRUE(view.Earlier->IsDeleted());
+    EXPECT_EQ(std::vector<uint32_t>{DELVOR}, PendingTypes(view.Document));
+}
+
 TEST(SessionDelete, TheRunningSessionIsStoppedThroughTheMainWindowFirst) {
     GuiAnswers answers;
     AdminView view;
