@@ -70,6 +70,10 @@ int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& progr
         auto window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{programFolder, parameters});
         window->show();
         QApplication::exec();
+        // The window stores its state while the document still holds the project; the
+        // project's objects then end with the process instead of being freed one by one.
+        window->SaveStateOnExit();
+        window->Document.AbandonContentAtExit();
     } catch (const std::exception& failure) {
         ShowFailure(failure);
     }

@@ -20,6 +20,8 @@ class Booked : public GidObj {
 public:
     // Registers a fresh id; no categories yet.
     explicit Booked(HalvaneFile* document);
+    // Unregistered (id -1) until replay gives it the recorded id.
+    Booked(HalvaneFile* document, RecordedGidFollows) : Document(document) {}
     // Leaves the registry and every list of the document.
     ~Booked() override;
 

@@ -14,6 +14,8 @@ class VorMem;
 class CatSys : public GidObj {
 public:
     explicit CatSys(HalvaneFile* document);
+    // Unregistered (id -1) until replay gives it the recorded id.
+    CatSys(HalvaneFile* document, RecordedGidFollows) : Document(document) {}
     // Removes the id from the registry and deletes the whole tree.
     ~CatSys() override;
 

@@ -35,6 +35,9 @@ enum CategoryMoveRefusal : int {
 class Category : public GidObj {
 public:
     Category(HalvaneFile* document, CatSys* system);
+    // Unregistered (id -1) until replay gives it the recorded id.
+    Category(HalvaneFile* document, CatSys* system, RecordedGidFollows)
+        : Document(document), System(system) {}
     // Removes the id from the registry and deletes the children first.
     ~Category() override;
 

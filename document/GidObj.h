@@ -3,6 +3,10 @@
 // tasks. The owning document hands out the id (HalvaneFile::RegisterGid) and keeps the registry.
 #include <cstdint>
 
+// Passed to the constructors of the objects that replay makes from their creating records: such
+// an object draws no id, since it takes the id its record carries at once.
+struct RecordedGidFollows {};
+
 class GidObj {
 public:
     GidObj() = default;

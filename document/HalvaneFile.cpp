@@ -59,6 +59,42 @@ void HalvaneFile::Clear() {
     UndoMark = 0;
 }
 
+void HalvaneFile::AbandonContentAtExit() {
+    // Kept reachable, so that a leak checker does not count what the process gives back whole.
+    struct Abandoned {
+        std::vector<std::vector<Period*>> Sessions;
+        std::vector<std::vector<Plan*>> Tasks;
+        std::vector<std::vector<Cost*>> Costs;
+        std::vector<std::vector<CatSys*>> CatSystems;
+        std::vector<std::set<GidObj*>> DeletedObjects;
+        std::vector<std::deque<ResourceMap*>> Resources;
+    };
+    static auto* abandoned = new Abandoned;
+    Gids.clear();
+    UsedResources.clear();
+    FilteredSessions.clear();
+    VisibleTasks.clear();
+    RunningSessions.clear();
+    RunningSession = nullptr;
+    SelectionHistory.clear();
+    TrayCategories.clear();
+    SessionsByCategory.clear();
+    TasksByCategory.clear();
+    abandoned->Sessions.push_back(std::move(Sessions));
+    abandoned->Tasks.push_back(std::move(Tasks));
+    abandoned->Costs.push_back(std::move(Costs));
+    abandoned->CatSystems.push_back(std::move(CatSystems));
+    abandoned->DeletedObjects.push_back(std::move(DeletedObjects));
+    abandoned->Resources.push_back(std::move(Resources));
+    Sessions.clear();
+    Tasks.clear();
+    Costs.clear();
+    CatSystems.clear();
+    DeletedObjects.clear();
+    Resources.clear();
+    Clear();
+}
+
 void HalvaneFile::ResetFile() {
     FileName.clear();
     FileSize = 0;
@@ -291,10 +327,8 @@ void HalvaneFile::RemoveSessionFromLists(Period* session, bool destroy) {
     Sessions.erase(Sessions.begin() + index);
     if (destroy) {
         // A destroyed session must not stay behind in the derived lists the views walk.
-        if (auto found = std::find(FilteredSessions.begin(), FilteredSessions.end(), session);
-            found != FilteredSessions.end())
-            FilteredSessions.erase(found);
-        std::erase(UsedResources, static_cast<UsedResource*>(session));
+        FilteredSessions.Remove(session);
+        UsedResources.Remove(session);
         delete session;
     }
 }

@@ -9,9 +9,12 @@
 #include "document/CatSysDescr.h"
 #include "document/Category.h"
 #include "document/Doc.h"
+#include "document/GidTable.h"
 #include "document/Period.h"
+#include "document/PlacedList.h"
 #include "document/Plan.h"
 #include "document/SavingVorMem.h"
+#include "document/UsedResource.h"
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
 
@@ -28,7 +31,6 @@ class CatSys;
 class Cost;
 class GidObj;
 class ResourceMap;
-class UsedResource;
 class VorMem;
 class VorMemWalker;
 
@@ -48,6 +50,10 @@ public:
 
     // Empties the document; notifies no view.
     void Clear();
+    // For the end of the process only: the model objects are let go without being freed one by
+    // one (a large project would take a noticeable moment), and the document is left empty as
+    // after Clear. The folder lock, the files and the views are left to the destructor.
+    void AbandonContentAtExit();
     // Forgets the project file; the pending records stay.
     void ResetFile();
     // Purges deleted objects and empties the pending store; the marks go back to 0.
@@ -302,8 +308,8 @@ public:
     std::vector<CatSys*> CatSystems;    // owned, each with its tree
     // Deleted objects kept alive for undo; owned until the next purge.
     std::set<GidObj*> DeletedObjects;
-    std::deque<Period*> FilteredSessions;
-    std::deque<UsedResource*> UsedResources;
+    PlacedList<Period, &Period::FilteredPlace> FilteredSessions;
+    PlacedList<UsedResource, &UsedResource::RowPlace> UsedResources;
     std::set<Period*> RunningSessions;
     PlanList VisibleTasks;
     std::vector<treesel> SelectionHistory;
@@ -327,7 +333,7 @@ public:
     std::map<Category*, std::vector<Plan*>> TasksByCategory;
     // Unordered: a large project registers a million random ids, and nothing walks them in
     // order but the rare gap search of createGid, which sorts them itself.
-    std::unordered_map<int32_t, GidObj*> Gids;
+    GidTable Gids;
     std::map<int32_t, int32_t> GidRemap;
     std::set<int32_t> DeletedGids;
     std::set<int32_t> AdoptedGids;

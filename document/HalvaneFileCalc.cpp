@@ -62,13 +62,8 @@ void HalvaneFile::UncountSession(Period* session) {
     EditedWasRunning = session == RunningSession;
     // The lists lose the session whatever the tests say now: a start category or a day range
     // changed without a recalculation must not leave a pointer to a session about to go.
-    if (auto found = std::find(UsedResources.begin(), UsedResources.end(),
-                               static_cast<UsedResource*>(session));
-        found != UsedResources.end())
-        UsedResources.erase(found);
-    if (auto found = std::find(FilteredSessions.begin(), FilteredSessions.end(), session);
-        found != FilteredSessions.end())
-        FilteredSessions.erase(found);
+    UsedResources.Remove(session);
+    FilteredSessions.Remove(session);
     if (session->Stopped && PassesFilterAt(session, now)) {
         const TDateTime length = FinishedLength(session);
         for (Category* category : session->Categories)

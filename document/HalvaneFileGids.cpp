@@ -53,10 +53,7 @@ int32_t HalvaneFile::createGid() {
     static PfTimer Timer("createGid", &AppLogger);
     Lifetime timing(&Timer);
     // The draws keep colliding: take the first number of a gap, or the one after the largest id.
-    std::vector<int32_t> taken;
-    taken.reserve(Gids.size());
-    for (const auto& entry : Gids)
-        taken.push_back(entry.first);
+    std::vector<int32_t> taken = Gids.Ids();
     std::sort(taken.begin(), taken.end());
     int32_t previous = -1;
     for (const int32_t id : taken) {
@@ -98,15 +95,12 @@ void HalvaneFile::AssignGid(GidObj* object, int32_t id) {
 void HalvaneFile::RemoveGid(int32_t id) {
     if (id == -1)
         return;
-    auto found = Gids.find(id);
-    if (found == Gids.end())
+    if (!Gids.erase(id))
         throw Exception("Removing unknown gid " + IntToStr(id));
-    Gids.erase(found);
 }
 
 GidObj* HalvaneFile::FindGid(int32_t id) const {
-    auto found = Gids.find(id);
-    return found == Gids.end() ? nullptr : found->second;
+    return Gids.find(id);
 }
 
 GidObj* HalvaneFile::GetGid(int32_t id) const {
@@ -179,7 +173,6 @@ void HalvaneFile::PurgeDeleted() {
 }
 
 void HalvaneFile::ForgetGid(GidObj* object) noexcept {
-    auto found = Gids.find(object->Gid);
-    if (found != Gids.end() && found->second == object)
-        Gids.erase(found);
+    if (Gids.find(object->Gid) == object)
+        Gids.erase(object->Gid);
 }

@@ -52,7 +52,8 @@ CatSys* SystemNamed(const HalvaneFile& document, int32_t id, bool categoryAllowe
 }
 
 // Gives a newly made object the id its record carries. When no merge follows the replay, the
-// id only has to be free: the merge sets would be emptied unread.
+// object was made without a drawn id and the recorded one only has to be free: the merge sets
+// would be emptied unread.
 void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field, bool feedsMerge) {
     const int32_t id = field.GetNewGid();
     if (feedsMerge || document.Merging) {
@@ -61,24 +62,9 @@ void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field, 
         document.AdoptGid(id, object, field);
         return;
     }
-    // The entry the constructor made under a drawn id moves to the recorded one, so a large file
-    // does not allocate and free an entry for every object it makes.
-    auto entry = document.Gids.extract(object->Gid);
-    if (entry.empty())
-        document.RemoveGid(object->Gid); // an id the registry does not hold throws
-    object->Gid = id;
-    if (id == -1)
-        Damaged();
-    bool added;
-    if (entry.empty()) {
-        added = document.Gids.emplace(id, object).second;
-    } else {
-        entry.key() = id;
-        entry.mapped() = object;
-        added = document.Gids.insert(std::move(entry)).inserted;
-    }
-    if (!added)
+    if (id == -1 || !document.Gids.insert(id, object))
         Damaged(); // the file creates two objects under one id
+    object->Gid = id;
 }
 
 // Anything that would be left pointing into the system's tree if its root were replaced.
@@ -127,6 +113,12 @@ private:
     void Task(VorMemWalker& walker, bool adding);
 
     void DeleteSession(Period* session);
+    // A new object for a creating record. Unless a merge follows, it draws no id of its own.
+    template <class Kind, class... Details> std::unique_ptr<Kind> Make(Details... details) {
+        if (FeedsMerge || Doc.Merging)
+            return std::make_unique<Kind>(&Doc, details...);
+        return std::make_unique<Kind>(&Doc, details..., RecordedGidFollows{});
+    }
     // The category reference at position `index` of a new session or task: a live category of
     // the system at that position.
     Category* ReferenceAt(int32_t id, size_t index);
@@ -175,8 +167,8 @@ void Replayer::DropDeletedSessions() {
         return std::binary_search(DeletedSessions.begin(), DeletedSessions.end(), session);
     };
     std::erase_if(Doc.Sessions, dead);
-    std::erase_if(Doc.FilteredSessions, dead);
-    std::erase_if(Doc.UsedResources, [&](UsedResource* row) {
+    Doc.FilteredSessions.RemoveIf(dead);
+    Doc.UsedResources.RemoveIf([&](UsedResource* row) {
         auto* session = dynamic_cast<Period*>(row);
         return session && dead(session);
     });
@@ -290,7 +282,7 @@ void Replayer::AddCatSys(VorMemWalker& walker) {
     for (GidObj* object : Doc.DeletedObjects)
         if (dynamic_cast<Booked*>(object))
             Damaged();
-    auto system = std::make_unique<CatSys>(&Doc);
+    auto system = Make<CatSys>();
     bool named = false;
     for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
         const uint32_t fieldType = field.Type();
@@ -324,7 +316,7 @@ void Replayer::AddCat(VorMemWalker& walker) {
         if (fieldType == NEWGID) {
             if (category)
                 Damaged();
-            category = std::make_unique<Category>(&Doc, nullptr);
+            category = Make<Category>(static_cast<CatSys*>(nullptr));
             TakeRecordedId(Doc, category.get(), field, FeedsMerge);
             continue;
         }
@@ -377,7 +369,8 @@ void Replayer::AddPeriod(VorMemWalker& walker) {
         if (fieldType == NEWGID) {
             if (session)
                 Damaged();
-            session = std::make_unique<Period>(&Doc);
+            session = Make<Period>();
+            session->Categories.reserve(Doc.CatSystems.size());
             TakeRecordedId(Doc, session.get(), field, FeedsMerge);
             continue;
         }
@@ -558,7 +551,8 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
         if (fieldType == NEWGID) {
             if (!adding || made)
                 Damaged();
-            made = std::make_unique<Plan>(&Doc);
+            made = Make<Plan>();
+            made->Categories.reserve(Doc.CatSystems.size());
             TakeRecordedId(Doc, made.get(), field, FeedsMerge);
             task = made.get();
             continue;

@@ -28,7 +28,7 @@ void HalvaneFile::CalcTimeSpendingsAt(TDateTime now) {
     for (Cost* cost : Costs)
         if (InSelection(cost))
             AddSpending(cost, cost, 0, cost->Amount);
-    std::stable_sort(UsedResources.begin(), UsedResources.end(), UsedResourceOrder);
+    UsedResources.StableSort(UsedResourceOrder);
     SpendingViews.NotifyViews();
 }
 

@@ -17,6 +17,7 @@ class Period : public Booked, public UsedResource {
 public:
     // Running, with start and stop 0.
     explicit Period(HalvaneFile* document) : Booked(document) {}
+    Period(HalvaneFile* document, RecordedGidFollows recorded) : Booked(document, recorded) {}
 
     // Sets the stop time and marks the session stopped; no record.
     void Stop(TDateTime stop);
@@ -51,6 +52,8 @@ public:
 
     TDateTime StopTime = 0;
     bool Stopped = false;
+    // The session's place in the document's filtered sessions (PlacedList).
+    uint32_t FilteredPlace = 0;
     TDateTime Start = 0;
 };
 

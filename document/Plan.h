@@ -27,6 +27,8 @@ class Plan : public Booked {
 public:
     // To do, priority 4, added now, no due date.
     explicit Plan(HalvaneFile* document) : Booked(document), AddTime(Now()) {}
+    Plan(HalvaneFile* document, RecordedGidFollows recorded)
+        : Booked(document, recorded), AddTime(Now()) {}
 
     // A snapshot, the text and a PLAN_EDIT record, also for an unchanged text.
     void SetExtraText(const AnsiString& text);

@@ -1,5 +1,6 @@
 // The document core: what a new, cleared or edited document holds, its journal marks, and the
 // change of category systems.
+#include "document/ActiveVMem.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
@@ -169,6 +170,33 @@ TEST(DocumentClear, EmptiesContentRegistryAndJournal) {
     EXPECT_EQ(document.GetRunningSession(), nullptr);
     // Expanded rows are a setting of the window, not content.
     EXPECT_EQ(document.ExpandedGids.size(), 1u);
+}
+
+TEST(DocumentAbandonAtExit, LeavesAnEmptyDocumentThatStillReleasesTheFolderLock) {
+    TempFolder settings;
+    const std::string folder = settings.Path().string() + "/";
+    {
+        HalvaneFile document;
+        document.OpenActiveFolder(folder);
+        CatSys* system = document.NewCatSys("Projects", false);
+        Category* child = system->GetRoot()->CreateChild("Design");
+        AddSession(document, {child});
+        AddSession(document, {child});
+        AddTask(document, {child});
+        document.DeleteSession(document.Sessions[0]); // kept for undo
+        document.fullCalc();
+
+        document.AbandonContentAtExit();
+        EXPECT_TRUE(document.Sessions.empty() && document.Tasks.empty() &&
+                    document.CatSystems.empty() && document.DeletedObjects.empty());
+        EXPECT_TRUE(document.FilteredSessions.empty() && document.VisibleTasks.empty());
+        EXPECT_TRUE(document.Gids.empty());
+        EXPECT_EQ(document.GetRunningSession(), nullptr);
+        EXPECT_EQ(document.NewCatSys("Again", false)->GetRoot()->GetName(), "Again");
+    }
+    ActiveVMem next;
+    next.Open(folder);
+    EXPECT_TRUE(next.IsOwner()) << "the lock went with the document";
 }
 
 TEST(DocumentConstruction, FiltersTheLastSevenDaysButNoDayRangeYet) {

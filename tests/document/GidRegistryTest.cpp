@@ -1,10 +1,15 @@
 // The document's id registry: fresh ids, adoption of recorded ids and the merge bookkeeping.
+#include "document/CatSys.h"
+#include "document/Category.h"
 #include "document/GidObj.h"
 #include "document/HalvaneFile.h"
+#include "document/Period.h"
+#include "document/Plan.h"
 #include "document/VorMemWalker.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Random.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -376,4 +381,41 @@ TEST(GidSeeding, TwoCopiesStartedTogetherDrawDifferentIds) {
     ASSERT_EQ(second.WaitForExit(), 0);
     ASSERT_FALSE(first.Output().empty());
     EXPECT_NE(first.Output(), second.Output());
+}
+
+TEST_F(GidRegistry, OpeningAProjectTakesTheRecordedIdsWithoutDrawing) {
+    HalvaneFile::SetGidDraw(nullptr);
+    TempFolder folder;
+    const std::string path = (folder.Path() / "project.ppe").string();
+    std::vector<int32_t> ids;
+    {
+        HalvaneFile source;
+        CatSys* system = source.NewCatSys("Work", false);
+        Category* design = system->GetRoot()->AddSubcategory("Design");
+        auto* session = new Period(&source);
+        session->Categories = {design};
+        session->Start = 45000;
+        session->Stop(45000.5);
+        source.AddSession(session);
+        auto* task = new Plan(&source);
+        task->Categories = {design};
+        source.AddTask(task);
+        source.SaveAs(path);
+        ids = {system->Gid, system->GetRoot()->Gid, design->Gid, session->Gid, task->Gid};
+    }
+    static int draws = 0;
+    HalvaneFile::SetGidDraw([] {
+        ++draws;
+        return int32_t(2);
+    });
+    HalvaneFile opened;
+    opened.Open(path);
+    EXPECT_EQ(draws, 0) << "a replayed object draws no id";
+    EXPECT_EQ(opened.Gids.size(), ids.size());
+    for (const int32_t id : ids)
+        EXPECT_NE(opened.FindGid(id), nullptr) << id;
+    // A new object still draws.
+    opened.RegisterGid(&Holder);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(Holder.Gid, 1);
 }
