@@ -10,21 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
 std::string ProjectOf(int sessions) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("zorvik-bench-" + std::to_string(sessions) + ".ppe");
-    if (!std::filesystem::exists(path)) {
-        const std::string bytes = projectgen::Generator(1).Project(sessions);
-        std::ofstream(path, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    return path.string();
+    return projectgen::ProjectFile(sessions);
 }
 
 void BM_OpenAndRecalculate(benchmark::State& state) {

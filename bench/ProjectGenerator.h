@@ -7,6 +7,8 @@
 #include "platform/core/AnsiString.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,5 +111,20 @@ private:
     uint32_t Counter = 0;
     std::vector<std::vector<int32_t>> Leaves;
 };
+
+// The generated project of `sessions` sessions (seed 1) in the temporary folder, written on first
+// use and kept for later runs.
+inline std::string ProjectFile(int sessions) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zorvik-bench-" + std::to_string(sessions) + ".ppe");
+    if (!std::filesystem::exists(path)) {
+        const std::string bytes = Generator(1).Project(sessions);
+        const auto partial = path.string() + ".part";
+        std::ofstream(partial, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::filesystem::rename(partial, path);
+    }
+    return path.string();
+}
 
 } // namespace projectgen
