@@ -14,6 +14,12 @@
 
 #include <algorithm>
 
+namespace {
+// Backgrounds of search hits: the current one light green, the others white.
+const QColor CurrentHitColor(208, 255, 208);
+const QColor OtherHitColor(255, 255, 255);
+} // namespace
+
 LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
     MarkupColors::Text = ColorToQColor(clWindowText);
     MarkupColors::Background = ColorToQColor(clWindow);
@@ -63,8 +69,6 @@ void LxHtml::Load(const AnsiString& fileName, bool withHistory) {
 }
 
 void LxHtml::Relayout() {
-    PageLayout.HitCounter = 0;
-    PageLayout.HitLines.clear();
     PageLayout.Width = width();
     PageLayout.LineStep = 2 + CurrentTextMeasure().TextHeight(Canvas.Font);
     PageLayout.ResetLayout();
@@ -120,6 +124,45 @@ void LxHtml::Back() {
     viewport()->update();
 }
 
+void LxHtml::Forward() {
+    if (!CanForward())
+        return;
+    Offsets[size_t(HistoryAt)] = Offset;
+    ++HistoryAt;
+    Offset = Offsets[size_t(HistoryAt)];
+    Load(Files[size_t(HistoryAt)], false);
+    SetScrollPos(Offset);
+    viewport()->update();
+}
+
+void LxHtml::SetHighlightWords(const Sentence& words) {
+    PageLayout.HighlightWords = words;
+    HitIndex = 0;
+    if (!Files.empty())
+        Load(Files[size_t(HistoryAt)], false);
+}
+
+void LxHtml::NextHit() {
+    ++HitIndex;
+    if (HitIndex >= HitCount())
+        HitIndex = 0;
+    ScrollToHit(HitIndex);
+}
+
+void LxHtml::PrevHit() {
+    --HitIndex;
+    if (HitIndex < 0)
+        HitIndex = int(PageLayout.HitLines.size()) - 1;
+    ScrollToHit(HitIndex);
+}
+
+void LxHtml::ScrollToHit(int n) {
+    if (n < 0 || n >= int(PageLayout.HitLines.size()))
+        return;
+    Offset = PageLayout.HitLines[size_t(n)] - ControlHeight() / 2;
+    UpdateScroll();
+}
+
 void LxHtml::resizeEvent(QResizeEvent*) {
     Relayout();
 }
@@ -149,6 +192,11 @@ void LxHtml::paintEvent(QPaintEvent*) {
                 continue;
             disphtml::ApplyStyle(piece, Canvas);
             painter.setFont(Canvas.Font);
+            if (piece.Hit) {
+                const QColor back = piece.HitNumber == HitIndex ? CurrentHitColor : OtherHitColor;
+                painter.fillRect(QRect(piece.X, top, piece.Width, painter.fontMetrics().height()),
+                                 back);
+            }
             painter.setPen(Canvas.FontColor);
             // Pieces are placed by their top edge.
             painter.drawText(QPoint(piece.X, top + painter.fontMetrics().ascent()),

@@ -4,6 +4,7 @@
 // The tips window of the main program and the help viewer each host one.
 #include "platform/core/AnsiString.h"
 #include "platform/gui/ScrollBarState.h"
+#include "services/core/Sentence.h"
 #include "services/core/xml_parser.h"
 #include "services/gui/disphtml.h"
 
@@ -29,8 +30,24 @@ public:
     bool CanBack() const { return HistoryAt > 0; }
     // Returns to the previous history entry at the position it was left at.
     void Back();
+    bool CanForward() const { return Files.size() >= 2 && HistoryAt <= int(Files.size()) - 2; }
+    // Goes to the entry that Back left, at the position it was left at.
+    void Forward();
     // Moves the scroll bar to ScrollOffset and takes the bar's clamped position back.
     void UpdateScroll();
+
+    // Search hits: every occurrence of these words in the page body is marked, on this page and
+    // on every page loaded later. The page shown is laid out again at once.
+    void SetHighlightWords(const Sentence& words);
+    int HitCount() const { return PageLayout.HitCounter; }
+    // The hit drawn green; each load starts at hit 0.
+    int CurrentHit() const { return HitIndex; }
+    // Makes the next (previous) hit the current one, wrapping round, and scrolls to it.
+    void NextHit();
+    void PrevHit();
+    // Scrolls so that the line of hit `n` sits half a view height below the top; nothing for a
+    // hit that does not exist.
+    void ScrollToHit(int n);
 
     // Called after every load with this view as sender.
     std::function<void(QObject* sender)> OnPageChanged;

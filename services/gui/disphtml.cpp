@@ -4,6 +4,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/PageFileLookup.h"
+#include "services/core/TextSearch.h"
 
 #include <algorithm>
 
@@ -115,6 +116,8 @@ void disphtml::ApplyStyle(const pt& piece, PageCanvas& canvas) {
 
 void disphtml::ResetLayout() {
     Pieces.clear();
+    HitLines.clear();
+    HitCounter = 0;
     WordStart = 0;
     Images.clear();
     Title.clear();
@@ -396,11 +399,43 @@ void disphtml::Text(const char* raw) {
     }
     if (!blank)
         LineHasContent = true;
-    PlaceText(t);
+    PlaceTextWithHits(t);
 }
 
-void disphtml::PlaceText(const AnsiString& run) {
+void disphtml::PlaceTextWithHits(AnsiString run) {
+    const int wordCount = HighlightWords.Count();
+    std::vector<AnsiString> words;
+    for (int i = 0; i < wordCount; ++i)
+        words.push_back(HighlightWords.Word(i));
+    while (!run.empty()) {
+        // The earliest occurrence of any word; at one place the word listed first wins.
+        int first = 0;
+        size_t length = 0;
+        for (const AnsiString& word : words) {
+            const int at = PosText(run, word);
+            if (at > 0 && (first == 0 || at < first)) {
+                first = at;
+                length = word.size();
+            }
+        }
+        if (first == 0)
+            break;
+        if (first > 1)
+            PlaceText(run.substr(0, size_t(first - 1)));
+        PlaceText(run.substr(size_t(first - 1), length), true);
+        HitLines.push_back(*YTarget);
+        run.erase(0, size_t(first - 1) + length);
+    }
+    if (!run.empty())
+        PlaceText(run);
+}
+
+void disphtml::PlaceText(const AnsiString& run, bool hit) {
     pt piece;
+    if (hit) {
+        piece.Hit = true;
+        piece.HitNumber = HitCounter++;
+    }
     piece.Style = StyleNormal;
     if (Bold)
         piece.Style = StyleBold;

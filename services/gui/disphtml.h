@@ -92,7 +92,8 @@ public:
     AnsiString BaseFolder; // folder of the page, with its trailing separator
     int32_t FontSize = 12;
 
-    // Search-hit highlighting (filled only by the help viewer).
+    // Search-hit highlighting (filled only by the help viewer): the words to mark, and for each hit
+    // of the last run, numbered in layout order, the y of the line it was placed on.
     Sentence HighlightWords;
     std::vector<int32_t> HitLines;
     int32_t HitCounter = 0;
@@ -112,7 +113,9 @@ private:
     void StartCell();
     void SetCellWidth(const AnsiString& value);
     void AddImage(const AnsiString& src);
-    void PlaceText(const AnsiString& run);
+    // Places a run, cutting the occurrences of the highlight words out as hit pieces.
+    void PlaceTextWithHits(AnsiString run);
+    void PlaceText(const AnsiString& run, bool hit = false);
     int32_t TextWidth(const AnsiString& text) const;
     int32_t FontHeight() const;
     // The current table column, kept inside the arrays whatever the mark-up did.

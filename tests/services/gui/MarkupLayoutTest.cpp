@@ -244,6 +244,70 @@ TEST(MarkupLayout, StartsEachRunAfresh) {
     EXPECT_EQ(run.Layout.PageY, 10);
 }
 
+// Each piece as its text, with "[n]" after a hit of number n; the empty piece that closes a run
+// ending at a break is left out.
+std::vector<std::string> HitText(const disphtml& layout) {
+    std::vector<std::string> pieces;
+    for (const pt& piece : layout.Pieces)
+        if (!piece.Text.empty())
+            pieces.push_back(piece.Text +
+                             (piece.Hit ? "[" + std::to_string(piece.HitNumber) + "]" : ""));
+    return pieces;
+}
+
+TEST(MarkupLayout, CutsSearchHitsOutAsPiecesOfTheirOwn) {
+    struct Case {
+        const char* label;
+        std::string words;
+        std::string markup;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"no words, no hits", "", "<body>abc abc</body>", {"abc ", "abc"}},
+        {"every occurrence, ignoring case",
+         "abc",
+         "<body>xABCy abc</body>",
+         {"x", "ABC[0]", "y ", "abc[1]"}},
+        {"a shorter word listed first wins at one place",
+         "ab abc",
+         "<body>abcd</body>",
+         {"ab[0]", "cd"}},
+        {"the longer word listed first wins", "abc ab", "<body>abcd</body>", {"abc[0]", "d"}},
+        {"the earliest occurrence of any word comes first",
+         "zz b",
+         "<body>ab zz</body>",
+         {"a", "b[0]", " ", "zz[1]"}},
+        {"the title is never searched", "abc", "<title>abc</title><body>x</body>", {"x"}},
+        {"a word split by a tag is not found", "abc", "<body>a<b>bc</b></body>", {"a", "bc"}},
+        {"extra blanks in the words mark nothing more", "  abc  ", "<body>abc</body>", {"abc[0]"}},
+    };
+    for (const Case& c : cases) {
+        FixedLayout run(300);
+        Split(run.Layout.HighlightWords, c.words, " ");
+        run.Run(c.markup);
+        EXPECT_EQ(HitText(run.Layout), c.pieces) << c.label;
+        EXPECT_EQ(run.Layout.HitCounter, int(run.Layout.HitLines.size())) << c.label;
+    }
+}
+
+TEST(MarkupLayout, HitsKeepTheirStyleAndRememberTheirLines) {
+    FixedLayout run(120);
+    Split(run.Layout.HighlightWords, "go", " ");
+    run.Run("<body><a href=x.htm>go</a> aaaa bbbb<br><b>go</b></body>");
+    ASSERT_EQ(run.Layout.HitCounter, 2);
+    EXPECT_EQ(run.Layout.HitLines, (std::vector<int32_t>{10, 46}));
+    const pt& link = run.Layout.Pieces.front();
+    EXPECT_TRUE(link.Hit);
+    EXPECT_EQ(link.Style, StyleLink);
+    EXPECT_EQ(link.Link, "x.htm");
+    EXPECT_EQ(run.Layout.Pieces.back().Style, StyleBold);
+
+    // A new run starts counting afresh.
+    run.Run("<body>nothing</body>");
+    EXPECT_EQ(run.Layout.HitCounter, 0);
+    EXPECT_TRUE(run.Layout.HitLines.empty());
+}
+
 TEST(CollapseText, FoldsBlanksAndDecodesThreeEntities) {
     struct Case {
         const char* text;

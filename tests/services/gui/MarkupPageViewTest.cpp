@@ -254,6 +254,122 @@ TEST_F(PageView, FollowsPagesOfItsFolderAndHandsWebLinksToTheShell) {
     EXPECT_EQ(changes, 4);
 }
 
+TEST_F(PageView, ForwardReturnsToThePageBackLeft) {
+    EXPECT_FALSE(View->CanBack());
+    EXPECT_FALSE(View->CanForward());
+    View->Forward(); // nothing loaded: nothing happens
+    EXPECT_TRUE(View->HistoryFiles().empty());
+
+    const std::string a = Page("a.htm", LongPage("b.htm"));
+    const std::string b = Page("b.htm", LongPage("c.htm"));
+    const std::string c = Page("c.htm", LongPage("a.htm"));
+    View->Load(a, true);
+    QTest::keyClick(View.get(), Qt::Key_Down); // a at 54
+    View->Load(b, true);
+    QTest::keyClick(View.get(), Qt::Key_PageDown); // b at 200
+    EXPECT_FALSE(View->CanForward());
+    View->Back();
+    EXPECT_EQ(View->CurrentFile(), a);
+    EXPECT_EQ(View->ScrollOffset(), 54);
+    ASSERT_TRUE(View->CanForward());
+    View->Forward();
+    EXPECT_EQ(View->CurrentFile(), b);
+    EXPECT_EQ(View->ScrollOffset(), 200);
+    EXPECT_EQ(View->verticalScrollBar()->value(), 200);
+    EXPECT_FALSE(View->CanForward());
+
+    // A new page after going back drops the page ahead.
+    View->Back();
+    View->Load(c, true);
+    EXPECT_FALSE(View->CanForward());
+    EXPECT_EQ(View->HistoryFiles(), (std::vector<std::string>{a, c}));
+    View->Back();
+    EXPECT_EQ(View->CurrentFile(), a);
+}
+
+TEST_F(PageView, StepsThroughSearchHitsAndCentresThem) {
+    // Hits on lines 2, 40 and 90 of a long page.
+    std::string body;
+    for (int line = 0; line < 106; ++line)
+        body += (line == 2 || line == 40 || line == 90 ? "find me" : "line") + std::string("<br>");
+    const std::string page = Page("hits.htm", "<body>" + body + "</body>");
+    const std::string plain = Page("plain.htm", LongPage("x.htm"));
+
+    Sentence words;
+    Split(words, "FIND", " ");
+    View->SetHighlightWords(words); // nothing loaded yet: only kept
+    EXPECT_EQ(View->HitCount(), 0);
+    View->Load(page, true);
+    ASSERT_EQ(View->HitCount(), 3);
+    EXPECT_EQ(View->CurrentHit(), 0);
+    // Half the view height above the hit's line, as far as the top of the page allows.
+    const int centred[] = {0, 10 + 40 * 18 - 100, 10 + 90 * 18 - 100};
+
+    struct Step {
+        const char* label;
+        bool next;
+        int hit;
+    };
+    const Step steps[] = {
+        {"next", true, 1},       {"next", true, 2},  {"wraps to the first", true, 0},
+        {"next again", true, 1}, {"back", false, 0}, {"back wraps", false, 2}};
+    for (const Step& step : steps) {
+        step.next ? View->NextHit() : View->PrevHit();
+        EXPECT_EQ(View->CurrentHit(), step.hit) << step.label;
+        EXPECT_EQ(View->ScrollOffset(), centred[step.hit]) << step.label;
+    }
+    View->ScrollToHit(1);
+    View->ScrollToHit(3);
+    EXPECT_EQ(View->ScrollOffset(), centred[1]) << "a hit that does not exist scrolls nowhere";
+    EXPECT_EQ(View->CurrentHit(), 2) << "scrolling to a hit does not make it current";
+
+    // A load starts at hit 0; going back from there wraps to the last hit.
+    View->Load(page, false);
+    View->PrevHit();
+    EXPECT_EQ(View->CurrentHit(), 2);
+
+    // The words stay for later pages; a page without hits never scrolls.
+    View->Load(plain, true);
+    EXPECT_EQ(View->HitCount(), 0);
+    View->NextHit();
+    View->PrevHit();
+    EXPECT_EQ(View->ScrollOffset(), 0);
+
+    // New words lay the page shown out again at once.
+    Split(words, "line", " ");
+    int changes = 0;
+    View->OnPageChanged = [&](QObject*) { ++changes; };
+    View->SetHighlightWords(words);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(View->HitCount(), 105);
+    EXPECT_EQ(View->HistoryFiles().size(), 2u) << "no history entry";
+}
+
+TEST_F(PageView, PaintsTheCurrentHitGreenAndOtherHitsWhite) {
+    MarkupColors::Background = QColor(200, 200, 200); // so that white hits show
+    const std::string page = Page("paint.htm", "<body>ab xx <a href=y.htm>ab</a></body>");
+    Sentence words;
+    Split(words, "ab", " ");
+    View->SetHighlightWords(words);
+    View->Load(page, true);
+    ASSERT_EQ(View->HitCount(), 2);
+    const auto colourAt = [&](int hit) {
+        for (const pt& piece : View->Layout().Pieces)
+            if (piece.Hit && piece.HitNumber == hit)
+                return View->grab().toImage().pixelColor(piece.X, piece.Y);
+        return QColor();
+    };
+    EXPECT_EQ(colourAt(0), QColor(208, 255, 208));
+    EXPECT_EQ(colourAt(1), QColor(255, 255, 255));
+    View->NextHit();
+    EXPECT_EQ(colourAt(0), QColor(255, 255, 255));
+    EXPECT_EQ(colourAt(1), QColor(208, 255, 208)) << "a hit in a link gets the background too";
+    const pt* link = FindLink(*View, "y.htm");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->Hit);
+    MarkupColors::Background = QColor(255, 255, 255);
+}
+
 TEST_F(PageView, HoverFindsLinksByTheirPlacedWidth) {
     View->Load(Page("hover.htm", "<body>ab <a href=x.htm><b>link</b></a> cd</body>"), true);
     const pt* link = FindLink(*View, "x.htm");
