@@ -1,6 +1,7 @@
 #include "app/StartPaths.h"
 
 #include "document/ActiveVMem.h"
+#include "services/core/HelpViewerName.h"
 #include "services/core/SettingsFolder.h"
 
 #include <algorithm>
@@ -18,9 +19,7 @@ AnsiString MainInstanceName() {
 }
 
 AnsiString HelpViewerInstanceName(const AnsiString& programFolder, const AnsiString& helpFolder) {
-    AnsiString path = WithSeparator(programFolder) + helpFolder + "/brelsom";
-    std::replace(path.begin(), path.end(), '/', '.');
-    return "One instance of " + path;
+    return HelpViewerInstanceName(HelpViewerPath(programFolder, helpFolder));
 }
 
 AnsiString RelocatedStartFile(const AnsiString& startFile, const AnsiString& oldFolder,

@@ -1,0 +1,260 @@
+#include "helpviewer/THelpForm.h"
+#include "helpviewer/ViewerEntry.h"
+
+#include "services/core/HelpViewerName.h"
+#include "services/gui/LxHtml.h"
+#include "services/gui/OneInstance.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuiAnswers.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+// A small manual: a tree of two entries with a child, a map with the start page as id 0, a page
+// that only a link reaches, and pages with words to search for.
+void WriteManual(const TempFolder& folder) {
+    folder.Write("helptree.txt", "Welcome\nstart.htm\nRecording time\nrecord.htm\n{\n"
+                                 "The timer\ntimer.htm\n}\n");
+    folder.Write("helpmap.txt", "0\nstart.htm\n71\nrecord.htm\n20\ntimer.htm\nbroken\n");
+    folder.Write("start.htm", Page("Welcome", "Start here. <a href=record.htm>Record</a>"));
+    folder.Write("record.htm",
+                 Page("Recording time", "Record time with the timer. <a href=extra.htm>More</a>"));
+    folder.Write("timer.htm", Page("The timer", "The timer runs. Stop the timer. The timer "
+                                                "stops."));
+    folder.Write("extra.htm", Page("Extra", "Nothing about clocks."));
+}
+
+class HelpWindow : public testing::Test {
+protected:
+    HelpWindow() {
+        WriteManual(Folder);
+        Form = std::make_unique<THelpForm>(FolderPath());
+        Form->LoadHelpTree(FolderPath() + "helptree.txt");
+        Form->LoadHelpMap(FolderPath() + "helpmap.txt");
+        Form->IdFallback = true;
+    }
+
+    std::string FolderPath() const { return Folder.Path().string() + "/"; }
+    std::string File(const std::string& name) const { return FolderPath() + name; }
+    std::string Selected() const {
+        const QTreeWidgetItem* item = Form->tree->currentItem();
+        return item && item->isSelected() ? item->text(0).toStdString() : "";
+    }
+
+    TempFolder Folder;
+    std::unique_ptr<THelpForm> Form;
+};
+
+} // namespace
+
+TEST_F(HelpWindow, ShowsThePageOfEachIdAndFallsBackToTheStartPage) {
+    struct Case {
+        const char* label;
+        int id;
+        const char* page;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"a mapped id", 71, "record.htm", "Recording time - Help"},
+        {"the tutorial", 20, "timer.htm", "The timer - Help"},
+        {"an unknown id shows the start page", 555, "start.htm", "Welcome - Help"},
+    };
+    for (const Case& c : cases) {
+        Form->ShowHelpId(c.id, true);
+        EXPECT_EQ(Form->CurrentFile(), File(c.page)) << c.label;
+        EXPECT_EQ(Form->windowTitle().toStdString(), c.caption) << c.label;
+        EXPECT_TRUE(Form->isVisible()) << c.label;
+    }
+    EXPECT_EQ(Form->Html->HistoryFiles().size(), 3u) << "each id adds a history entry";
+
+    // Without a start page an unknown id changes nothing.
+    Folder.Write("helpmap.txt", "71\nrecord.htm\n");
+    Form->LoadHelpMap(FolderPath() + "helpmap.txt");
+    Form->ShowHelpId(555, true);
+    EXPECT_EQ(Form->CurrentFile(), File("start.htm"));
+    EXPECT_EQ(Form->Html->HistoryFiles().size(), 3u);
+}
+
+TEST_F(HelpWindow, TreeOpensPagesAndFollowsLinksBackAndForward) {
+    ASSERT_EQ(Form->tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* recording = Form->tree->topLevelItem(1);
+    EXPECT_TRUE(recording->isExpanded());
+    ASSERT_EQ(recording->childCount(), 1);
+
+    Form->show();
+    Form->tree->setCurrentItem(recording->child(0));
+    Form->treeDblClick();
+    EXPECT_EQ(Form->CurrentFile(), File("timer.htm"));
+    Form->treeDblClick(); // the page shown: nothing new
+    EXPECT_EQ(Form->Html->HistoryFiles().size(), 1u);
+
+    Form->ShowHelpId(0, true);
+    EXPECT_EQ(Selected(), "Welcome");
+    EXPECT_TRUE(Form->BackButton->isEnabled());
+    EXPECT_FALSE(Form->NextButton->isEnabled());
+
+    Form->Html->Load(File("extra.htm"), true); // as a link does: not in the tree
+    EXPECT_EQ(Selected(), "Welcome") << "a page the tree lacks leaves the selection";
+    Form->BackButton->click();
+    Form->BackButton->click();
+    EXPECT_EQ(Form->CurrentFile(), File("timer.htm"));
+    EXPECT_EQ(Selected(), "The timer");
+    EXPECT_TRUE(Form->NextButton->isEnabled());
+    Form->NextButton->click();
+    EXPECT_EQ(Form->CurrentFile(), File("start.htm"));
+    EXPECT_EQ(Selected(), "Welcome");
+}
+
+TEST_F(HelpWindow, AnswersShowAndCloseMessages) {
+    PostMessage(Form.get(), WM_HELP_SHOW, 71, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->CurrentFile(), File("record.htm"));
+    EXPECT_TRUE(Form->isVisible());
+
+    // A minimised viewer comes back when it is asked to show a page.
+    Form->showMinimized();
+    PostMessage(Form.get(), WM_HELP_SHOW, 20, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->CurrentFile(), File("timer.htm"));
+    EXPECT_FALSE(Form->isMinimized());
+
+    PostMessage(Form.get(), WM_HELP_SHOW, -1, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(HelpWindow, SearchListsRankedPagesAndStepsThroughTheHits) {
+    Form->show();
+    Form->ShowHelpId(0, true);
+    QTest::keyClick(Form->Html, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(Form->PageControl1->currentWidget(), Form->TabSheet2);
+    QTest::keyClicks(Form->SearchEdit, "timer");
+    QTest::keyClick(Form->SearchEdit, Qt::Key_Return);
+
+    ASSERT_EQ(Form->Resbox->count(), 2);
+    EXPECT_EQ(Form->Resbox->item(0)->text(), "The timer");
+    EXPECT_EQ(Form->Resbox->item(1)->text(), "Recording time");
+    EXPECT_TRUE(Form->Resbox->isVisible());
+    EXPECT_EQ(Form->Html->HitCount(), 0) << "the start page has no hit";
+    EXPECT_EQ(Form->FndL->text(), "Number of times found: 0");
+
+    // Display with nothing chosen opens the first result, with its hits marked.
+    Form->DispB->click();
+    EXPECT_EQ(Form->CurrentFile(), File("timer.htm"));
+    EXPECT_EQ(Form->Html->HitCount(), 3);
+    EXPECT_EQ(Form->FndL->text(), "Number of times found: 3");
+    EXPECT_TRUE(Form->FndL->isVisible());
+    Form->DispB->click(); // the page shown: the next hit
+    EXPECT_EQ(Form->Html->CurrentHit(), 1);
+    Form->SearchB->click(); // the same text again: the next hit, the list stays
+    EXPECT_EQ(Form->Html->CurrentHit(), 2);
+    EXPECT_EQ(Form->Resbox->count(), 2);
+    QTest::keyClick(Form->SearchEdit, Qt::Key_F3);
+    EXPECT_EQ(Form->Html->CurrentHit(), 0);
+
+    // The other result, by the keyboard.
+    Form->Resbox->setCurrentRow(1);
+    QTest::keyClick(Form->Resbox, Qt::Key_Return);
+    EXPECT_EQ(Form->CurrentFile(), File("record.htm"));
+    EXPECT_EQ(Form->Html->HitCount(), 1);
+
+    const QString output = qEnvironmentVariable("ZORVIK_TEST_OUTPUT");
+    if (!output.isEmpty()) {
+        QDir().mkpath(output);
+        EXPECT_TRUE(Form->grab().save(output + "/help-search.png"));
+    }
+
+    // A text no page holds.
+    GuiAnswers answers;
+    answers.Box(IDOK);
+    Form->SearchEdit->setText("zebra");
+    Form->SearchB->click();
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].Text, "The text is not found.");
+    EXPECT_EQ(answers.Shown()[0].Caption, "Help");
+    EXPECT_EQ(Form->Resbox->count(), 0);
+    EXPECT_EQ(Form->Html->HitCount(), 0);
+
+    // Escape goes back to the content, then closes the window.
+    QTest::keyClick(Form->SearchEdit, Qt::Key_Escape);
+    EXPECT_EQ(Form->PageControl1->currentWidget(), Form->TabSheet1);
+    QTest::keyClick(Form->tree, Qt::Key_Escape);
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// --- Two starts of the viewer as separate processes ---
+
+namespace {
+
+// Runs the viewer and reports each page it shows, until its window closes.
+int RunReportingViewer(const std::vector<std::string>& arguments) {
+    QTimer watch;
+    std::string shown;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<THelpForm*>(window);
+            if (form && form->CurrentFile() != shown) {
+                shown = form->CurrentFile();
+                ChildProcess::Say("page " + std::filesystem::path(shown).filename().string());
+            }
+        }
+    });
+    watch.start(20);
+    QTimer::singleShot(20000, [] { QApplication::exit(1); });
+    const std::vector<AnsiString> parameters(arguments.begin() + 1, arguments.end());
+    RunBrelsom(parameters, arguments.at(0));
+    ChildProcess::Say("ended");
+    return 0;
+}
+
+} // namespace
+
+ZORVIK_CHILD_HELPER(HelpViewerCopy) {
+    return RunReportingViewer(arguments);
+}
+
+TEST(HelpViewerStart, ASecondStartHandsItsIdToTheFirstAndEnds) {
+    TempFolder runtime;
+    ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime.Path().string());
+    TempFolder manual;
+    WriteManual(manual);
+    const std::string viewer = (manual / "brelsom").string();
+
+    ChildProcess first("HelpViewerCopy", {viewer, "71"});
+    ASSERT_TRUE(first.WaitForLine("page record.htm")) << first.Output();
+
+    ChildProcess second("HelpViewerCopy", {viewer, "20"});
+    EXPECT_EQ(second.WaitForExit(), 0) << second.Output();
+    EXPECT_EQ(second.Output().find("page "), std::string::npos) << "no window of its own";
+    EXPECT_TRUE(first.WaitForLine("page timer.htm")) << first.Output();
+
+    // -1 closes the running viewer; with none running it ends at once.
+    ChildProcess closer("HelpViewerCopy", {viewer, "-1"});
+    EXPECT_EQ(closer.WaitForExit(), 0) << closer.Output();
+    EXPECT_TRUE(first.WaitForLine("ended")) << first.Output();
+    EXPECT_EQ(first.WaitForExit(), 0) << first.Output();
+    ChildProcess nobody("HelpViewerCopy", {viewer, "-1"});
+    EXPECT_EQ(nobody.WaitForExit(), 0) << nobody.Output();
+    EXPECT_EQ(nobody.Output().find("page "), std::string::npos) << "no window was opened";
+}
