@@ -29,6 +29,7 @@ void TCatSysDialogListener::DocDestroyed(doc*) {}
 
 TCatSysDialog::TCatSysDialog(QWidget* owner) : QDialog(owner) {
     setObjectName("CatSysDialog");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);

@@ -51,6 +51,7 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name, int x, int y, int width
 TEditFilter::TEditFilter(QWidget* owner, HalvaneFile* document)
     : QDialog(owner), Document(document) {
     setObjectName("EditFilter");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(429, 311);

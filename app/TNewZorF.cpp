@@ -77,6 +77,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, int left, int top) {
 
 TNewZorF::TNewZorF(QWidget* owner) : QDialog(owner) {
     setObjectName("NewZorF");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(433, 358);

@@ -49,6 +49,7 @@ AnsiString TaskCategoryPath(const Category* category) {
 
 TPlanPropF::TPlanPropF(QWidget* owner, HalvaneFile* document, Plan* task) : QDialog(owner) {
     setObjectName("PlanPropF");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(MakeFont("Arial", 9));
 

@@ -156,6 +156,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     // --- File commands ---
     SetUpFileCommands();
     // --- end file commands ---
+    SetUpHelpAndExportCommands();
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -542,6 +543,8 @@ bool TQNT::ShowHintHandler(QWidget* control, const QPoint& where) {
 }
 
 bool TQNT::eventFilter(QObject* target, QEvent* event) {
+    if (HelpKeyPressed(target, event))
+        return true;
     // --- Views: the window sees its keys first; the title bar keeps its buttons at the right ---
     if (event->type() == QEvent::KeyPress && target->isWidgetType() &&
         static_cast<QWidget*>(target)->window() == this) {

@@ -541,6 +541,30 @@ public:
     static inline bool KeepSessionRunning = false;
     // --- end file commands ---
 
+    // --- Help and export commands ---
+    QMenu* Help1 = nullptr;
+    QAction* Contents = nullptr;
+    QAction* Opentutorial1 = nullptr;
+    QAction* ExportXML = nullptr;
+    QAction* ExporttoXMLsum = nullptr;
+    QAction* SaveNew = nullptr;
+    QAction* PrintSetup1 = nullptr;
+    // Starts the help viewer of the current language with `id`; a running viewer takes it over.
+    void LaunchHelp(int id);
+    // The application's help request: HELP_CONTEXT starts the viewer with `data`; the platform's
+    // own help is never called (callHelp cleared). Always true.
+    static constexpr uint16_t HELP_CONTEXT = 1;
+    bool AppHelp(uint16_t command, int64_t data, bool& callHelp);
+    // The help context of `control` or of its nearest parent that has one; 0 for none.
+    static int HelpContextOf(const QWidget* control);
+    void ContentsClick();
+    void Opentutorial1Click();
+    void ExportXMLClick();
+    void ExporttoXMLsumClick();
+    void SaveNewClick();
+    void PrintSetup1Click();
+    // --- end help and export commands ---
+
 protected:
     // --- Views: the window messages of view switching ---
     bool event(QEvent* event) override;
@@ -551,6 +575,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // --- Help and export commands ---
+    enum class ExportScope { Cancelled, Filtered, Everything };
+    void SetUpHelpAndExportCommands();
+    // Asks whether an active filter applies to an export; no question without one.
+    ExportScope ConfirmExportScope();
+    // F1 on any control of the program; true when the key was F1.
+    bool HelpKeyPressed(QObject* target, QEvent* event);
+    void ExportXml(bool summary, ExportScope scope);
+    // --- end help and export commands ---
     void BuildMenus();
     void BuildPanels();
     void SelectStartLanguage();

@@ -13,6 +13,7 @@ TRenameForm::TRenameForm(QWidget* owner, const AnsiString& caption, const AnsiSt
                          const AnsiString& oldText)
     : QDialog(owner) {
     setObjectName("RenameForm");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(479, 90);
 

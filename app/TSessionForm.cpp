@@ -41,6 +41,7 @@ TDateTime CombinePickerValues(TDateTime date, TDateTime time) {
 TSessionForm::TSessionForm(QWidget* owner, HalvaneFile* document)
     : QDialog(owner), Document(document) {
     setObjectName("SessionForm");
+    setProperty("HelpContext", HelpContext); // F1 opens this dialog's page
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(372, 251);

@@ -3,9 +3,12 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStringList>
 #include <QUrl>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -38,4 +41,24 @@ bool ShellOpen(const AnsiString& target) {
     if (auto answer = AnswerFromHook(request))
         return answer->Result != 0;
     return QDesktopServices::openUrl(UrlOf(target));
+}
+
+namespace {
+StartProgramHook& InstalledStartHook() {
+    static StartProgramHook hook;
+    return hook;
+}
+} // namespace
+
+StartProgramHook SetStartProgramHook(StartProgramHook hook) {
+    return std::exchange(InstalledStartHook(), std::move(hook));
+}
+
+bool StartProgram(const AnsiString& program, const std::vector<AnsiString>& arguments) {
+    if (InstalledStartHook())
+        return InstalledStartHook()(program, arguments);
+    QStringList list;
+    for (const AnsiString& argument : arguments)
+        list << QString::fromStdString(argument);
+    return QProcess::startDetached(QString::fromStdString(program), list);
 }

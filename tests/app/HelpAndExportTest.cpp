@@ -1,0 +1,244 @@
+// The main window's help commands, its XML exports, Save to new database and the printer
+// set-up, with dialogs answered from a queue and the help viewer's start recorded.
+#include "app/TCatSysDialog.h"
+#include "app/TEditFilter.h"
+#include "app/TNewZorF.h"
+#include "app/TPlanPropF.h"
+#include "app/TQNT.h"
+#include "app/TRenameForm.h"
+#include "app/TSessionForm.h"
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "helpviewer/HelpFiles.h"
+#include "platform/core/File.h"
+#include "platform/gui/PrinterSetup.h"
+#include "platform/gui/QtText.h"
+#include "services/core/Languages.h"
+#include "services/core/SettingsFolder.h"
+#include "services/gui/TSettingsF.h"
+#include "tests/app/AppFixtures.h"
+#include "tests/support/FrozenClock.h"
+#include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiProgramStarts.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TDateTime At(int day, int hour) {
+    return EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0, 0);
+}
+
+void UseEnglish() {
+    if (AppLanguages.CurrentAbbreviation() == "EN")
+        return;
+    AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
+    AppLanguages.SelectLanguage("EN");
+}
+
+class HelpAndExport : public testing::Test {
+protected:
+    void SetUp() override {
+        UseEnglish();
+        Window = ShowMainWindow(Folder.Path(), 800, 600);
+        for (CatSys* system : Window->Document.CatSystems)
+            system->StartCategory = system->GetRoot();
+    }
+    void TearDown() override { Window.reset(); }
+
+    std::string Viewer() const { return ProgramFolder() + "hlp/brelsom"; }
+
+    // A child category "Build" in the first system with one session, and one session on the
+    // root: a filter on "Build" hides the second.
+    Category* TwoSessionsOneFiltered() {
+        HalvaneFile& document = Window->Document;
+        CatSys* system = document.CatSystems[0];
+        Category* build = system->GetRoot()->AddSubcategory("Build");
+        system->StartCategory = build;
+        document.AddManualSession(At(4, 9), At(4, 11));
+        system->StartCategory = system->GetRoot();
+        document.AddManualSession(At(5, 9), At(5, 12));
+        document.FilterOnlyCategory(build);
+        document.fullCalc();
+        return build;
+    }
+
+    TempFolder Folder;
+    FrozenClock Clock{At(6, 9)};
+    GuiAnswers Answers;
+    RecordedProgramStarts Starts;
+    std::unique_ptr<TQNT> Window;
+};
+
+} // namespace
+
+TEST_F(HelpAndExport, HelpStartsTheViewerForTheFocusedControl) {
+    const int viewContext = Window->CurrentView + 70;
+    auto* own = new QLineEdit(Window.get());
+    own->setProperty("HelpContext", 42);
+    auto* inner = new QLineEdit(own); // no context of its own: its parent's counts
+    TSessionForm dialog(Window.get(), &Window->Document);
+    auto* field = new QLineEdit(&dialog);
+
+    struct Case {
+        const char* label;
+        std::function<void()> ask;
+        int id;
+    };
+    const Case cases[] = {
+        {"menu, nothing focused: the view's page", [&] { Window->ContentsClick(); }, viewContext},
+        {"menu, a control with its own context",
+         [&] {
+             inner->setFocus();
+             Window->ContentsClick();
+         },
+         42},
+        {"F1 on a control without a context: the view's page",
+         [&] { QTest::keyClick(Window->menuBar(), Qt::Key_F1); }, viewContext},
+        {"F1 in a dialog", [&] { QTest::keyClick(field, Qt::Key_F1); }, TSessionForm::HelpContext},
+        {"the tutorial", [&] { Window->Opentutorial1->trigger(); }, 20},
+        {"the Help menu's first item", [&] { Window->Contents->trigger(); }, 42},
+    };
+    for (const Case& c : cases) {
+        Starts.CommandLines.clear();
+        c.ask();
+        EXPECT_EQ(Starts.CommandLines,
+                  std::vector<std::string>{Viewer() + " " + std::to_string(c.id)})
+            << c.label;
+    }
+
+    // Another language has its own manual.
+    Window->HelpFolder = "hlpde";
+    Starts.CommandLines.clear();
+    Window->Opentutorial1Click();
+    EXPECT_EQ(Starts.CommandLines, std::vector<std::string>{ProgramFolder() + "hlpde/brelsom 20"});
+}
+
+TEST(HelpManual, EveryIdTheProgramSendsHasAPage) {
+    const std::string folder = ProgramFolder() + "hlp/";
+    const HelpMap map = LoadHelpMapFile(folder + "helpmap.txt");
+    std::vector<int> ids = {0, 20}; // the contents and the tutorial
+    for (int view = 0; view <= 12; ++view)
+        ids.push_back(view + 70);
+    ids.push_back(30 + 70); // the start-up view
+    for (int dialog : {TNewZorF::HelpContext, TSessionForm::HelpContext, TPlanPropF::HelpContext,
+                       TEditFilter::HelpContext, TSettingsF::HelpContext,
+                       TCatSysDialog::HelpContext, TRenameForm::HelpContext})
+        ids.push_back(dialog);
+    for (int id : ids) {
+        const auto page = map.find(id);
+        ASSERT_NE(page, map.end()) << "help id " << id;
+        EXPECT_TRUE(fs::is_regular_file(folder + page->second)) << id << ": " << page->second;
+    }
+    // The content tree lists pages that exist too.
+    for (const HelpTreeEntry& entry : LoadHelpTreeFile(folder + "helptree.txt"))
+        EXPECT_TRUE(fs::is_regular_file(folder + entry.File)) << entry.Title << ": " << entry.File;
+}
+
+TEST_F(HelpAndExport, ExportAsksAboutTheFilterAndKeepsItAfterwards) {
+    TwoSessionsOneFiltered();
+    const AnsiString filter = Window->Document.GetFilterText();
+    ASSERT_FALSE(filter.empty());
+    const std::string path = (Folder / "out.xml").string();
+
+    struct Case {
+        const char* label;
+        int scopeAnswer;
+        size_t sessions; // in the file; npos for no file
+    };
+    const Case cases[] = {
+        {"Cancel exports nothing", IDCANCEL, std::string::npos},
+        {"Yes exports every session", IDYES, 2},
+        {"No exports what the filter shows", IDNO, 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path);
+        Answers.Box(c.scopeAnswer);
+        if (c.scopeAnswer != IDCANCEL)
+            Answers.Choose(path).Box(IDNO);
+        Window->ExportXMLClick();
+        EXPECT_EQ(Answers.Waiting(), 0u) << c.label;
+        EXPECT_EQ(Window->Document.GetFilterText(), filter) << c.label << ": the filter stays";
+        if (c.sessions == std::string::npos) {
+            EXPECT_FALSE(fs::exists(path)) << c.label;
+            continue;
+        }
+        const std::string xml = ReadWholeFile(path);
+        size_t count = 0;
+        for (size_t at = xml.find("<session>"); at != std::string::npos;
+             at = xml.find("<session>", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.sessions) << c.label;
+    }
+}
+
+TEST_F(HelpAndExport, ExportOffersToOpenOnlyAWrittenFile) {
+    const std::string path = (Folder / "trees.xml").string();
+    Answers.Choose(path).Box(IDYES).Shell();
+    Window->ExporttoXMLsumClick(); // no filter: no question about it
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(ReadWholeFile(path).find("<session>"), std::string::npos) << "trees only";
+    ASSERT_EQ(Answers.Shown().size(), 3u);
+    EXPECT_EQ(Answers.Shown()[2].Kind, DialogKind::ShellOpen);
+    EXPECT_EQ(Answers.Shown()[2].Text, path);
+
+    // A folder that does not exist: the document reports it, and nothing is offered to open.
+    Answers.Choose((Folder / "missing" / "x.xml").string()).Box(IDOK);
+    Window->ExportXMLClick();
+    ASSERT_EQ(Answers.Shown().size(), 5u);
+    EXPECT_EQ(Answers.Shown()[4].Kind, DialogKind::MessageBox);
+    EXPECT_EQ(Answers.Shown()[4].Caption, AppLanguages.Text("file.write.error.caption"));
+
+    Answers.CancelDialog();
+    Window->ExportXML->trigger();
+    EXPECT_EQ(Answers.Shown().size(), 6u) << "a cancelled dialog ends the command";
+}
+
+TEST_F(HelpAndExport, SaveToNewDatabaseWritesACopyAndKeepsTheOpenProject) {
+    TwoSessionsOneFiltered();
+    const AnsiString caption = FromQt(Window->windowTitle());
+    const AnsiString projectFile = Window->ProjectFileName;
+    const std::string path = (Folder / "copy.ppe").string();
+    Answers.Box(IDNO).Choose(path).Box(IDOK);
+    Window->SaveNewClick();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Answers.Shown().back().Caption, AppLanguages.Text("file.saveNew.caption"));
+    EXPECT_NE(Answers.Shown().back().Text.find(path), std::string::npos);
+    EXPECT_EQ(FromQt(Window->windowTitle()), caption);
+    EXPECT_EQ(Window->ProjectFileName, projectFile);
+
+    HalvaneFile copy;
+    copy.Open(path);
+    EXPECT_EQ(copy.Sessions.size(), 1u) << "only what the filter shows";
+}
+
+TEST_F(HelpAndExport, PrinterSetUpAndTheAddToDoShortcut) {
+    int asked = 0;
+    const PrinterSetupHook previous = SetPrinterSetupHook([&] {
+        ++asked;
+        return true;
+    });
+    Window->PrintSetup1->trigger();
+    SetPrinterSetupHook(previous);
+    EXPECT_EQ(asked, 1);
+
+    const int before = Window->CurrentView;
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QTest::keyClick(Window.get(), Qt::Key_F7);
+    QCoreApplication::processEvents(); // the view switch is a posted message
+    EXPECT_EQ(Window->CurrentView, 8);
+    Window->BackButtonClick();
+    EXPECT_EQ(Window->CurrentView, before) << "the view left is remembered";
+}
