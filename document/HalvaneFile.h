@@ -340,6 +340,9 @@ public:
     std::set<int32_t> RedirectedGids;
     std::map<int32_t, int32_t> GidRedirects;
     bool Merging = false;
+    // Filled while merging: categories the merged records added or moved into a branch another
+    // copy deleted.
+    std::vector<int32_t> MergedIntoDeleted;
     bool HideCompletedTasks = false;
     int32_t SavedMark = 0;
     int32_t UsersCatSysIndex = -2;
@@ -366,6 +369,11 @@ public:
     // rewritten or erased in the store walked; the bytes erased are added to `erased`. A record
     // that does not fit the model throws Exception and leaves no half-made object behind.
     void Replay(VorMemWalker& walker, uint32_t& erased);
+    // After a merge: deletes, as a local delete would, the categories the merged records put
+    // into a branch another copy deleted, and those of `deletedBranches` (ids of the branches
+    // our own deletes took, as they were before the merge) that a move of another copy saved.
+    // A delete thus takes the same categories whichever copy saves first.
+    void DeleteWhatMergedIntoDeletedBranches(const std::vector<int32_t>& deletedBranches = {});
     // Reads `n` bytes from the file's present position and replays them, not merging.
     void loadPPE(class File& file, int32_t n);
     // SaveAppend, then the busy file and the crash backup of what is still pending, also when

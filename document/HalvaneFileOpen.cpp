@@ -284,6 +284,7 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
             uint32_t erased = 0;
             Replay(own, erased);
             Merging = false;
+            DeleteWhatMergedIntoDeletedBranches();
         }
         // Views and the calculations expect a root in every system.
         for (const CatSys* system : CatSystems)

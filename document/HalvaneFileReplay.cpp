@@ -99,16 +99,21 @@ private:
     // The merge's pass over the references of a record: ids another writer took are followed to
     // their new ids, references to deleted objects to what stands in for them. False when the
     // record names something that is gone; the record has then been erased.
-    bool MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased);
+    // `intoDeleted` tells whether the category a new category is added to, or a moved one is
+    // moved to, was deleted by another copy.
+    bool MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased, bool& intoDeleted);
     void Container(VorMemWalker& walker, uint32_t& erased, int depth);
     void AddCatSys(VorMemWalker& walker);
-    void AddCat(VorMemWalker& walker);
+    void AddCat(VorMemWalker& walker, bool intoDeleted);
     void AddPeriod(VorMemWalker& walker);
     void Delete(VorMemWalker& walker);
+    // A merged delete of a category names the parent it had in the deleting copy; the tree
+    // here may have moved it since.
+    void PointDeleteAtParent(VorMemWalker& walker, const Category* category);
     void Rename(VorMemWalker& walker);
     void EditPeriod(VorMemWalker& walker);
     // False when a merged move no longer applies and its record was erased.
-    bool MoveCat(VorMemWalker& walker, uint32_t& erased);
+    bool MoveCat(VorMemWalker& walker, uint32_t& erased, bool intoDeleted);
     void LinkCat(VorMemWalker& walker);
     void Task(VorMemWalker& walker, bool adding);
 
@@ -177,10 +182,16 @@ void Replayer::DropDeletedSessions() {
     DeletedSessions.clear();
 }
 
-bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased) {
+bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& erased,
+                             bool& intoDeleted) {
+    intoDeleted = false;
     for (VorMemWalker field = walker.Children(); field.Valid(); field.Next()) {
         const uint32_t fieldType = field.Type();
         if (!IsRefKind(fieldType))
+            continue;
+        // A delete stands or falls with the object it deletes: the parent it names is rewritten
+        // when the delete is applied, so a parent another copy moved or deleted cannot drop it.
+        if (type == DELVOR && fieldType != REFGID)
             continue;
         int32_t id = field.GetRefGid();
         if (id == -1 && fieldType == REFGID && (type == ADD_PERIOD || type == ADD_PLAN))
@@ -200,6 +211,10 @@ bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& eras
                  steps <= Doc.GidRedirects.size();
                  next = Doc.GidRedirects.find(id), ++steps)
                 id = next->second;
+            const bool placesCategory = (type == ADD_CAT && fieldType == REFGID) ||
+                                        (type == MOVE_CAT && fieldType == DSTREFGID);
+            if (placesCategory && id != recorded)
+                intoDeleted = true;
         }
         GidObj* target = Doc.DeletedGids.count(id) ? nullptr : Doc.FindGid(id);
         if (!target) {
@@ -218,14 +233,15 @@ void Replayer::Record(VorMemWalker& walker, uint32_t& erased, int depth) {
     const uint32_t type = walker.Type();
     if ((type & VORKIND_BRANCH) == 0)
         throw Exception("Unknown type in file");
-    if (Doc.Merging && type != VORROOT && !MapReferences(walker, type, erased))
+    bool intoDeleted = false;
+    if (Doc.Merging && type != VORROOT && !MapReferences(walker, type, erased, intoDeleted))
         return;
     switch (type) {
     case ADD_CATSYS:
         AddCatSys(walker);
         break;
     case ADD_CAT:
-        AddCat(walker);
+        AddCat(walker, intoDeleted);
         break;
     case ADD_PERIOD:
         AddPeriod(walker);
@@ -240,7 +256,7 @@ void Replayer::Record(VorMemWalker& walker, uint32_t& erased, int depth) {
         EditPeriod(walker);
         break;
     case MOVE_CAT:
-        MoveCat(walker, erased);
+        MoveCat(walker, erased, intoDeleted);
         break;
     case LINK_CAT:
         LinkCat(walker);
@@ -305,7 +321,7 @@ void Replayer::AddCatSys(VorMemWalker& walker) {
     Doc.CatSystems.push_back(system.release());
 }
 
-void Replayer::AddCat(VorMemWalker& walker) {
+void Replayer::AddCat(VorMemWalker& walker, bool intoDeleted) {
     std::unique_ptr<Category> category;
     Category* parent = nullptr;
     CatSys* system = nullptr;
@@ -358,6 +374,8 @@ void Replayer::AddCat(VorMemWalker& walker) {
         return;
     }
     category->SetCatSys(parent->GetCatSys());
+    if (intoDeleted)
+        Doc.MergedIntoDeleted.push_back(category->Gid);
     parent->InsertChild(category.release());
 }
 
@@ -418,6 +436,8 @@ void Replayer::Delete(VorMemWalker& walker) {
         Doc.Views.NotifyCategoryRemoved(category);
     if (Doc.Merging) {
         ReferenceCache.clear();
+        if (category)
+            PointDeleteAtParent(walker, category);
         object->MarkDeleted();
         Doc.MarkDeleted(object);
         if (!object->RedirectGids())
@@ -436,6 +456,12 @@ void Replayer::Delete(VorMemWalker& walker) {
         else
             object->Destroy();
     }
+}
+
+void Replayer::PointDeleteAtParent(VorMemWalker& walker, const Category* category) {
+    for (VorMemWalker field = walker.Children(); field.Valid(); field.Next())
+        if (field.Type() == DSTREFGID && field.GetRefGid() != category->GetParent()->Gid)
+            field.SetRefGid(category->GetParent()->Gid);
 }
 
 void Replayer::Rename(VorMemWalker& walker) {
@@ -491,7 +517,7 @@ void Replayer::EditPeriod(VorMemWalker& walker) {
     }
 }
 
-bool Replayer::MoveCat(VorMemWalker& walker, uint32_t& erased) {
+bool Replayer::MoveCat(VorMemWalker& walker, uint32_t& erased, bool intoDeleted) {
     Category* category = nullptr;
     Category* target = nullptr;
     bool targetNamed = false;
@@ -513,6 +539,10 @@ bool Replayer::MoveCat(VorMemWalker& walker, uint32_t& erased) {
         Damaged();
     if (target->GetCatSys() != category->GetCatSys())
         Damaged();
+    // Moved into a branch another copy deleted: it goes with that branch, as it would have had
+    // the move been saved first.
+    if (intoDeleted)
+        Doc.MergedIntoDeleted.push_back(category->Gid);
     int reason = 0;
     if (category->CanMoveTo(target, reason)) {
         category->SetParent(target);

@@ -21,7 +21,9 @@
 #include "platform/core/Text.h"
 #include "services/core/Languages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <set>
@@ -46,8 +48,9 @@ void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString&
 }
 
 // What the user had chosen, by object id, so that it survives a merge that re-creates objects.
-// Each category is kept with its ancestors, so a category another copy deleted gives way to its
-// nearest ancestor that stays.
+// Each current category is kept with its ancestors, so one another copy deleted gives way to its
+// nearest ancestor that stays. Start and tray categories another copy deleted are gone, as after
+// a local delete: the user chooses again before the next session starts.
 struct Selection {
     std::vector<std::vector<int32_t>> Current;
     std::vector<std::vector<int32_t>> Start;
@@ -75,8 +78,12 @@ Selection RememberSelection(const HalvaneFile& document) {
 }
 
 Category* Resolve(const HalvaneFile& document, const std::vector<int32_t>& chain,
-                  const std::map<int32_t, int32_t>& remap, const CatSys* system) {
-    for (int32_t id : chain) {
+                  const std::map<int32_t, int32_t>& remap, const CatSys* system,
+                  bool exact = false) {
+    // Exactly: the category itself, none of its ancestors.
+    const size_t considered = exact ? std::min<size_t>(1, chain.size()) : chain.size();
+    for (size_t i = 0; i < considered; ++i) {
+        int32_t id = chain[i];
         if (auto moved = remap.find(id); moved != remap.end())
             id = moved->second;
         auto* category = dynamic_cast<Category*>(document.FindGid(id));
@@ -100,11 +107,11 @@ void RestoreSelection(HalvaneFile& document, const Selection& selection,
             current->Selected = true;
         }
         if (!selection.Start[i].empty())
-            system->StartCategory = Resolve(document, selection.Start[i], remap, system);
+            system->StartCategory = Resolve(document, selection.Start[i], remap, system, true);
     }
     std::vector<Category*> tray;
     for (const std::vector<int32_t>& chain : selection.Tray)
-        if (Category* category = Resolve(document, chain, remap, nullptr))
+        if (Category* category = Resolve(document, chain, remap, nullptr, true))
             tray.push_back(category);
     if (tray.size() == selection.Tray.size())
         document.TrayCategories = tray;
@@ -131,6 +138,42 @@ void RestoreSelection(HalvaneFile& document, const Selection& selection,
     document.ExpandedGids.swap(expanded);
 }
 
+// The categories each pending delete of a category took with it, the category first.
+std::vector<int32_t> BranchesOfPendingDeletes(const HalvaneFile& document, SavingVorMem& pending) {
+    std::vector<int32_t> ids;
+    std::vector<const Category*> open;
+    VorMemWalker root(pending);
+    for (VorMemWalker action = root.Children(); action.Valid(); action.Next()) {
+        if (action.Type() != DELVOR)
+            continue;
+        for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
+            if (field.Type() == REFGID)
+                if (auto* category =
+                        dynamic_cast<const Category*>(document.FindGid(field.GetRefGid())))
+                    open.push_back(category);
+    }
+    while (!open.empty()) {
+        const Category* category = open.back();
+        open.pop_back();
+        ids.push_back(category->Gid);
+        for (const Category* child : category->Children())
+            open.push_back(child);
+    }
+    return ids;
+}
+
+AnsiString FailureMessage(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& known) {
+        return known.Message;
+    } catch (...) {
+        // Out of memory, a file-system error and the like: the user learns that the merge
+        // failed; nothing in their words would help more.
+        return "";
+    }
+}
+
 bool SameFile(const struct stat& a, uint64_t device, uint64_t inode) {
     return static_cast<uint64_t>(a.st_dev) == device && static_cast<uint64_t>(a.st_ino) == inode;
 }
@@ -144,13 +187,13 @@ void HalvaneFile::SetSavePointHook(SavePointFunction hook) {
 void HalvaneFile::Save(const AnsiString& name) {
     try {
         SaveAppend(name);
-    } catch (const Exception&) {
-        Active->WriteBusyFile();
-        // The records that could not be appended are kept in the crash backup; a failure to
-        // write it must not hide why the save failed.
+    } catch (...) {
+        // Whatever failed, the records that could not be appended are kept in the crash backup;
+        // a failure to write it must not hide why the save failed.
         try {
+            Active->WriteBusyFile();
             Pending.Save();
-        } catch (const Exception&) {
+        } catch (...) {
         }
         throw;
     }
@@ -199,8 +242,10 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
         const int32_t sizeBefore = FileSize;
         const int32_t baseBefore = Pending.Base();
         const AnsiString ownRecords(Pending.Payload(), Pending.PayloadSize());
+        const std::vector<int32_t> deletedBranches = BranchesOfPendingDeletes(*this, Pending);
         std::map<int32_t, int32_t> remap;
         try {
+            MergedIntoDeleted.clear();
             // The derived lists are rebuilt at the end; meanwhile they must not hold objects the
             // merge destroys.
             FilteredSessions.clear();
@@ -218,16 +263,20 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
             uint32_t erased = 0;
             Replay(again, erased);
             Merging = false;
+            DeleteWhatMergedIntoDeletedBranches(deletedBranches);
             remap = GidRemap;
-        } catch (const Exception& failure) {
+        } catch (...) {
+            // Every failure, of whatever kind, takes this way back: a document left half merged
+            // would be appended to the file as it stands.
             Merging = false;
-            const AnsiString message = failure.Message;
+            MergedIntoDeleted.clear();
+            const AnsiString message = FailureMessage(std::current_exception());
             // Back to the state before the save: the file's records up to our size, then our
             // own records as they were. A retry then merges the same records from scratch.
             FileSize = sizeBefore;
             try {
                 Rebuild(file, ownRecords, baseBefore);
-            } catch (const Exception&) {
+            } catch (...) {
                 // The error of the merge is the one the user must see; the pending records are
                 // back in place whatever the rebuild reached.
             }
@@ -237,7 +286,11 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
                                 ? AppLanguages.Text("merge.error.logical")
                                 : message + "\n" + AppLanguages.Text("merge.error.logical"));
         }
-        PurgeDeleted();
+        // What our own records deleted stays until they are in the file: when the append fails,
+        // the next merge reverses them again and must find those objects, since the records
+        // other copies append meanwhile may name them.
+        if (Pending.IsEmpty())
+            PurgeDeleted();
         RestoreSelection(*this, selection, remap);
         fullCalc();
         Views.NotifyViews();
@@ -323,11 +376,13 @@ void HalvaneFile::Rebuild(File& file, const AnsiString& ownRecords, int32_t base
             VorMemWalker own(Pending);
             uint32_t erased = 0;
             Replay(own, erased);
-        } catch (const Exception&) {
+        } catch (...) {
             Merging = false;
+            MergedIntoDeleted.clear();
             throw;
         }
         Merging = false;
+        MergedIntoDeleted.clear();
         SetUndoMark();
     }
     fullCalc();
@@ -356,6 +411,21 @@ void HalvaneFile::SaveAs(const AnsiString& name) {
     }
     SetRunningSession(RunningSession);
     Active->WriteBusyFile();
+}
+
+void HalvaneFile::DeleteWhatMergedIntoDeletedBranches(const std::vector<int32_t>& deletedBranches) {
+    std::vector<int32_t> ids;
+    ids.swap(MergedIntoDeleted);
+    // Ids of before the merge: one of ours that another copy took was given a fresh one.
+    for (int32_t id : deletedBranches) {
+        auto moved = GidRemap.find(id);
+        ids.push_back(moved == GidRemap.end() ? id : moved->second);
+    }
+    for (int32_t id : ids) {
+        auto* category = dynamic_cast<Category*>(FindGid(id));
+        if (category && !category->IsDeleted() && category->HasParent())
+            DeleteCategory(category);
+    }
 }
 
 int32_t HalvaneFile::SaveNew(const AnsiString& name, bool filtered) {
