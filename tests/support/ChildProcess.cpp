@@ -192,6 +192,9 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
         pid_t done = ::waitpid(ChildPid, &status, WNOHANG);
         if (done == ChildPid) {
             ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            // What the child wrote last is still in the pipe: Output() holds it all.
+            while (ReadMore(std::chrono::steady_clock::now() + std::chrono::milliseconds(200))) {
+            }
             break;
         }
         if (done < 0 || std::chrono::steady_clock::now() >= deadline)
