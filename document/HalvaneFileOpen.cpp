@@ -5,6 +5,7 @@
 #include "document/CatSys.h"
 #include "document/HalvaneFile.h"
 #include "document/Lifetime.h"
+#include "document/RecordRun.h"
 #include "document/TornTail.h"
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
@@ -44,33 +45,12 @@ AnsiString ReadAt(File& file, int64_t position, int64_t size) {
     return file.ReadExactly(static_cast<size_t>(size));
 }
 
-uint32_t LengthAt(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-// Walks the length words of the top-level records from the start of the file. Returns the end
-// of the last whole record; `target`, when met exactly on the way, is reported as a record
-// boundary.
-int64_t ScanRecords(File& file, int64_t size, int64_t target, bool* targetIsBoundary) {
-    AnsiString window;
-    int64_t windowStart = 0;
-    int64_t position = 0;
-    if (targetIsBoundary)
-        *targetIsBoundary = target == 0;
-    while (size - position >= 8) {
-        if (position + 4 > windowStart + static_cast<int64_t>(window.size())) {
-            windowStart = position;
-            window = ReadAt(file, position, std::min<int64_t>(ChunkBytes, size - position));
-        }
-        const int64_t length = LengthAt(window.data() + (position - windowStart));
-        if (length < 8 || length > size - position)
-            break;
-        position += length;
-        if (targetIsBoundary && position == target)
-            *targetIsBoundary = true;
-    }
-    return position;
+// The file's bytes as a run of records, read a window at a time.
+RecordRun FileRun(File& file, int64_t from, int64_t size, AnsiString& window) {
+    return RecordRun(size, [&file, &window, from, size](int64_t at, int64_t count) {
+        window = ReadAt(file, from + at, std::max(count, std::min(ChunkBytes, size - at)));
+        return std::string_view(window);
+    });
 }
 
 // Replays the whole records in [from, to) of the file, a piece at a time.
@@ -89,9 +69,11 @@ void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
         int64_t whole = WholeRecordsEnd(piece.Payload(), want);
         if (whole == 0) {
             // One record larger than a piece.
-            const int64_t length = want >= 8 ? LengthAt(piece.Payload()) : 0;
-            if (length < 8 || length > to - at)
+            AnsiString window;
+            RecordRun run = FileRun(file, at, to - at, window);
+            if (!run.Next())
                 throw Exception();
+            const int64_t length = run.Length();
             const AnsiString bytes = ReadAt(file, at, length);
             piece.ResizePayload(static_cast<uint32_t>(length));
             std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(length));
@@ -110,16 +92,27 @@ void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
 // save, which holds the file exclusively anyway, moves the tail.
 void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, const AnsiString& seen,
                        int64_t goodEnd, int64_t size) {
+    File file;
     try {
-        File file(name, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+        file = File(name, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
         // Only the tail we saw is moved: a file that changed since we read it is left alone.
         if (file.Size() != size || ReadAt(file, goodEnd, size - goodEnd) != seen)
             return;
-        const std::filesystem::path side = MoveTornTailAside(file, name, goodEnd);
-        Tell(document, Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
-             AppLanguages.Text("file.open.torntail.caption"));
     } catch (const Exception&) {
         // The tail stays where it is until a save can move it; nothing is lost.
+        return;
+    }
+    const AnsiString caption = AppLanguages.Text("file.open.torntail.caption");
+    try {
+        const std::filesystem::path side = MoveTornTailAside(file, name, goodEnd);
+        Tell(document, Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
+             caption);
+    } catch (const Exception& failure) {
+        // A full disk, most likely: the tail stays in the file, and the user learns now why the
+        // saves will fail until there is room for it.
+        Tell(document,
+             Format(AppLanguages.Text("file.open.torntailkept.msg"), {name, failure.Message}),
+             caption);
     }
 }
 
@@ -131,15 +124,12 @@ uint32_t RecordsAlreadyInFile(File& file, int64_t size, const SavingVorMem& pend
     const int64_t total = pending.PayloadSize();
     const int64_t base = pending.Base();
     const AnsiString there = ReadAt(file, base, std::min<int64_t>(total, size - base));
+    RecordRun run(records, total);
     int64_t matched = 0;
-    while (total - matched >= 8) {
-        const int64_t length = LengthAt(records + matched);
-        if (length < 8 || matched + length > static_cast<int64_t>(there.size()))
-            break;
-        if (std::memcmp(there.data() + matched, records + matched, length) != 0)
-            break;
-        matched += length;
-    }
+    while (run.Next() && run.WholeEnd() <= static_cast<int64_t>(there.size()) &&
+           std::memcmp(there.data() + run.Position(), records + run.Position(),
+                       static_cast<size_t>(run.Length())) == 0)
+        matched = run.WholeEnd();
     return static_cast<uint32_t>(matched);
 }
 
@@ -215,16 +205,27 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     openShared();
     int64_t size = 0;
     int64_t goodEnd = 0;
+    RunTail ending = RunTail::None;
     AnsiString tornTail;
     try {
         size = file.Size();
-        goodEnd = ScanRecords(file, size, 0, nullptr);
-        if (goodEnd < size)
+        AnsiString window;
+        RecordRun run = FileRun(file, 0, size, window);
+        ending = run.Tail();
+        goodEnd = run.WholeEnd();
+        if (ending == RunTail::Torn && goodEnd > 0)
             tornTail = ReadAt(file, goodEnd, size - goodEnd);
     } catch (const EFileError&) {
         RaiseOpenError(name);
     }
-    if (goodEnd < size) {
+    // Only what a crash in the middle of an append leaves is cut; any other break, and a file
+    // without one whole record, is refused with the file left exactly as it is.
+    if (size > 0 && goodEnd == 0)
+        throw Exception(Format(AppLanguages.Text("file.open.notproject.msg"), {name}));
+    if (ending == RunTail::Damaged)
+        RaiseInvalidFile(
+            name, Format(AppLanguages.Text("file.open.damagedat.msg"), {std::to_string(goodEnd)}));
+    if (ending == RunTail::Torn) {
         file.Close();
         CutTornTailAtOpen(*this, name, tornTail, goodEnd, size);
         openShared();
@@ -239,9 +240,8 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     case BackupLoad::Loaded: {
         if (Pending.IsEmpty())
             break;
-        bool onBoundary = false;
-        ScanRecords(file, size, Pending.Base(), &onBoundary);
-        if (!onBoundary) {
+        AnsiString window;
+        if (!FileRun(file, 0, size, window).StepsOnto(Pending.Base())) {
             RefuseDamagedBackup(*this, name);
             break;
         }

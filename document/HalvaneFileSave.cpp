@@ -12,6 +12,7 @@
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
 #include "document/Plan.h"
+#include "document/RecordRun.h"
 #include "document/TornTail.h"
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
@@ -227,9 +228,23 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
         // now, since we hold the file, so the cut bytes are moved aside before anything else.
         file.Seek(FileSize);
         const AnsiString foreign = file.ReadExactly(static_cast<size_t>(size - FileSize));
-        const int64_t goodEnd = FileSize + WholeRecordsEnd(foreign.data(), size - FileSize);
-        if (goodEnd < size) {
-            const auto side = MoveTornTailAside(file, FileName, goodEnd);
+        RecordRun run(foreign.data(), size - FileSize);
+        const RunTail ending = run.Tail();
+        const int64_t goodEnd = FileSize + run.WholeEnd();
+        if (ending == RunTail::Damaged) {
+            // Records after a break no crash leaves are not ours to cut: the file stays as it
+            // is, and our records wait in the crash backup.
+            throw Exception(Format(AppLanguages.Text("file.save.damaged.msg"),
+                                   {FileName, std::to_string(goodEnd)}));
+        }
+        if (ending == RunTail::Torn) {
+            std::filesystem::path side;
+            try {
+                side = MoveTornTailAside(file, FileName, goodEnd);
+            } catch (const Exception& failure) {
+                throw Exception(Format(AppLanguages.Text("file.save.torntail.msg"),
+                                       {FileName, failure.Message}));
+            }
             Tell(*this,
                  Format(AppLanguages.Text("file.open.torntail.msg"), {FileName, side.string()}),
                  AppLanguages.Text("file.open.torntail.caption"));

@@ -2,6 +2,7 @@
 
 #include "document/ActiveVMem.h"
 #include "document/HalvaneFile.h"
+#include "document/RecordRun.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
@@ -13,26 +14,11 @@
 
 namespace {
 
-constexpr uint32_t RecordHeaderSize = 8;
-
 uint32_t ReadUint32(const char* bytes) {
     return ByteReader(bytes, 4).ReadUInt32();
 }
 
 } // namespace
-
-bool RecordsFitExactly(const char* bytes, uint32_t size) {
-    uint64_t position = 0;
-    while (position < size) {
-        if (size - position < RecordHeaderSize)
-            return false;
-        const uint32_t length = ReadUint32(bytes + position);
-        if (length < RecordHeaderSize || length > size - position)
-            return false;
-        position += length;
-    }
-    return true;
-}
 
 SavingVorMem::SavingVorMem(uint32_t type, HalvaneFile* document)
     : VorMem(type), Document(document) {}
@@ -116,8 +102,8 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     const int32_t base = static_cast<int32_t>(ReadUint32(baseBytes));
     const char* records = content.data() + 4 + headerLength;
     const uint64_t recordBytes = content.size() - 4 - headerLength;
-    if (recordBytes > 0x7FFFFFF0u - RecordHeaderSize ||
-        !RecordsFitExactly(records, static_cast<uint32_t>(recordBytes)))
+    if (recordBytes > 0x7FFFFFF0u - VorHeaderSize ||
+        !RecordsFillExactly(records, static_cast<int64_t>(recordBytes)))
         return BackupLoad::Damaged;
     if (base < 0 || (projectFileSize >= 0 && base > projectFileSize))
         return BackupLoad::BeyondFile;

@@ -55,7 +55,3 @@ private:
     bool Saved = true;
     AnsiString ProjectFile;
 };
-
-// Checks the framing of a run of action records (each length at least 8 and within the bytes);
-// what lies inside an action is checked when it is replayed.
-bool RecordsFitExactly(const char* bytes, uint32_t size);

@@ -8,6 +8,7 @@
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/YesNoQuestion.h"
+#include "platform/core/Text.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/support/ChildProcess.h"
@@ -311,6 +312,22 @@ TEST_F(FileCommands, FailedLoadReopensTheNamedProjectOrStartsTheDefaultOne) {
     EXPECT_EQ(Window->Document.Sessions.size(), 1u) << "saved by the leave steps, read again";
     EXPECT_TRUE(Window->windowTitle().contains(QString::fromStdString(Project())));
     EXPECT_TRUE(Window->SyncTimer->isActive());
+}
+
+// A file that is no project (an exported web page chosen by mistake) is named as such and left
+// exactly as it was.
+TEST_F(FileCommands, OpeningAFileThatIsNoProjectLeavesItAsItWas) {
+    Build();
+    const std::string page = "<!DOCTYPE html>\n<html><body><h1>Acme</h1><p>Design 2:30</p>"
+                             "</body></html>\n";
+    const fs::path html = Folder.Write("export.html", page);
+    Answers.Box(IDOK);
+    Window->OpenProjectFile(html.string());
+    EXPECT_TRUE(Contains(Answers.Shown().back().Text,
+                         Format(Text("file.open.notproject.msg"), {html.string()})));
+    EXPECT_EQ(TempFolder::Read(html), page);
+    EXPECT_FALSE(fs::exists(html.string() + ".torn"));
+    EXPECT_NE(Window->ProjectFileName, html.string());
 }
 
 TEST_F(FileCommands, RecentFilesKeepTenDistinctPathsNewestFirstInTheMenu) {

@@ -300,11 +300,19 @@ void OpenOrReport(const Workspace& space, const std::string& file, const std::st
         document->Open(space.File("p.ppe"));
         document->fullCalc();
     } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message.rfind("Damaged ", 0), 0u) << failure.Message;
+        EXPECT_TRUE(failure.Message.rfind("Damaged ", 0) == 0 ||
+                    failure.Message.rfind("Not a project ", 0) == 0)
+            << failure.Message;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(space.Folder.Path()))
-        if (entry.path().filename().string().rfind("p.ppe.torn", 0) == 0)
-            std::filesystem::remove(entry.path());
+    // No byte is lost: what the open cut from the file is in the side file.
+    std::string kept = TempFolder::Read(space.File("p.ppe"));
+    const std::string side = space.File("p.ppe.torn");
+    if (std::filesystem::exists(side)) {
+        kept += TempFolder::Read(side);
+        std::filesystem::remove(side);
+    }
+    EXPECT_EQ(kept, file);
+    EXPECT_FALSE(std::filesystem::exists(side + "1"));
 }
 
 // Each torn prefix is moved aside and flushed: on a memory file system where there is one, so

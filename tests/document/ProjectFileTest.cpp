@@ -216,14 +216,25 @@ TEST_F(ProjectFile, SecondRootOfAnUnusedTreeReplacesIt) {
     EXPECT_EQ(document.CatSystems[0]->CurrentCategory, document.CatSystems[0]->GetRoot());
 }
 
-// A crash in the middle of an append leaves a last record that runs past the end of the file.
+// A crash in the middle of an append leaves the start of a record, or zeros the file system had
+// reserved: those bytes are kept aside, and the file ends with its last whole record.
 TEST_F(ProjectFile, TornLastRecordIsMovedAsideAndTheRestOpens) {
     const std::string good = TwoSystems() + Session(10, 3, 6);
     const std::string next = Session(11, 3, 6);
-    for (size_t cut : {size_t(1), size_t(7), size_t(8), next.size() - 1}) {
-        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    struct Case {
+        std::string Label;
+        std::string Tail;
+    };
+    std::vector<Case> cases;
+    for (size_t cut : {size_t(1), size_t(7), size_t(8), next.size() - 1})
+        cases.push_back({"cut after " + std::to_string(cut) + " bytes", next.substr(0, cut)});
+    cases.push_back({"zero padding", std::string(512, '\0')});
+    // Zeros short of the record's length: the record itself runs past the end.
+    cases.push_back({"a cut record, then zeros", next.substr(0, 20) + std::string(30, '\0')});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
         TempFolder folder;
-        const auto path = folder.Write("p.ppe", good + next.substr(0, cut));
+        const auto path = folder.Write("p.ppe", good + c.Tail);
         std::vector<std::string> told;
         HalvaneFile document;
         document.ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
@@ -233,7 +244,7 @@ TEST_F(ProjectFile, TornLastRecordIsMovedAsideAndTheRestOpens) {
         EXPECT_EQ(document.Sessions.size(), 1u);
         EXPECT_EQ(document.FileSize, static_cast<int32_t>(good.size()));
         EXPECT_EQ(TempFolder::Read(path), good) << "the file ends with its last whole record";
-        EXPECT_EQ(TempFolder::Read(path.string() + ".torn"), next.substr(0, cut));
+        EXPECT_EQ(TempFolder::Read(path.string() + ".torn"), c.Tail);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0], "Torn end of " + path.string() + " kept in " + path.string() + ".torn.");
 
@@ -244,6 +255,100 @@ TEST_F(ProjectFile, TornLastRecordIsMovedAsideAndTheRestOpens) {
         reopened.Open(path.string());
         EXPECT_EQ(reopened.Sessions.size(), 2u);
     }
+}
+
+// A break in the framing that no interrupted append leaves is damage: nothing is cut, nothing is
+// set aside, and the open says what it found.
+TEST_F(ProjectFile, BrokenFramingIsRefusedAndTheFileKeptAsItWas) {
+    const std::string head = TwoSystems();
+    const std::string body = Session(10, 3, 6) + Session(11, 3, 6) + Session(12, 3, 6);
+    const std::string good = head + body;
+    auto withWord = [&](size_t at, uint32_t word) {
+        std::string bytes = good;
+        bytes.replace(at, 4, journal::Word(word));
+        return bytes;
+    };
+    const std::string damaged = "Damaged " + Space.File("bad.ppe") + ": Break at ";
+    const std::string notProject = "Not a project " + Space.File("bad.ppe") + ".";
+    struct Case {
+        const char* Label;
+        std::string Bytes;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"a zeroed length word in the middle", withWord(head.size(), 0),
+         damaged + std::to_string(head.size()) + "."},
+        {"a middle length word running past the end", withWord(head.size(), 4000),
+         damaged + std::to_string(head.size()) + "."},
+        {"zeros over the middle records",
+         head + std::string(body.size() / 2, '\0') + body.substr(body.size() / 2),
+         damaged + std::to_string(head.size()) + "."},
+        {"a zeroed first length word", withWord(0, 0), notProject},
+        {"an exported web page",
+         "<!DOCTYPE html>\n<html><head><title>Acme</title></head><body>Design 2:30</body></html>\n",
+         notProject},
+        {"a few bytes", "ppe", notProject},
+        {"zeros only", std::string(4096, '\0'), notProject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("bad.ppe", c.Bytes);
+        std::vector<std::string> told;
+        HalvaneFile document;
+        document.ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        try {
+            document.Open(Space.File("bad.ppe"));
+            ADD_FAILURE() << "opened";
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, c.Message);
+        }
+        EXPECT_EQ(document.FileName, "");
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(Bytes(Space.File("bad.ppe")), c.Bytes) << "the file stays byte for byte";
+        EXPECT_FALSE(std::filesystem::exists(Space.File("bad.ppe.torn")));
+    }
+}
+
+// On a full disk the cut-short bytes cannot be kept elsewhere, so they stay in the file: the user
+// learns it at the open, and the save says what to do instead of naming the side file.
+TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
+    const std::string good = TwoSystems() + Session(10, 3, 6);
+    const std::string cut = Session(11, 3, 6).substr(0, 20);
+    const std::string path = Space.File("p.ppe");
+    Space.Folder.Write("p.ppe", good + cut);
+    std::vector<std::string> told;
+    auto document = Space.Document();
+    document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+        told.push_back(text);
+    };
+    {
+        FailingFile full("p.ppe.torn", 0);
+        document->Open(path);
+        EXPECT_EQ(document->Sessions.size(), 1u);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_THAT(told[0], StartsWith("Torn end of " + path + " not set aside: "));
+        EXPECT_EQ(Bytes(path), good + cut) << "nothing is cut before it is kept elsewhere";
+
+        AddSession(*document, Roots(*document), 45002.0, 45002.5);
+        try {
+            document->Save(path);
+            ADD_FAILURE() << "the save went through";
+        } catch (const Exception& failure) {
+            EXPECT_THAT(failure.Message,
+                        StartsWith("Cannot save " + path + ": torn end not set aside: "));
+        }
+        EXPECT_EQ(Bytes(path), good + cut);
+        EXPECT_TRUE(document->IsModified());
+    }
+    // With room on the disk the same save sets the tail aside and appends.
+    document->Save(path);
+    EXPECT_EQ(Bytes(path + ".torn"), cut);
+    document.reset();
+    HalvaneFile reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.Sessions.size(), 2u);
 }
 
 class CrashBackupAtOpen : public ProjectFile {
@@ -406,6 +511,31 @@ TEST_F(SaveAppend, MergesWhatAnotherCopyAppendedAndDeletesWin) {
     for (const Period* session : reopened.Sessions)
         onAcme += session->Categories[0] == Find(reopened, "Acme");
     EXPECT_EQ(onAcme, 2);
+}
+
+// What another copy appended is cut only where a crash stopped its append.
+TEST_F(SaveAppend, ForeignRecordsWithABreakAreLeftAlone) {
+    auto document = SavedProject();
+    AddSession(*document, Roots(*document), 45060.0, 45060.5);
+    const AnsiString pending(document->Pending.Payload(), document->Pending.PayloadSize());
+    const std::string file = Bytes(Space.File("p.ppe"));
+    const int32_t root = document->CatSystems[0]->GetRoot()->Gid;
+    const std::string first =
+        Action(ADD_CAT, {Int(NEWGID, 777), Int(REFGID, root), Text(NAME, "Foreign")});
+    const std::string second = Action(RENAME, {Int(REFGID, 777), Text(NAME, "Renamed")});
+    const std::string broken = journal::Word(0) + first.substr(4) + second;
+    Space.Folder.Write("p.ppe", file + broken);
+    try {
+        document->Save(Space.File("p.ppe"));
+        ADD_FAILURE() << "the save went through";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message, "Cannot save " + Space.File("p.ppe") + ": break at " +
+                                       std::to_string(file.size()) + ".");
+    }
+    EXPECT_EQ(Bytes(Space.File("p.ppe")), file + broken);
+    EXPECT_FALSE(std::filesystem::exists(Space.File("p.ppe.torn")));
+    EXPECT_EQ(AnsiString(document->Pending.Payload(), document->Pending.PayloadSize()), pending);
+    EXPECT_TRUE(document->Pending.IsSaved()) << "our records wait in the crash backup";
 }
 
 int32_t CountingDraw() {
