@@ -509,9 +509,11 @@ void Replayer::EditPeriod(VorMemWalker& walker) {
     }
     if (!session)
         Damaged();
-    if (system || target) {
+    // A category change needs both fields; one alone changes no category, and the rest of the
+    // record still applies.
+    if (system && target) {
         // A reference moves within its own system only.
-        if (!system || !target || target->GetCatSys() != system)
+        if (target->GetCatSys() != system)
             Damaged();
         session->ReplaceCategory(system, target);
     }
@@ -641,8 +643,9 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
         Doc.Tasks.push_back(made.release());
         return;
     }
-    if (system || target) {
-        if (!system || !target || target->GetCatSys() != system)
+    // As for sessions: one of the two fields alone changes no category.
+    if (system && target) {
+        if (target->GetCatSys() != system)
             Damaged();
         task->ReplaceCategory(system, target);
     }

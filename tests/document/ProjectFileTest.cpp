@@ -351,6 +351,46 @@ TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
     EXPECT_EQ(reopened.Sessions.size(), 2u);
 }
 
+// A category change needs the system and the new category; a record with one of them changes no
+// category and applies the rest.
+TEST_F(ProjectFile, CategoryChangeWithOneOfItsTwoFieldsAppliesTheRestOfTheRecord) {
+    const std::string base =
+        TwoSystems() + Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 2), Text(NAME, "c")}) +
+        Session(10, 3, 6) +
+        Action(ADD_PLAN, {Int(NEWGID, 11), Int(PLAN_STATE, 0), Text(PLAN_TEXT, "old"),
+                          Int(REFGID, 3), Int(REFGID, 6)});
+    struct Case {
+        const char* Label;
+        bool Session; // else the task is edited
+        std::string Edit;
+    };
+    const Case cases[] = {
+        {"session, system alone", true,
+         Action(EDIT_PERIOD, {Int(REFGID, 10), Int(SRCREFGID, 1), Time(PERIOD_STOP, 45000.75)})},
+        {"session, category alone", true,
+         Action(EDIT_PERIOD, {Int(REFGID, 10), Int(DSTREFGID, 7), Time(PERIOD_STOP, 45000.75)})},
+        {"task, system alone", false,
+         Action(PLAN_EDIT, {Int(REFGID, 11), Int(SRCREFGID, 1), Text(PLAN_TEXT, "new")})},
+        {"task, category alone", false,
+         Action(PLAN_EDIT, {Int(REFGID, 11), Int(DSTREFGID, 7), Text(PLAN_TEXT, "new")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("p.ppe", base + c.Edit);
+        HalvaneFile document;
+        document.Open(Space.File("p.ppe"));
+        ASSERT_EQ(document.Sessions.size(), 1u);
+        ASSERT_EQ(document.Tasks.size(), 1u);
+        const std::vector<Category*>& categories =
+            c.Session ? document.Sessions[0]->Categories : document.Tasks[0]->Categories;
+        ASSERT_EQ(categories.size(), 2u);
+        EXPECT_EQ(categories[0]->Gid, 3) << "no category changed";
+        EXPECT_EQ(categories[1]->Gid, 6);
+        EXPECT_EQ(document.Sessions[0]->GetStopTime(), c.Session ? 45000.75 : 45000.5);
+        EXPECT_EQ(document.Tasks[0]->ExtraText, c.Session ? "old" : "new");
+    }
+}
+
 class CrashBackupAtOpen : public ProjectFile {
 protected:
     // A saved project, then unsaved edits whose save fails (the disk is full), so that they are
