@@ -1,18 +1,11 @@
 #include "app/StartPaths.h"
 
 #include "document/ActiveVMem.h"
+#include "platform/core/File.h"
 #include "services/core/HelpViewerName.h"
 #include "services/core/SettingsFolder.h"
 
 #include <algorithm>
-
-namespace {
-AnsiString WithSeparator(AnsiString folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-} // namespace
 
 AnsiString MainInstanceName() {
     return "ZorvikOI." + FolderLockName(SettingsFolder(), 10);
@@ -24,8 +17,8 @@ AnsiString HelpViewerInstanceName(const AnsiString& programFolder, const AnsiStr
 
 AnsiString RelocatedStartFile(const AnsiString& startFile, const AnsiString& oldFolder,
                               const AnsiString& newFolder) {
-    const AnsiString from = WithSeparator(oldFolder);
+    const AnsiString from = WithTrailingSeparator(oldFolder);
     if (from.size() <= 1 || startFile.compare(0, from.size(), from) != 0)
         return startFile;
-    return WithSeparator(newFolder) + startFile.substr(from.size());
+    return WithTrailingSeparator(newFolder) + startFile.substr(from.size());
 }

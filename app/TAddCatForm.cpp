@@ -1,5 +1,6 @@
 #include "app/TAddCatForm.h"
 
+#include "app/AppText.h"
 #include "app/ModalForms.h"
 #include "document/Category.h"
 #include "platform/gui/Dialogs.h"
@@ -13,14 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
-
-} // namespace
 
 TAddCatForm::TAddCatForm(QWidget* owner, HalvaneFile* document, Category* parentCategory,
                          const AnsiString& defaultName)

@@ -1,5 +1,6 @@
 #include "app/TEditFilter.h"
 
+#include "app/AppText.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr uint8_t HighestKnownMode = 10;
 // What an edit that holds no integer converts to.
 constexpr int NotANumber = -10000;
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
 
 template <class Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(name);

@@ -1,5 +1,6 @@
 #include "app/TNewZorF.h"
 
+#include "app/AppText.h"
 #include "app/ModalForms.h"
 #include "app/TRenameForm.h"
 #include "document/CatSys.h"
@@ -22,10 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
 
 // Paints a row: the name at the left, and for an existing system its original name at the
 // right, unless that would run into the name.

@@ -1,5 +1,6 @@
 #include "app/TPlanPropF.h"
 
+#include "app/AppText.h"
 #include "app/ModalForms.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-AnsiString Tx(const char* key) {
-    return AppLanguages.Text(key);
-}
 
 QLabel* NewLineLabel(QWidget* form, int left, int width, int top, const AnsiString& text) {
     auto* label = new QLabel(form);
@@ -59,10 +56,10 @@ TPlanPropF::TPlanPropF(QWidget* owner, HalvaneFile* document, Plan* task) : QDia
     CloseB->setDefault(true);
     connect(CloseB, &QPushButton::clicked, this, [this] { done(IDOK); });
 
-    setWindowTitle(ToQt(Tx("taskprop.caption")));
+    setWindowTitle(ToQt(TxAnsi("taskprop.caption")));
     NextTop = 10;
     if (task) {
-        AddLine("", Tx("task.Categories") + ":");
+        AddLine("", TxAnsi("task.Categories") + ":");
         const size_t systems = document ? document->CatSystems.size() : 0;
         for (size_t i = 0; i < std::max(systems, task->Categories.size()); ++i) {
             const Category* category = i < task->Categories.size() ? task->Categories[i] : nullptr;
@@ -73,27 +70,27 @@ TPlanPropF::TPlanPropF(QWidget* owner, HalvaneFile* document, Plan* task) : QDia
             AddLine((system ? system->GetName() : AnsiString()) + ":", TaskCategoryPath(category));
         }
 
-        AddLine("", Tx("task.SpentExplain") + ":");
-        AnsiString spent =
-            DurationHM(task->TimeSpent()) + " [" + Tx("hourAb") + ":" + Tx("minuteAb") + "]";
+        AddLine("", TxAnsi("task.SpentExplain") + ":");
+        AnsiString spent = DurationHM(task->TimeSpent()) + " [" + TxAnsi("hourAb") + ":" +
+                           TxAnsi("minuteAb") + "]";
         if (document && !document->GetFilterText().empty())
-            spent += " " + Tx("taskprop.inFilter");
-        AddLine(Tx("task.spent") + ":", spent);
+            spent += " " + TxAnsi("taskprop.inFilter");
+        AddLine(TxAnsi("task.spent") + ":", spent);
 
-        AddLine("", Tx("task.Properties") + ":");
-        AddLine(Tx("task.State") + ":",
-                Tx(task->State == PlanDone ? "task.completed" : "task.notcompleted"));
-        AddLine(Tx("task.Priority") + ":", std::to_string(task->Priority));
-        AddLine(Tx("task.ExtraText") + ":", task->ExtraText);
-        AddLine(Tx("task.Created") + ":", FormatDateTime("yyyy-mm-dd hh:mm", task->AddTime));
-        AnsiString stop =
-            task->Finish == 0 ? Tx("unknown") : FormatDateTime("yyyy-mm-dd hh:mm", task->Finish);
+        AddLine("", TxAnsi("task.Properties") + ":");
+        AddLine(TxAnsi("task.State") + ":",
+                TxAnsi(task->State == PlanDone ? "task.completed" : "task.notcompleted"));
+        AddLine(TxAnsi("task.Priority") + ":", std::to_string(task->Priority));
+        AddLine(TxAnsi("task.ExtraText") + ":", task->ExtraText);
+        AddLine(TxAnsi("task.Created") + ":", FormatDateTime("yyyy-mm-dd hh:mm", task->AddTime));
+        AnsiString stop = task->Finish == 0 ? TxAnsi("unknown")
+                                            : FormatDateTime("yyyy-mm-dd hh:mm", task->Finish);
         if (task->State == PlanToDo)
-            stop = Tx("task.nostop");
-        AddLine(Tx("StopDate") + ":", stop);
+            stop = TxAnsi("task.nostop");
+        AddLine(TxAnsi("StopDate") + ":", stop);
     }
 
-    CloseB->setText(ToQt(Tx("Close")));
+    CloseB->setText(ToQt(TxAnsi("Close")));
     CloseB->move(CloseB->x(), NextTop);
     setFixedSize(388, NextTop + 60);
 }

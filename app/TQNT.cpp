@@ -1,5 +1,6 @@
 #include "app/TQNT.h"
 
+#include "app/AppText.h"
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
@@ -9,6 +10,7 @@
 #include "app/StartPaths.h"
 #include "document/CatSys.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
@@ -54,15 +56,6 @@ TQNT* _QNT = nullptr;
 
 namespace {
 
-QString Q(const AnsiString& text) {
-    return QString::fromStdString(text);
-}
-
-// The text of a key in the selected language.
-QString Tx(const char* key) {
-    return Q(AppLanguages.Text(key));
-}
-
 template <class Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
@@ -100,12 +93,6 @@ int MinutesToInterval(int minutes) {
     return static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX));
 }
 
-AnsiString WithSeparator(AnsiString folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
 void TQNTResizeListener::Update(doc*) {
@@ -128,7 +115,7 @@ TQNT::GlobalPointer::~GlobalPointer() {
 
 TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     setObjectName("QNT");
-    setWindowTitle(Q(ProductName));
+    setWindowTitle(ToQt(ProductName));
     // Arial of 11 pixels: 8 points at 96 dpi.
     setFont(MakeFont("Arial", 8));
 
@@ -188,7 +175,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SeedRandomFromClock();
     qApp->installEventFilter(this);
 
-    ProgramFolder = WithSeparator(start.ProgramFolder);
+    ProgramFolder = WithTrailingSeparator(start.ProgramFolder);
     SessionRunning = false;
     SettingsDatFile = SettingsDatPath();
     LanguageChoice = ReadLanguageChoice();
@@ -427,7 +414,7 @@ void TQNT::SelectStartLanguage() {
         return;
     }
     TChooseLan chooser(this, &AppLanguages);
-    chooser.setWindowTitle(Q(ProductName + " - Language selection"));
+    chooser.setWindowTitle(ToQt(ProductName + " - Language selection"));
     chooser.SelectAbbreviation(pick.Select);
     ShowModal(chooser);
     LanguageChoice = chooser.ChosenAbbreviation.empty() ? pick.Select : chooser.ChosenAbbreviation;
@@ -670,7 +657,7 @@ void TQNT::UpdateCaption(const AnsiString& path) {
     ProjectFileName = path;
     LastFile = path;
     const AnsiString shown = path.empty() ? AppLanguages.Text("project.DefaultName") : path;
-    setWindowTitle(Q(ProductName + " - " + shown));
+    setWindowTitle(ToQt(ProductName + " - " + shown));
     AddRecentFile(path);
 }
 

@@ -4,6 +4,7 @@
 // Nothing the user recorded may be lost on any of these paths: a project that was never saved
 // keeps its unsaved records in a rescue file in the settings folder, which the automatic save
 // writes and the next start offers.
+#include "app/AppText.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
 #include "app/TNewZorF.h"
@@ -11,6 +12,7 @@
 #include "document/CatSys.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
@@ -35,12 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-AnsiString Tx(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 AnsiString WriteErrorText(const AnsiString& path, const AnsiString& message) {
-    return Format(Tx("file.write.error.msg"), {path}) + "\n" + message;
+    return Format(TxAnsi("file.write.error.msg"), {path}) + "\n" + message;
 }
 
 // Two names of one file on disk (links, another spelling of the same folder).
@@ -170,20 +168,20 @@ void TQNT::RefreshAfterLoad() {
 }
 
 void TQNT::RecoverFailedLoad(const AnsiString& message) {
-    const AnsiString caption = Tx("file.open.error.caption");
+    const AnsiString caption = TxAnsi("file.open.error.caption");
     if (ProjectFileName.empty()) {
-        MessageBox(message + "\n" + Tx("file.open.recover.new"), caption,
+        MessageBox(message + "\n" + TxAnsi("file.open.recover.new"), caption,
                    MB_OK | MB_ICONINFORMATION);
         NewDefaultProject();
         return;
     }
-    MessageBox(message + "\n" + Tx("file.open.recover.loadprevious"), caption,
+    MessageBox(message + "\n" + TxAnsi("file.open.recover.loadprevious"), caption,
                MB_OK | MB_ICONINFORMATION);
     try {
         HideView();
         LoadAndRefresh(ProjectFileName);
     } catch (const std::exception& failure) {
-        MessageBox(MessageOf(failure) + "\n" + Tx("file.open.recover.new"), caption,
+        MessageBox(MessageOf(failure) + "\n" + TxAnsi("file.open.recover.new"), caption,
                    MB_OK | MB_ICONINFORMATION);
         NewDefaultProject();
     }
@@ -229,7 +227,7 @@ bool TQNT::SaveQuietly(bool show, AnsiString* failure) {
     }
     Undo1->setEnabled(Document.CanUndo());
     if (show)
-        MessageBox(WriteErrorText(name, message), Tx("file.write.error.caption"),
+        MessageBox(WriteErrorText(name, message), TxAnsi("file.write.error.caption"),
                    MB_OK | MB_ICONEXCLAMATION);
     if (failure)
         *failure = WriteErrorText(name, message);
@@ -263,8 +261,8 @@ bool TQNT::SaveAsClick() {
             Undo1->setEnabled(Document.CanUndo());
             const int answer =
                 MessageBox(WriteErrorText(*chosen, failure.Message) + "\n" +
-                               Tx("file.write.recover.saveToOtherLocation"),
-                           Tx("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION);
+                               TxAnsi("file.write.recover.saveToOtherLocation"),
+                           TxAnsi("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION);
             if (answer != IDYES)
                 return false;
         }
@@ -310,7 +308,8 @@ void TQNT::EditCatSysClick() {
 }
 
 void TQNT::OpenXmlClick() {
-    const auto path = OpenFileDialog({"", Tx("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
+    const auto path =
+        OpenFileDialog({"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
     if (!path)
         return;
     TimersBackOn resume(*this);
@@ -370,7 +369,7 @@ void TQNT::SyncTimerTimer() {
     if (SyncFailures >= 4) {
         SyncReporting = true;
         try {
-            ShowTrayBalloon(Tx("file.write.error.caption"), message, 15);
+            ShowTrayBalloon(TxAnsi("file.write.error.caption"), message, 15);
         } catch (const std::exception&) {
             // A balloon that cannot be shown must not stop the saves.
         }
@@ -390,10 +389,7 @@ void TQNT::ShowTrayBalloon(const AnsiString& title, const AnsiString& text, int 
 }
 
 AnsiString TQNT::RescueFolder() {
-    AnsiString folder = SettingsFolder();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder + "unsaved/";
+    return WithTrailingSeparator(SettingsFolder()) + "unsaved/";
 }
 
 void TQNT::KeepUnsavedRecords() {
@@ -412,7 +408,7 @@ void TQNT::KeepUnsavedRecords() {
     const bool kept = SaveQuietly(false, &message);
     ProjectFileName = named;
     if (!kept) {
-        MessageBox(message, Tx("file.write.error.caption"), MB_OK | MB_ICONERROR);
+        MessageBox(message, TxAnsi("file.write.error.caption"), MB_OK | MB_ICONERROR);
         return;
     }
     LastFile = RescueFile;
@@ -440,7 +436,7 @@ void TQNT::OfferRescuedProjects() {
         if (asked)
             continue;
         asked = true;
-        if (MessageBox(Format(Tx("file.rescue.found"), {path}), Tx("file.rescue.caption"),
+        if (MessageBox(Format(TxAnsi("file.rescue.found"), {path}), TxAnsi("file.rescue.caption"),
                        MB_YESNO | MB_ICONQUESTION) == IDYES)
             StartFile = path;
     }

@@ -1,6 +1,7 @@
 // Leaving a project, before another replaces it or the window closes: a running session is
 // stopped or left running, and what is unsaved is written. Closing is never refused, and no
 // path drops unsaved records: what cannot be saved stays where the next start finds it.
+#include "app/AppText.h"
 #include "app/TQNT.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -8,14 +9,6 @@
 #include "services/core/Languages.h"
 
 #include <QApplication>
-
-namespace {
-
-AnsiString Tx(const char* key) {
-    return AppLanguages.Text(key);
-}
-
-} // namespace
 
 void TQNT::ConfirmRunningSession() {
     if (KeepSessionRunning || !SessionRunning)
@@ -26,7 +19,7 @@ void TQNT::ConfirmRunningSession() {
         StopSession();
         return;
     }
-    if (MessageBox(Tx("session.running.still.text"), Tx("session.running.still.caption"),
+    if (MessageBox(TxAnsi("session.running.still.text"), TxAnsi("session.running.still.caption"),
                    MB_YESNO | MB_ICONQUESTION) == IDYES)
         StopSession();
 }
@@ -41,8 +34,8 @@ void TQNT::SaveBeforeLeaving() {
         return;
     }
     if (ProjectFileName.empty()) {
-        if (MessageBox(Tx("file.save.olddata"), Tx("file.Save"), MB_YESNO | MB_ICONQUESTION) ==
-                IDYES &&
+        if (MessageBox(TxAnsi("file.save.olddata"), TxAnsi("file.Save"),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES &&
             SaveAsClick())
             return;
         KeepUnsavedRecords();
@@ -56,15 +49,16 @@ void TQNT::SaveBeforeLeaving() {
         message = failure.Message;
     }
     const AnsiString failed =
-        Format(Tx("file.write.error.msg"), {ProjectFileName}) + "\n" + message;
+        Format(TxAnsi("file.write.error.msg"), {ProjectFileName}) + "\n" + message;
     bool rescue = true;
     if (Document.IsSafeToLeave()) {
-        rescue = MessageBox(failed + "\n" + Tx("file.write.recover.info") + "\n" +
-                                Tx("file.write.recover.toSaveAsQuestion"),
-                            Tx("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+        rescue =
+            MessageBox(failed + "\n" + TxAnsi("file.write.recover.info") + "\n" +
+                           TxAnsi("file.write.recover.toSaveAsQuestion"),
+                       TxAnsi("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     } else {
-        MessageBox(failed + "\n" + Tx("file.write.recover.toSaveAs"),
-                   Tx("file.write.error.caption"), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(failed + "\n" + TxAnsi("file.write.recover.toSaveAs"),
+                   TxAnsi("file.write.error.caption"), MB_OK | MB_ICONEXCLAMATION);
     }
     // The copy written by the rescue Save As holds every record, so it is the project the next
     // start opens (the failed file's crash backup is gone with the Save As).

@@ -1,5 +1,6 @@
 #include "app/TSessionForm.h"
 
+#include "app/AppText.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
@@ -10,10 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
 
 QLabel* NewLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);

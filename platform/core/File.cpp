@@ -239,3 +239,9 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
         throw;
     }
 }
+
+AnsiString WithTrailingSeparator(AnsiString folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}

@@ -88,3 +88,7 @@ AnsiString ReadWholeFile(const std::filesystem::path& path, FileShare share = Fi
 // Appends `bytes` to an existing file held exclusively, and flushes them to the disk. When the
 // write fails part-way the file is cut back to its old size, so no half record is left behind.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// `folder` with a trailing separator, as the folder texts of the program are kept; empty stays
+// empty.
+AnsiString WithTrailingSeparator(AnsiString folder);

@@ -1,12 +1,11 @@
 #include "services/core/HelpViewerName.h"
 
+#include "platform/core/File.h"
+
 #include <algorithm>
 
 AnsiString HelpViewerPath(const AnsiString& programFolder, const AnsiString& helpFolder) {
-    AnsiString folder = programFolder;
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder + helpFolder + "/brelsom";
+    return WithTrailingSeparator(programFolder) + helpFolder + "/brelsom";
 }
 
 AnsiString HelpViewerInstanceName(const AnsiString& viewerPath) {

@@ -1,5 +1,7 @@
 #include "services/core/SettingsFolder.h"
 
+#include "platform/core/File.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -11,12 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 AnsiString TheSettingsFolder;
-
-AnsiString WithTrailingSeparator(AnsiString folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
 
 bool IsDirectory(const fs::path& path) {
     std::error_code error;

@@ -20,14 +20,18 @@ const fs::path SourceRoot =
     fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 
 // Calls that take a whole key as a string literal. A helper that takes a key pair (".msg" and
-// ".caption") belongs here with both suffixes.
+// ".caption") belongs here with both suffixes. Member calls are lookups on a language object;
+// free calls are the main window's own text helpers.
 struct LookupCall {
     const char* Function;
     std::vector<std::string> Suffixes;
+    bool Free = false;
 };
 const LookupCall LookupCalls[] = {
     {"Text", {""}},
     {"TextCStr", {""}},
+    {"Tx", {""}, true},
+    {"TxAnsi", {""}, true},
 };
 
 // key -> first place it is used ("services/core/X.cpp:12")
@@ -47,9 +51,11 @@ size_t SkipBlanks(const std::string& text, size_t at) {
 }
 
 // The key of a call `function` at `at` of the form  obj.F("key"), obj->F("key") or
-// Languages::F("key"), where the literal is the whole argument (blanks and line breaks allowed
-// around it, as a formatter may wrap a long call); empty for anything else.
-std::string LiteralKeyOfCall(const std::string& text, size_t at, const std::string& function) {
+// Languages::F("key") (or, for a free function, a plain F("key")), where the literal is the whole
+// argument (blanks and line breaks allowed around it, as a formatter may wrap a long call); empty
+// for anything else.
+std::string LiteralKeyOfCall(const std::string& text, size_t at, const std::string& function,
+                             bool free) {
     size_t before = at;
     while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
         --before;
@@ -57,7 +63,7 @@ std::string LiteralKeyOfCall(const std::string& text, size_t at, const std::stri
                   (before >= 2 && (text.compare(before - 2, 2, "->") == 0 ||
                                    text.compare(before - 2, 2, "::") == 0));
     size_t after = at + function.size();
-    if (!member || (after < text.size() && IsNameChar(text[after])))
+    if (member == free || (after < text.size() && IsNameChar(text[after])))
         return {};
     after = SkipBlanks(text, after);
     if (after >= text.size() || text[after] != '(')
@@ -85,7 +91,7 @@ std::vector<std::pair<std::string, long>> KeysInText(const std::string& text) {
              at = text.find(function, at + 1)) {
             if (at > 0 && IsNameChar(text[at - 1]))
                 continue;
-            std::string key = LiteralKeyOfCall(text, at, function);
+            std::string key = LiteralKeyOfCall(text, at, function, call.Free);
             if (key.empty())
                 continue;
             long line = 1 + std::count(text.begin(), text.begin() + at, '\n');
@@ -136,6 +142,9 @@ TEST(LanguageKeyScan, FindsTheLiteralKeysOfLookupCallsOnly) {
         {"AppLanguages.Text(key)", {}},
         {"AppLanguages.Text(\"two words\")", {}},
         {"Text(\"free.function\")", {}},
+        {"label->setText(Tx(\"button.Start\")); Format(TxAnsi(\"file.save.msg\"), {p})",
+         {{"button.Start", 1}, {"file.save.msg", 1}}},
+        {"w.Tx(\"member.call\"); MyTx(\"other\"); Tx(name)", {}},
         {"painter.drawText(\"x\"); w.MyText(\"y\"); w.TextColor(\"z\")", {}},
     };
     for (const auto& c : cases)
