@@ -4,7 +4,6 @@
 #include "document/HalvaneFile.h"
 #include "document/VorMem.h"
 #include "platform/core/Text.h"
-#include "services/core/Block.h"
 
 CatSys::CatSys(HalvaneFile* document) : Document(document) {
     Document->RegisterGid(this);
@@ -55,16 +54,4 @@ void CatSys::WriteRecords(VorMem& store, bool currentBranchOnly) const {
         CurrentCategory->WriteRecordsWithAncestors(store);
     else if (Root)
         Root->WriteSubtreeRecords(store);
-}
-
-void CatSys::WriteXml(Block& block) const {
-    if (Users != -1)
-        block.AppendLine("<category_tree users=\"" + IntToStr(Users) + "\" >");
-    else
-        block.AppendLine("<category_tree>");
-    if (CurrentCategory)
-        CurrentCategory->WriteXml(block);
-    else if (Root)
-        Root->WriteXml(block);
-    block.AppendLine("</category_tree>");
 }

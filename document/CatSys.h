@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class Block;
 class Category;
 class HalvaneFile;
 class VorMem;
@@ -36,8 +35,6 @@ public:
     // ADD_CATSYS, then the ADD_CAT records of the current branch (the current category's
     // ancestors and subtree) or of the whole tree.
     void WriteRecords(VorMem& store, bool currentBranchOnly) const;
-    // The category-tree element of the XML exchange file: the current branch only.
-    void WriteXml(Block& block) const;
 
     HalvaneFile* Document;
     Category* Root = nullptr;

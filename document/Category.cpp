@@ -7,7 +7,6 @@
 #include "document/XmlProject.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
-#include "services/core/Block.h"
 #include "services/core/DateHelpers.h"
 
 #include <algorithm>
@@ -368,38 +367,4 @@ void Category::WriteRecordsWithAncestors(VorMem& store) const {
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
         (*it)->WriteAddRecord(store);
     WriteSubtreeRecords(store);
-}
-
-void Category::WriteXmlOpening(Block& block) const {
-    block.AppendLine("<category id=\"" + IntToStr(Gid) + "\">");
-    block.AppendText("<name>");
-    block.AppendText(XmlCharacterData(Name));
-    block.AppendLine("</name>");
-    const AnsiString length = LengthText();
-    if (!length.empty())
-        block.AppendLine("<length-minutes>" + length + "</length-minutes>");
-    if (HasRelatedFile()) {
-        block.AppendText("<related_file>");
-        block.AppendText(XmlCharacterData(RelatedFile));
-        block.AppendLine("</related_file>");
-    }
-}
-
-void Category::WriteXmlSubtree(Block& block) const {
-    WriteXmlOpening(block);
-    // The list runs from the greatest name down; the export lists names ascending.
-    for (auto it = ChildList.rbegin(); it != ChildList.rend(); ++it)
-        (*it)->WriteXmlSubtree(block);
-    block.AppendLine("</category>");
-}
-
-void Category::WriteXml(Block& block) const {
-    std::vector<const Category*> ancestors;
-    for (const Category* category = Parent; category; category = category->Parent)
-        ancestors.push_back(category);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        (*it)->WriteXmlOpening(block);
-    WriteXmlSubtree(block);
-    for (size_t i = 0; i < ancestors.size(); ++i)
-        block.AppendLine("</category>");
 }

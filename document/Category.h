@@ -10,7 +10,6 @@
 #include <deque>
 #include <set>
 
-class Block;
 class CatSys;
 class HalvaneFile;
 class Plan;
@@ -139,9 +138,6 @@ public:
     void WriteSubtreeRecords(VorMem& store) const;
     // Every ancestor, root first, then this subtree.
     void WriteRecordsWithAncestors(VorMem& store) const;
-    // The category's element of the XML exchange file, inside the opening parts of its
-    // ancestors; children in ascending name order.
-    void WriteXml(Block& block) const;
 
     TDateTime FinishedTime = 0;
     TDateTime RunningTime = 0;
@@ -162,8 +158,6 @@ private:
     // Moves the system's current category out of this subtree before the subtree goes away.
     void LeaveCurrentCategory();
     void RedirectSubtreeGids(int32_t target);
-    void WriteXmlOpening(Block& block) const;
-    void WriteXmlSubtree(Block& block) const;
 
     CatChildList ChildList;
 };

@@ -578,10 +578,9 @@ TEST(CategoryWriters, XmlHoldsTheCurrentBranchWithNamesAscending) {
     c->AddFinishedTime(1.0 / 24);
     system->Users = 0;
 
-    Block block;
-    system->WriteXml(block);
     auto id = [](Category* category) { return std::to_string(category->Gid); };
     const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zorvik>\r\n<category_trees>\r\n"
         "<category_tree users=\"0\" >\r\n"
         "<category id=\"" +
         id(root) +
@@ -609,8 +608,8 @@ TEST(CategoryWriters, XmlHoldsTheCurrentBranchWithNamesAscending) {
         "</category>\r\n"
         "</category>\r\n"
         "</category>\r\n</category>\r\n</category>\r\n"
-        "</category_tree>\r\n";
-    EXPECT_EQ(block.ToString(), expected);
+        "</category_tree>\r\n</category_trees>\r\n</zorvik>\r\n";
+    EXPECT_EQ(project.Document.ExportXmlText(true), expected);
 }
 
 TEST(DocumentCategoryLookup, NamesWhatTheProjectDoesNotHold) {
