@@ -191,8 +191,8 @@ void TQNT::ShowView() {
     ChosenUser = nullptr;
     if (ChosenUserGid != -1) {
         const int32_t users = Document.GetUsersCatSysIndex();
-        auto* user = dynamic_cast<Category*>(Document.FindGid(ChosenUserGid));
-        if (user && !user->IsDeleted() && users >= 0 &&
+        auto* user = Document.FindLive<Category>(ChosenUserGid);
+        if (user && users >= 0 &&
             user->GetCatSys() == Document.CatSystems[static_cast<size_t>(users)]) {
             ChosenUser = user;
             user->GetCatSys()->StartCategory = user;
@@ -220,8 +220,8 @@ void TQNT::ShowView() {
     RestoreLayoutBlocks();
     for (TCatTree* tree : CatTrees)
         for (int32_t gid : PendingTreeSelection) {
-            auto* category = dynamic_cast<Category*>(Document.FindGid(gid));
-            if (category && !category->IsDeleted() && category->GetCatSys() == tree->ShownSystem())
+            auto* category = Document.FindLive<Category>(gid);
+            if (category && category->GetCatSys() == tree->ShownSystem())
                 tree->SelectCategory(category);
         }
     PendingTreeSelection.clear();

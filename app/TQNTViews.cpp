@@ -2,6 +2,7 @@
 // home (2), manual time entry (4), statistics (5) and the start-up screen (30), with the two
 // builders they share (the split panels and the row of category trees). Each show operation
 // makes the controls of its view; each hide operation, with DestroyViewControls, destroys them.
+#include "app/AppText.h"
 #include "app/HostedForm.h"
 #include "app/QNTServices.h"
 #include "app/TQNT.h"
@@ -47,10 +48,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
 
 // A menu caption shown in a label: accelerator marks dropped.
 QString Plain(const char* key) {
@@ -482,7 +479,7 @@ void TQNT::ShowTimeRecordingView() {
     RunningPanel->show();
     LowerPanel = NewPanel(ViewArea, "LowerPanel", alTop, QRect(0, 100, width(), 60));
     AddLabel(LowerPanel, 20, 3, AppLanguages.Text("session.IsActiveOnCat"));
-    LowerPanel->setFixedHeight(BuildCategoryLabels(LowerPanel, 50, 30, 0));
+    LowerPanel->setFixedHeight(BuildCategoryLabels(LowerPanel, 50, 30, ImageFolderClosed));
     // The labels name the running session's categories at once, not only after the next change.
     DescribeSelection();
     auto* stats = new RTStat(this, &Document);

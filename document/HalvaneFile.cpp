@@ -344,10 +344,10 @@ void HalvaneFile::RemoveTaskFromLists(Plan* task, bool destroy) {
 }
 
 Category* HalvaneFile::GetCategory(int32_t id) const {
-    auto* category = dynamic_cast<Category*>(FindGid(id));
     // A deleted category is kept only for undo and freed at the next purge: filing anything
     // under it would leave a reference to freed memory.
-    if (!category || category->IsDeleted())
+    auto* category = FindLive<Category>(id);
+    if (!category)
         throw Exception("The project refers to category " + IntToStr(id) +
                         ", which it does not hold.");
     return category;

@@ -219,6 +219,12 @@ public:
     // never throws and never removes another object's entry.
     void ForgetGid(GidObj* object) noexcept;
     GidObj* FindGid(int32_t id) const;
+    // The live object of kind T with id `id`: null when there is none, it is of another kind or
+    // it is deleted (kept only for undo). What a view holds across a dialog is found again so.
+    template <class T> T* FindLive(int32_t id) const {
+        auto* object = dynamic_cast<T*>(FindGid(id));
+        return object && !object->IsDeleted() ? object : nullptr;
+    }
     GidObj* GetGid(int32_t id) const;
     void AdoptGid(int32_t id, GidObj* object, VorMemWalker& field);
     void RedirectGid(int32_t id, int32_t target);

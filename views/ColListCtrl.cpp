@@ -37,7 +37,7 @@ void ColListCtrl::DrawRow(Canvas& canvas, int row, int y) {
     const int columns = ColumnCount();
     for (int i = 0; i < columns; ++i) {
         ClipToCell(canvas, i, y);
-        int column = i < int(DisplayOrder.size()) ? DisplayOrder[size_t(i)] : i;
+        int column = ColumnIdAt(i);
         int left = 0, right = width();
         if (Header) {
             left = Header->Sections[i]->Left();
@@ -246,4 +246,10 @@ void ColListCtrl::DisableHeaderClicks() {
 void ColListCtrl::ClientWidthChanged() {
     // A vertical scroll bar that comes or goes changes the width the columns must fill.
     FitColumns();
+}
+
+int ColListCtrl::ColumnIdAt(int position) const {
+    if (position >= 0 && position < int(DisplayOrder.size()))
+        return DisplayOrder[size_t(position)];
+    return position;
 }

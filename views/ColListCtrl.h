@@ -42,6 +42,9 @@ public:
     int SectionLeft(int i) const;
     // The section strictly containing x (-1 for none, 0 without a header).
     int ColumnAtX(int x) const;
+    // The column id shown at header position `position` (the position itself when the display
+    // order does not name it).
+    int ColumnIdAt(int position) const;
     void ClipToCell(Canvas& canvas, int position, int y);
     void FitColumns();
     void UpdateLayout();

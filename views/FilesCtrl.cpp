@@ -14,12 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int ImageDocument = 7;
-
-} // namespace
-
 // --- FilesView ---
 
 FilesView::FilesView(FilesCtrl* owner, HalvaneFile* document) : Owner(owner), Document(document) {
@@ -132,13 +126,8 @@ void FilesCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, i
     }
 }
 
-void FilesCtrl::DblClick() {
-    DoublePress = true;
-}
-
 void FilesCtrl::CellMouseDown(int, int, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-    const bool doublePress = DoublePress;
-    DoublePress = false;
+    const bool doublePress = TakeDoublePress();
     if (button == Qt::LeftButton && doublePress)
         OpenSelected();
 }

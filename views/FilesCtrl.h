@@ -41,7 +41,6 @@ public:
     void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) override;
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                        int x, int y) override;
-    void DblClick() override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
 
     // Collects the linked categories again. The selected category stays selected while it keeps
@@ -64,5 +63,4 @@ public:
 private:
     void CollectLinks(Category* category);
     // The press being handled is the second of a double click.
-    bool DoublePress = false;
 };

@@ -413,6 +413,12 @@ void ListCtrl::MouseMove(Qt::KeyboardModifiers, int, int) {}
 void ListCtrl::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 void ListCtrl::DblClick() {}
 
+bool ListCtrl::TakeDoublePress() {
+    const bool doublePress = DoublePress;
+    DoublePress = false;
+    return doublePress;
+}
+
 void ListCtrl::mousePressEvent(QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), p.x(), p.y());
@@ -430,6 +436,7 @@ void ListCtrl::mouseReleaseEvent(QMouseEvent* event) {
 
 void ListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a press as well, after the double click itself.
+    DoublePress = true;
     DblClick();
     QPoint p = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), p.x(), p.y());

@@ -104,6 +104,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    // Whether the press being handled is the second press of a double click; answers true once.
+    bool TakeDoublePress();
     // Called whenever the client width changed, after Resized.
     virtual void ClientWidthChanged() {}
 
@@ -115,4 +117,5 @@ private:
     std::unique_ptr<QImage> OffscreenBitmap;
     int LastClientWidth = -1;
     bool InScrollUpdate = false;
+    bool DoublePress = false;
 };

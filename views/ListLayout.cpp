@@ -40,8 +40,7 @@ void SaveColumnLayout(ColListCtrl* control, Block& block) {
     AppendInt32(block, sections.Count());
     for (int i = 0; i < sections.Count(); ++i) {
         AppendInt32(block, sections[i]->Width());
-        AppendInt32(block,
-                    i < int(control->DisplayOrder.size()) ? control->DisplayOrder[size_t(i)] : i);
+        AppendInt32(block, control->ColumnIdAt(i));
     }
 }
 

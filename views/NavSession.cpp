@@ -13,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int ImageArrowLeft = 6;
 constexpr int BarHeight = 25;
 constexpr int LabelLeft = 40;
 // The label keeps this much of the bar's width free: the button and a margin on the right.

@@ -15,6 +15,7 @@
 #include "services/core/StringHelpers.h"
 #include "views/CategoryPathText.h"
 #include "views/MainWindowServices.h"
+#include "views/MenuItemText.h"
 
 #include <QMenu>
 
@@ -23,20 +24,11 @@
 
 namespace {
 
-constexpr int ImageTaskToDo = 12;
-constexpr int ImageTaskDone = 13;
 // The keyboard's menu opens at this many pixels per row, whatever the row height.
 constexpr int MenuRowPixels = 16;
 // A done task counts as this much further away when the default task is chosen, so every task
 // still to do comes first.
 constexpr int DoneTaskPenalty = 200;
-
-QString ItemText(const AnsiString& caption, const char* key = nullptr) {
-    QString text = ToQt(caption);
-    if (key)
-        text += "\t" + QString::fromLatin1(key);
-    return text;
-}
 
 bool OnlyModifier(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
     return (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == wanted;
@@ -117,14 +109,7 @@ Plan* PlanCtrl::GetSelectedTask() {
 Plan* PlanCtrl::LiveTask(int32_t gid) const {
     if (!Document)
         return nullptr;
-    auto* task = dynamic_cast<Plan*>(Document->FindGid(gid));
-    return task && !task->IsDeleted() ? task : nullptr;
-}
-
-int PlanCtrl::ColumnIdAt(int position) const {
-    if (position >= 0 && position < int(DisplayOrder.size()))
-        return DisplayOrder[size_t(position)];
-    return position;
+    return Document->FindLive<Plan>(gid);
 }
 
 // --- Painting and hints ---
@@ -257,19 +242,15 @@ void PlanCtrl::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     }
 }
 
-void PlanCtrl::DblClick() {
-    DoublePress = true;
-}
-
 void PlanCtrl::CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers,
                              int x, int y) {
-    const bool doublePress = DoublePress;
-    DoublePress = false;
+    const bool doublePress = TakeDoublePress();
     const QPoint at = viewport()->mapToGlobal(QPoint(x + 14, y - 7));
     if (row == -1) {
         if (button == Qt::RightButton) {
             PopupMenu->clear();
-            QAction* add = PopupMenu->addAction(ItemText(AppLanguages.Text("menu.Addplan"), "Ins"));
+            QAction* add =
+                PopupMenu->addAction(MenuItemText(AppLanguages.Text("menu.Addplan"), "Ins"));
             connect(add, &QAction::triggered, this, Guarded([] {
                         if (MainWindowServices* main = MainWindow())
                             main->AddplanClick();
@@ -308,7 +289,7 @@ void PlanCtrl::ShowPopup(Plan* task, int sx, int sy) {
         return;
     PopupMenu->clear();
     auto add = [this](QMenu* menu, const AnsiString& caption, const char* key, auto command) {
-        QAction* item = menu->addAction(ItemText(caption, key));
+        QAction* item = menu->addAction(MenuItemText(caption, key));
         connect(item, &QAction::triggered, this, Guarded(command));
         return item;
     };

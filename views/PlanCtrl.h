@@ -49,7 +49,6 @@ public:
                        int x, int y) override;
     void ColumnClicked(int section) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
-    void DblClick() override;
 
     // The task of the selected row; null without a valid selection.
     Plan* GetSelectedTask();
@@ -98,7 +97,4 @@ private:
     // A task still in the document, looked up by id after a dialog.
     Plan* LiveTask(int32_t gid) const;
     QPoint MenuPointForKeys();
-    // The column id shown at header position `position`.
-    int ColumnIdAt(int position) const;
-    bool DoublePress = false;
 };

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Indices in the shared image list.
-constexpr int ImageFolderClosed = 0;
-constexpr int ImageClock = 1;
 // Room that the running session's clock takes in front of its text.
 constexpr int ClockRoom = 18;
 // The keyboard's menu opens at this many pixels per row, whatever the row height.
@@ -184,13 +181,8 @@ void SessionCtrl::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     }
 }
 
-void SessionCtrl::DblClick() {
-    DoublePress = true;
-}
-
 void SessionCtrl::CellMouseDown(int, int row, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    const bool doublePress = DoublePress;
-    DoublePress = false;
+    const bool doublePress = TakeDoublePress();
     if (row == Selected && HasSelection() && doublePress)
         OpenSelected();
 }
@@ -321,8 +313,8 @@ void SessionCtrl::RenameSelected() {
     if (!name || !Document)
         return;
     // The dialog may have let the document change: the category is looked up again.
-    auto* category = dynamic_cast<::Category*>(Document->FindGid(gid));
-    if (!category || category->IsDeleted())
+    auto* category = Document->FindLive<::Category>(gid);
+    if (!category)
         return;
     category->Rename(*name);
     Document->Views.NotifyViews();
@@ -346,8 +338,8 @@ void SessionCtrl::MoveSelectedSession(int k) {
         return;
     const int32_t gid = session->Gid;
     // The dialog may have let the document change: the session is looked up again.
-    auto* live = dynamic_cast<Period*>(Document->FindGid(gid));
-    if (!live || live->IsDeleted())
+    auto* live = Document->FindLive<Period>(gid);
+    if (!live)
         return;
     // The system comes from the column, never from the old category, which may be missing.
     Document->MoveSessionCategory(live, system, chosen);

@@ -46,7 +46,6 @@ public:
                        int x, int y) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
-    void DblClick() override;
 
     // The commands; each acts on the selected row and does nothing without one.
     void OpenSelected();
@@ -77,5 +76,4 @@ private:
     // The menu for a press below the rows: add a session by hand, or start recording.
     void ShowAddMenu(int sx, int sy);
     // The press being handled is the second of a double click.
-    bool DoublePress = false;
 };

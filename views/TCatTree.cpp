@@ -21,15 +21,6 @@
 
 namespace {
 
-// Indices in the shared image list.
-constexpr int ImageFolderClosed = 0;
-constexpr int ImageClock = 1;
-constexpr int ImageFolderOpen = 3;
-constexpr int ImageDocument = 7;
-constexpr int ImageTaskToDo = 12;
-constexpr int ImageTaskDone = 13;
-constexpr int ImageDocumentHover = 18;
-
 // Pixels per level of indentation, and the width of the strip at the left edge where the
 // related-file icon sits.
 constexpr int Indent = 16;
@@ -110,19 +101,13 @@ void TCatTree::DocumentDestroyed() {
 CatSys* TCatTree::LiveSystem(int32_t gid) const {
     if (!Document || gid == -1)
         return nullptr;
-    auto* system = dynamic_cast<CatSys*>(Document->FindGid(gid));
-    if (!system || system->IsDeleted())
-        return nullptr;
-    return system;
+    return Document->FindLive<CatSys>(gid);
 }
 
 ::Category* TCatTree::LiveCategory(int32_t gid) const {
     if (!Document || gid == -1)
         return nullptr;
-    auto* category = dynamic_cast<::Category*>(Document->FindGid(gid));
-    if (!category || category->IsDeleted())
-        return nullptr;
-    return category;
+    return Document->FindLive<::Category>(gid);
 }
 
 void TCatTree::SetupColumns() {
@@ -518,14 +503,9 @@ AnsiString TCatTree::CellHintText(int, int row) {
 
 // --- Mouse ---
 
-void TCatTree::DblClick() {
-    DoublePress = true;
-}
-
 void TCatTree::CellMouseDown(int column, int row, Qt::MouseButton button,
                              Qt::KeyboardModifiers shift, int x, int y) {
-    const bool doublePress = DoublePress;
-    DoublePress = false;
+    const bool doublePress = TakeDoublePress();
     MouseX = x;
     MouseY = y;
     if (row != Selected) {

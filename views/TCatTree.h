@@ -90,7 +90,6 @@ public:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
-    void DblClick() override;
 
     // Shows `system`: its root row, opened with the branches recorded as open.
     void SetCategorySystem(CatSys* system);
@@ -193,6 +192,5 @@ private:
     int32_t GivenGid = -1;
     CatSys* Given;
     // The press being handled is the second of a double click.
-    bool DoublePress = false;
     Qt::MouseButtons HeldButtons;
 };

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int RunningImage = 1;
-constexpr int TaskImage = 14;
 // Column of the task list that orders by due date, earliest first, tasks without one last.
 constexpr int DueDateColumn = 3;
 
@@ -62,13 +60,6 @@ protected:
 private:
     std::function<void()> OnClick;
 };
-
-// Dates the text conversions can show; a damaged due date outside them gives no line.
-bool IsShowableDate(TDateTime day) {
-    static const TDateTime First = EncodeDate(1, 1, 1);
-    static const TDateTime Last = EncodeDate(9999, 12, 31);
-    return day >= First && day <= Last;
-}
 
 void SetBackground(QWidget* widget, TColor color) {
     QPalette palette = widget->palette();
@@ -149,7 +140,7 @@ void TDueCtrl::Rebuild() {
     Clear();
     if (Period* running = Document->GetRunningSession()) {
         AddLine(AppLanguages.Text("main.sessionrun") + " " + running->CategoriesText() + ".",
-                RunningImage, clBtnFace, clBtnText, nullptr, [] {
+                ImageClock, clBtnFace, clBtnText, nullptr, [] {
                     if (MainWindowServices* main = MainWindow())
                         main->ShowRunningSessionClick();
                 });
@@ -160,12 +151,12 @@ void TDueCtrl::Rebuild() {
     std::stable_sort(tasks.begin(), tasks.end(), TaskOrder(DueDateColumn, false, Document));
     const TDateTime today = DatePart(Now());
     for (Plan* task : tasks) {
-        if (task->State != PlanToDo || task->Due == 0 || !IsShowableDate(task->Due))
+        if (task->State != PlanToDo || task->Due == 0 || !IsCalendarDate(task->Due))
             continue;
         const TDateTime dueDay = DatePart(task->Due);
         if (dueDay > today)
             continue;
-        AddLine(DueText(task, int(today - dueDay)), TaskImage, clBtnFace, clBtnText, task, [task] {
+        AddLine(DueText(task, int(today - dueDay)), ImageTask, clBtnFace, clBtnText, task, [task] {
             if (MainWindowServices* main = MainWindow())
                 main->ShowDueTaskClick(task);
         });

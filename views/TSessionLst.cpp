@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int PixelsPerWidthUnit = 40;
-constexpr int ImageRunning = 1;
 // The day separator's grey, RGB(128, 128, 128).
 constexpr TColor DaySeparatorColor = 0x808080;
 
@@ -370,7 +369,7 @@ void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& ce
     } else if (column == SpanTextColumn) {
         if (!s->Stopped) {
             if (Images)
-                Images->Draw(canvas, left + 4, top + (height - 16) / 2, ImageRunning, true);
+                Images->Draw(canvas, left + 4, top + (height - 16) / 2, ImageClock, true);
             left += 18;
         }
         canvas.SetBrushStyle(BrushStyle::Clear);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int ImageClock = 1;
 constexpr int ClockRoom = 18;
 
 int DayNumber(TDateTime t) {
@@ -91,12 +90,6 @@ void TimeSpCtrl::Rebuild() {
 
 Period* TimeSpCtrl::SessionAt(int row) const {
     return row >= 0 && row < int(Rows.size()) ? Rows[size_t(row)] : nullptr;
-}
-
-int TimeSpCtrl::ColumnIdAt(int position) const {
-    if (position >= 0 && position < int(DisplayOrder.size()))
-        return DisplayOrder[size_t(position)];
-    return position;
 }
 
 int TimeSpCtrl::GetCount() {
@@ -187,14 +180,9 @@ void TimeSpCtrl::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     }
 }
 
-void TimeSpCtrl::DblClick() {
-    DoublePress = true;
-}
-
 void TimeSpCtrl::CellMouseDown(int column, int, Qt::MouseButton button, Qt::KeyboardModifiers, int,
                                int) {
-    const bool doublePress = DoublePress;
-    DoublePress = false;
+    const bool doublePress = TakeDoublePress();
     if (HasSelection() && doublePress && button == Qt::LeftButton)
         CellAction(Selected, ColumnIdAt(column));
 }
@@ -249,8 +237,8 @@ void TimeSpCtrl::CellAction(int row, int column) {
     if (!chosen || chosen == old || chosen->GetCatSys() != system || !Document)
         return;
     // The dialog may have let the document change: the session is looked up again.
-    auto* live = dynamic_cast<Period*>(Document->FindGid(gid));
-    if (!live || live->IsDeleted())
+    auto* live = Document->FindLive<Period>(gid);
+    if (!live)
         return;
     // The system comes from the column, never from the old category, which may be missing.
     Document->MoveSessionCategory(live, system, chosen);

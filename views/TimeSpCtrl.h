@@ -57,7 +57,6 @@ public:
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                        int x, int y) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
-    void DblClick() override;
 
     // Full category paths of cells whose path was shortened, by (row, column id).
     std::map<std::pair<int, int>, AnsiString> Hints;
@@ -75,6 +74,4 @@ public:
 
 private:
     Period* SessionAt(int row) const;
-    int ColumnIdAt(int position) const;
-    bool DoublePress = false;
 };

@@ -23,16 +23,6 @@ namespace {
 constexpr int DayColumns = 7;
 // The to-do view of the main window, which shows the to-dos of the calendar's day.
 constexpr int TodoViewId = 7;
-// Image of a to-do in the main window's image list.
-constexpr int TaskImage = 14;
-
-// Dates the text conversions can show; a calendar scrolled beyond them draws no texts
-// instead of failing on every repaint.
-bool IsShowableDate(TDateTime day) {
-    static const TDateTime First = EncodeDate(1, 1, 1);
-    static const TDateTime Last = EncodeDate(9999, 12, 31);
-    return day >= First && day <= Last;
-}
 
 } // namespace
 
@@ -384,14 +374,14 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     }
     if (column == 0) {
         const TDateTime sunday = FirstDay + 7 * (row - 1);
-        if (IsShowableDate(sunday))
+        if (IsCalendarDate(sunday))
             canvas.TextOut(L + 5, T + 2, FormatDateTime("mmm yyyy", sunday));
         return;
     }
 
     const TDateTime day = DateOfCell(column, row);
     const size_t index = size_t(DayColumns * (row - 1) + column - 1);
-    if (!IsShowableDate(day) || index >= Days.size())
+    if (!IsCalendarDate(day) || index >= Days.size())
         return;
     const int dayNumber = int(std::trunc(day));
     const QFont normal = canvas.Font;
@@ -425,7 +415,7 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
         canvas.FontColor = text;
         for (const Plan* task : entry.Tasks) {
             if (Images)
-                Images->Draw(canvas, L, y - 4, TaskImage);
+                Images->Draw(canvas, L, y - 4, ImageTask);
             canvas.SetBrushStyle(BrushStyle::Clear);
             // The blanks leave room for the picture on the first line.
             const int h = canvas.DrawTextWrapped(Rect(L + 1, y - 3, R - 1, B),

@@ -151,6 +151,14 @@ TDateTime CombineDateTime(TDateTime date, TDateTime time) {
     return day < 0 ? day - fraction : day + fraction;
 }
 
+bool IsCalendarDate(TDateTime value) {
+    static const TDateTime First = EncodeDate(1, 1, 1);
+    static const TDateTime Last = EncodeDate(9999, 12, 31);
+    // Before 1899 the day is the integer part truncated toward zero, so the whole open interval
+    // around the first and the last day belongs to them.
+    return std::isfinite(value) && value > First - 1 && value < Last + 1;
+}
+
 TDateTime IncMonth(TDateTime value, int months) {
     long long dayNumber = 0, msec = 0;
     Split(value, dayNumber, msec);

@@ -20,6 +20,10 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 
+// Whether `value` names a moment of the years 1..9999, which the conversions to text accept; a
+// damaged file may hold a time far outside them, or not a number.
+bool IsCalendarDate(TDateTime value);
+
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime value);
 // Moves by whole months keeping the time; the day is clamped to the last day of the target month

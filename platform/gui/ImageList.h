@@ -8,6 +8,29 @@
 
 class Canvas;
 
+// Indices of the program's icons, in the order of StandardImageFiles.
+enum StandardImage : int {
+    ImageFolderClosed = 0,
+    ImageClock = 1,
+    ImageClockStopped = 2,
+    ImageFolderOpen = 3,
+    ImagePlus = 4,
+    ImageMinus = 5,
+    ImageArrowLeft = 6,
+    ImageDocument = 7,
+    ImageArrowRight = 8,
+    ImageCalendar = 9,
+    ImagePerson = 10,
+    ImageChart = 11,
+    ImageTaskToDo = 12,
+    ImageTaskDone = 13,
+    ImageTask = 14,
+    ImageWarning = 15,
+    ImageStar = 16,
+    ImageGlobe = 17,
+    ImageDocumentHover = 18,
+};
+
 class TImageList {
 public:
     explicit TImageList(int width = 16, int height = 16) : Width(width), Height(height) {}

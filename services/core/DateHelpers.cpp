@@ -54,13 +54,6 @@ int ToInt(const SpanParts& parts, int64_t value) {
     return static_cast<int>(parts.Negative ? -value : value);
 }
 
-// Years 1..9999, the range the date decoding accepts.
-bool Decodable(TDateTime t) {
-    static const TDateTime First = EncodeDate(1, 1, 1);
-    static const TDateTime Last = EncodeDate(9999, 12, 31);
-    return std::isfinite(t) && t > First - 1 && t < Last + 1;
-}
-
 AnsiString Field(const AnsiString& text, size_t position, size_t length) {
     return position < text.size() ? text.substr(position, length) : AnsiString();
 }
@@ -145,7 +138,7 @@ TDateTime TimePart(TDateTime t) {
 bool SameToSecond(TDateTime a, TDateTime b) {
     if (a == b)
         return true;
-    if (!Decodable(a) || !Decodable(b))
+    if (!IsCalendarDate(a) || !IsCalendarDate(b))
         return false;
     // The decoders round to the millisecond and carry into the next day together, so the day
     // and the second are compared after the same rounding.

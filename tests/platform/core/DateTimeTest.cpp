@@ -144,6 +144,22 @@ TEST(DecodeDate, RefusesValuesOutsideTheCalendar) {
     }
 }
 
+TEST(IsCalendarDate, AgreesWithWhatDecodingAccepts) {
+    const double first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+    for (double value : {first, first - 0.99, last, last + 0.99, 0.0, -1.25, first - 1.0,
+                         last + 1.0, -693594.0, 1e300, double(NAN), double(INFINITY)}) {
+        SCOPED_TRACE(value);
+        int y = 0, m = 0, d = 0;
+        bool decodes = true;
+        try {
+            DecodeDate(value, y, m, d);
+        } catch (const EConvertError&) {
+            decodes = false;
+        }
+        EXPECT_EQ(IsCalendarDate(value), decodes);
+    }
+}
+
 TEST(DayOfWeek, CountsFromSunday) {
     struct Case {
         TDateTime Value;
