@@ -9,17 +9,31 @@
 #include <fstream>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
+#include <system_error>
 
 namespace {
 
-const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path = [] {
+// One scratch folder per fuzzing process, removed again when the process ends normally (libFuzzer
+// ends through exit(), which runs static destructors).
+class ScratchFolder {
+public:
+    ScratchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "zorvik-inifuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
-        return std::filesystem::path(pattern) / "fuzz.ini";
-    }();
+        Folder = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored; // nothing to do about a folder that cannot be removed at exit
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    std::filesystem::path Folder;
+};
+
+const std::filesystem::path& ScratchFile() {
+    static const ScratchFolder scratch;
+    static const std::filesystem::path path = scratch.Folder / "fuzz.ini";
     return path;
 }
 

@@ -23,7 +23,7 @@ uint32_t WalkFields(VorMemWalker& action, uint8_t mode) {
         if (type & VORKIND_REFGID) {
             int32_t id = field.GetRefGid();
             if (mode & 1)
-                field.SetRefGid(id + 1);
+                field.SetRefGid(static_cast<int32_t>(static_cast<uint32_t>(id) + 1u)); // wraps
         } else if (type & VORKIND_NEWGID) {
             int32_t id = field.GetNewGid();
             if (mode & 1)

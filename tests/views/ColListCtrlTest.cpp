@@ -351,18 +351,25 @@ TEST(GridCtrl, HighlightsOnlyTheCurrentCell) {
     EXPECT_EQ((TRect{200, 18, 299, 36}), marks[0].Area);
 }
 
-TEST(ListFamilyScreenshots, ColumnListAndGrid) {
+// Pixels of the picture in the list's highlight colour: the selected row or cell.
+template <typename List> int HighlightedPixels(const Shown<List>& shown, const QImage& picture) {
+    const QColor highlight = shown.List_->palette().color(QPalette::Highlight);
+    return picture.width() * picture.height() - PixelsUnlike(picture, highlight);
+}
+
+TEST(ListFamilyScreenshots, ColumnListAndGridShowTheirSelection) {
     {
         Shown<TestColList> shown(400, 6, 160);
         shown.List_->SetSelected(2);
-        SaveScreenshot(shown.Panel, "ColListCtrl");
-        EXPECT_FALSE(shown.Panel.grab().isNull());
+        const QImage picture = SaveScreenshot(shown.Panel, "ColListCtrl");
+        // The selected row is highlighted across its three columns.
+        EXPECT_GT(HighlightedPixels(shown, picture), 150 * 10);
     }
     {
         Shown<TestGrid> shown(400, 6, 160);
         shown.List_->SetSelected(3);
         shown.List_->SetCurrentColumn(2);
-        SaveScreenshot(shown.Panel, "GridCtrl");
-        EXPECT_FALSE(shown.Panel.grab().isNull());
+        const QImage picture = SaveScreenshot(shown.Panel, "GridCtrl");
+        EXPECT_GT(HighlightedPixels(shown, picture), 30 * 10);
     }
 }

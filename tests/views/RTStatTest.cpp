@@ -12,6 +12,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/ViewFixtures.h"
 
 #include <QDir>
@@ -232,9 +233,17 @@ TEST_F(LiveStatistics, Screenshot) {
     RTStat stat(nullptr, &project.Tree.Document);
     stat.resize(420, 260);
     stat.CollectSessions();
-    const QString folder = qEnvironmentVariable("ZORVIK_TEST_OUTPUT", QDir::tempPath());
-    QDir().mkpath(folder);
-    EXPECT_TRUE(stat.grab().save(folder + "/live-statistics.png"));
+    const QImage picture = SaveScreenshot(stat, "live-statistics");
+    // Names at the left, figures at the right: both halves of every third of the height hold
+    // drawn text.
+    const QColor background = CommonColor(picture);
+    const int width = picture.width(), third = picture.height() / 3;
+    for (int band = 0; band < 3; ++band)
+        for (int half = 0; half < 2; ++half)
+            EXPECT_GT(PixelsUnlike(picture, background,
+                                   QRect(half * width / 2, band * third, width / 2, third)),
+                      20)
+                << "band " << band << ", half " << half;
 }
 
 } // namespace

@@ -405,6 +405,6 @@ TEST(SessionLstPicture, ListForReview) {
     project.Add(At(2024, 3, 1, 22), 0, project.C, true);
     ShownFrame frame(project.Document, 760, 160);
     frame.SelectRows({1}, frame->SpanTextColumn);
-    SaveScreenshot(*frame.Frame, "session-list");
+    SaveScreenshot(*frame.Frame, "session-list-frame");
     EXPECT_EQ(4, frame->Model->rowCount());
 }

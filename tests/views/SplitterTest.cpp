@@ -3,6 +3,7 @@
 // completed drag.
 #include "platform/gui/AlignLayout.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiScreenshot.h"
 #include "views/LxSplitter.h"
 #include "views/LxSplitterVert.h"
 
@@ -77,14 +78,6 @@ struct SplitWindow {
         return vertical ? panel->height() : panel->width();
     }
 };
-
-void SaveScreenshot(QWidget& window, const QString& name) {
-    const QByteArray folder = qgetenv("ZORVIK_TEST_OUTPUT");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
-}
 
 void Colour(QWidget* panel, QColor color) {
     panel->setAutoFillBackground(true);

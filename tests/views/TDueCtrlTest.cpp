@@ -13,6 +13,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiMainWindowServices.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/ViewFixtures.h"
 
 #include <QCoreApplication>
@@ -191,9 +192,16 @@ TEST_F(DueList, Screenshot) {
     Due.resize(420, 120);
     Due.show();
     Due.Rebuild();
-    const QString folder = qEnvironmentVariable("ZORVIK_TEST_OUTPUT", QDir::tempPath());
-    QDir().mkpath(folder);
-    EXPECT_TRUE(Due.grab().save(folder + "/due-list.png"));
+    const QImage picture = SaveScreenshot(Due, "due-list");
+    const QColor background = CommonColor(picture);
+    ASSERT_EQ(Due.LineCount(), 4);
+    for (int i = 0; i < Due.LineCount(); ++i) {
+        const QLabel* label = Due.LineLabel(i);
+        const QRect area(label->mapTo(&Due, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(label->isVisible()) << i;
+        EXPECT_GT(PixelsUnlike(picture, background, area), 20)
+            << "line " << i << " shows its text: " << label->text().toStdString();
+    }
 }
 
 } // namespace

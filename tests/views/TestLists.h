@@ -3,6 +3,7 @@
 // "r<row>c<column>", and counters for the notifications a view would react to.
 #include "platform/core/AnsiString.h"
 #include "platform/gui/TextMeasure.h"
+#include "tests/support/GuiScreenshot.h"
 #include "views/ColListCtrl.h"
 #include "views/GridCtrl.h"
 
@@ -65,13 +66,3 @@ public:
 private:
     TextMeasure* Old;
 };
-
-// Saves a picture of `widget` under $ZORVIK_TEST_OUTPUT (else test-output/ beside the build's
-// bin/ folder) for a person to look at.
-inline void SaveScreenshot(QWidget& widget, const QString& name) {
-    QString folder = QString::fromLocal8Bit(qgetenv("ZORVIK_TEST_OUTPUT"));
-    if (folder.isEmpty())
-        folder = QDir(QCoreApplication::applicationDirPath()).filePath("../test-output");
-    QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name + ".png"));
-}

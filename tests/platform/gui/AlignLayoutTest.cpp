@@ -1,6 +1,7 @@
 // Panels placed by alignment: the order of the edges, the order by position within one edge,
 // hidden and unaligned panels, too little room, and the layout following its window.
 #include "platform/gui/AlignLayout.h"
+#include "tests/support/GuiScreenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,10 +52,7 @@ struct PanelWindow {
 };
 
 // Paints each panel in its own colour and saves the window for a person to look at.
-void SaveScreenshot(QWidget& window, const QString& name) {
-    const QByteArray folder = qgetenv("ZORVIK_TEST_OUTPUT");
-    if (folder.isEmpty())
-        return;
+void SaveColouredScreenshot(QWidget& window, const QString& name) {
     const QColor colors[] = {QColor(230, 120, 100), QColor(120, 190, 120), QColor(110, 150, 220),
                              QColor(220, 200, 90),  QColor(180, 130, 200), QColor(120, 200, 200)};
     int i = 0;
@@ -64,8 +62,7 @@ void SaveScreenshot(QWidget& window, const QString& name) {
         palette.setColor(QPalette::Window, colors[i++ % 6]);
         child->setPalette(palette);
     }
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
+    SaveScreenshot(window, name);
 }
 
 } // namespace
@@ -151,7 +148,7 @@ TEST(AlignLayout, FollowsTheWindowAndPanelsShownOrHidden) {
     QApplication::processEvents();
     EXPECT_EQ(Text(QRect(0, 0, 500, 40)), Text(top->geometry()));
     EXPECT_EQ(Text(QRect(120, 40, 380, 160)), Text(fill->geometry()));
-    SaveScreenshot(window.Window, "AlignLayout");
+    SaveColouredScreenshot(window.Window, "AlignLayout");
 }
 
 TEST(AlignLayout, ResizedPanelKeepsItsNewSizeWhenRealigned) {

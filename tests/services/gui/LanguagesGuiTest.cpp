@@ -33,20 +33,20 @@ TEST(TranslateMenu, SetsCaptionsByObjectNameAndKeepsWhatHasNoText) {
                 "Edit1=\nNamed1=Named menu\n");
 
     QMenuBar bar;
-    QMenu* file = bar.addMenu("file as designed");
+    QMenu* file = bar.addMenu("file as built");
     file->setObjectName("File1");
-    QAction* open = Item(file, "open as designed", "Open1");
+    QAction* open = Item(file, "open as built", "Open1");
     QAction* separator = file->addSeparator();
     separator->setObjectName("Open1");
     QAction* unnamed = file->addAction("no name");
-    QMenu* missing = file->addMenu("missing as designed");
+    QMenu* missing = file->addMenu("missing as built");
     missing->menuAction()->setObjectName("Missing1");
-    QAction* child = Item(missing, "child as designed", "Child1");
+    QAction* child = Item(missing, "child as built", "Child1");
     QMenu* anonymous = missing->addMenu("anonymous");
-    QAction* deep = Item(anonymous, "deep as designed", "Deep1");
-    QMenu* edit = bar.addMenu("edit as designed");
+    QAction* deep = Item(anonymous, "deep as built", "Deep1");
+    QMenu* edit = bar.addMenu("edit as built");
     edit->setObjectName("Edit1");
-    QMenu* named = bar.addMenu("named as designed");
+    QMenu* named = bar.addMenu("named as built");
     named->menuAction()->setObjectName("Named1");
     named->setObjectName("Edit1");
 
@@ -62,10 +62,10 @@ TEST(TranslateMenu, SetsCaptionsByObjectNameAndKeepsWhatHasNoText) {
         {"item", open, "&Open..."},
         {"separator left alone", separator, ""},
         {"item without a name", unnamed, "no name"},
-        {"item whose key is missing", missing->menuAction(), "missing as designed"},
+        {"item whose key is missing", missing->menuAction(), "missing as built"},
         {"child of an item whose key is missing", child, "Child text"},
         {"grandchild under a submenu without a name", deep, "Deep text"},
-        {"empty text keeps the caption", edit->menuAction(), "edit as designed"},
+        {"empty text keeps the caption", edit->menuAction(), "edit as built"},
         {"the action's name before the menu's", named->menuAction(), "Named menu"},
     };
     for (const auto& e : expected)

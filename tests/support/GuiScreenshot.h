@@ -1,0 +1,20 @@
+#pragma once
+// Pictures of widgets for a person to look at, and the pixel probes that let a test assert what
+// such a picture shows. Pictures go to $ZORVIK_TEST_OUTPUT (ctest sets it to test-output/ of the
+// build folder), else to test-output/ beside the test program's folder.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// Grabs `widget` (after pending events are handled), saves it as `name`.png (a name may hold a
+// subfolder: "views/admin") and returns the picture for the test's assertions.
+QImage SaveScreenshot(QWidget& widget, const QString& name);
+
+// How many pixels of `area` (the whole picture when empty) differ from `background`.
+int PixelsUnlike(const QImage& picture, const QColor& background, QRect area = {});
+
+// The colour most pixels of `area` (the whole picture when empty) have: a widget's background.
+QColor CommonColor(const QImage& picture, QRect area = {});
