@@ -4,7 +4,6 @@
 #include "document/HalvaneFile.h"
 #include "document/Plan.h"
 #include "document/VorMem.h"
-#include "document/XmlProject.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "services/core/DateHelpers.h"
