@@ -1,5 +1,6 @@
 // The main window's help commands (the viewer for the focused control, the tutorial), the XML
 // exports, Save to new database and the printer set-up.
+#include "app/AppText.h"
 #include "app/TQNT.h"
 #include "document/FilterSnapshot.h"
 #include "platform/core/Text.h"
@@ -22,10 +23,6 @@
 namespace {
 
 constexpr int TutorialHelpId = 20;
-
-AnsiString Tx(const char* key) {
-    return AppLanguages.Text(key);
-}
 
 QAction* NewItem(QObject* owner, const char* name, const char* caption) {
     auto* item = new QAction(caption, owner);
@@ -116,7 +113,7 @@ void TQNT::Opentutorial1Click() {
 TQNT::ExportScope TQNT::ConfirmExportScope() {
     if (Document.GetFilterText().empty())
         return ExportScope::Filtered;
-    const int answer = MessageBox(Tx("export.ExportAllOrNot"), Tx("export.Export"),
+    const int answer = MessageBox(TxAnsi("export.ExportAllOrNot"), TxAnsi("export.Export"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return ExportScope::Cancelled;
@@ -136,7 +133,8 @@ void TQNT::ExporttoXMLsumClick() {
 }
 
 void TQNT::ExportXml(bool summary, ExportScope scope) {
-    const auto path = SaveFileDialog({"", Tx("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
+    const auto path =
+        SaveFileDialog({"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
     if (!path)
         return;
     bool written = false;
@@ -148,7 +146,7 @@ void TQNT::ExportXml(bool summary, ExportScope scope) {
         // A file that cannot be written is reported by the document itself.
         written = Document.ExportXml(*path, summary);
     }
-    if (written && MessageBox(Tx("file.xmlExport.message"), Tx("file.xmlExport.caption"),
+    if (written && MessageBox(TxAnsi("file.xmlExport.message"), TxAnsi("file.xmlExport.caption"),
                               MB_YESNO | MB_ICONQUESTION) == IDYES)
         ShellOpen(*path);
 }
@@ -166,7 +164,7 @@ void TQNT::SaveNewClick() {
             lifted.emplace(Document);
         Document.SaveNew(*path, true);
     }
-    MessageBox(Format(Tx("file.saveNew.message"), {*path}), Tx("file.saveNew.caption"),
+    MessageBox(Format(TxAnsi("file.saveNew.message"), {*path}), TxAnsi("file.saveNew.caption"),
                MB_OK | MB_ICONINFORMATION);
 }
 
