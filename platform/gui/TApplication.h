@@ -38,6 +38,17 @@ extern TApplication* Application;
 // to the message-box seam with no caption).
 void ShowFailure(const std::exception& error);
 
+// A handler may ignore what the signal passes (clicked's checked flag). Both calls depend on this
+// function's own parameters, so the one not taken is never checked: a compiler may check
+// everything that does not depend on them as soon as Guarded is instantiated.
+template <class Handler, class... Arguments>
+void CallGuardedHandler(const Handler& handler, Arguments&&... arguments) {
+    if constexpr (std::is_invocable_v<const Handler&, Arguments...>)
+        handler(std::forward<Arguments>(arguments)...);
+    else
+        handler();
+}
+
 // Wraps a handler connected to a signal so that an exception stops at the handler and is shown:
 //     connect(OkBut, &QPushButton::clicked, this, Guarded([this] { OkButClick(); }));
 // The application-level catch also stops it, but only after it has unwound through Qt's own
@@ -45,11 +56,7 @@ void ShowFailure(const std::exception& error);
 template <class Handler> auto Guarded(Handler handler) {
     return [handler](auto&&... arguments) {
         try {
-            // A handler may ignore what the signal passes (clicked's checked flag).
-            if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>)
-                handler(std::forward<decltype(arguments)>(arguments)...);
-            else
-                handler();
+            CallGuardedHandler(handler, std::forward<decltype(arguments)>(arguments)...);
         } catch (const std::exception& error) {
             ShowFailure(error);
         }
