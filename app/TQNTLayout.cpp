@@ -7,6 +7,7 @@
 #include "document/CatSys.h"
 #include "platform/core/Exception.h"
 #include "platform/gui/ControlLayout.h"
+#include "platform/gui/Dialogs.h"
 #include "services/core/Languages.h"
 #include "services/gui/TSettingsF.h"
 #include "views/TDueCtrl.h"
@@ -188,7 +189,7 @@ void TQNT::DefaultlayoutClick() {
 void TQNT::EditSettingsClick() {
     MainWindowSettings settings = CollectSettings();
     TSettingsF dialog(this, settings, nullptr, SyncTimer);
-    ShowModal(dialog);
+    const bool confirmed = ShowModal(dialog) == IDOK;
     TakeSettings(settings);
     LanguageChoice = settings.Language;
     if (dialog.ViewsChanged) {
@@ -208,6 +209,10 @@ void TQNT::EditSettingsClick() {
         TrayUpdateTimer->start();
     else
         TrayUpdateTimer->stop();
+    // Kept at once, not only when the window closes: a crash or a killed process must not take
+    // a confirmed change with it.
+    if (confirmed)
+        StoreSettings();
 }
 
 MainWindowSettings TQNT::CollectSettings() const {

@@ -25,6 +25,9 @@ void ReadOptions(const AnsiString& path, ProgramOptions& options) {
     options.TrayStart = file.ReadBool("Tray", "TrayStart", options.TrayStart);
     options.MinToTray = file.ReadBool("Tray", "MinToTray", options.MinToTray);
     options.ShowReminder = file.ReadInteger("Tray", "ShowReminder", options.ShowReminder);
+    // A negative interval would make a timer that never rests.
+    if (options.ShowReminder < 0 || options.ShowReminder > MaxIntervalMinutes)
+        options.ShowReminder = ProgramOptions().ShowReminder;
     options.ShowDue = file.ReadBool("Visual", "ShowDue", options.ShowDue);
     options.ShowSessions = file.ReadBool("Visual", "ShowSessions", options.ShowSessions);
     options.AppDir = file.ReadString("Portable", "AppDir", options.AppDir);

@@ -3,6 +3,10 @@
 // dialog, and the few that the main window keeps there between runs.
 #include "platform/core/AnsiString.h"
 
+// The longest interval in minutes (automatic save, tray reminder) whose milliseconds still fit a
+// timer's int; the settings dialog accepts no more, and reading takes no more either.
+constexpr int MaxIntervalMinutes = 35791;
+
 // Every option of "options.ini"; a new object holds the defaults of a missing file or key.
 struct ProgramOptions {
     AnsiString Language = "EN";            // [Settings] Language
@@ -31,6 +35,8 @@ bool ReadOneInstancePerSettingsLoc();
 
 // Reads every option of the file at `path` into `options`; a missing file, key or a value that is
 // not a number keeps the value `options` held, so callers pass their current values as defaults.
+// A reminder interval outside what the settings dialog accepts (0 to MaxIntervalMinutes) gives
+// the default of 30 minutes.
 void ReadOptions(const AnsiString& path, ProgramOptions& options);
 
 // Writes the options the settings dialog edits, when the user confirms it: [Settings] Language,

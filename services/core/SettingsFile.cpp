@@ -260,6 +260,10 @@ void LoadSettings(MainWindowSettings& settings) {
     settings.TimerWindowY = options.TimerWindowY;
 
     LoadSettingsDat(settings);
+    // The settings dialog edits whole minutes from 1 to MaxIntervalMinutes. Less would save many
+    // times a second (and show as 0 minutes), more would not fit the timer.
+    if (settings.SyncInterval < 60000 || settings.SyncInterval > MaxIntervalMinutes * 60000)
+        settings.SyncInterval = MainWindowSettings().SyncInterval;
 }
 
 void SaveSettings(const MainWindowSettings& settings) {

@@ -29,9 +29,9 @@ void LoadSettingsDat(MainWindowSettings& settings);
 void SaveSettingsDat(const MainWindowSettings& settings);
 
 // Reads the main window's keys of "options.ini" (each with the field's value as its default) and
-// then "settings.dat". Needs the settings folder to be decided. Afterwards the main window hands
-// the date filter to its document (which recomputes its filter days) and sets the automatic-save
-// timer to SyncInterval.
+// then "settings.dat". Intervals outside what the settings dialog accepts give their defaults.
+// Needs the settings folder to be decided. Afterwards the main window hands the date filter to its
+// document (which recomputes its filter days) and sets the automatic-save timer to SyncInterval.
 void LoadSettings(MainWindowSettings& settings);
 
 // Writes the main window's keys of "options.ini" (with the current program folder as AppDir) and

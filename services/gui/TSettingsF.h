@@ -18,8 +18,6 @@ class QTimer;
 class TSettingsF : public QDialog {
     Q_OBJECT
 public:
-    // The longest interval in minutes whose milliseconds still fit a timer's int.
-    static constexpr int MaxIntervalMinutes = 35791;
     // The help page of this dialog.
     static constexpr int HelpContext = 10;
 

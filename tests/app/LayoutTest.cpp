@@ -364,17 +364,33 @@ TEST_F(MainWindowLayout, EndOfTheDesktopSessionStoresTheSettingsAtOnce) {
     EXPECT_EQ(stored.WindowHeight, 400);
 }
 
-TEST_F(MainWindowLayout, EditedSettingsReachTheMenusTheReminderAndTheOptionsFile) {
+TEST_F(MainWindowLayout, EditedSettingsReachTheMenusTheReminderAndBothSettingsFilesAtOnce) {
+    const auto settingsDat = Folder / "settings/settings.dat";
+    // Cancelled: nothing is written.
     ModalFormHook previous = SetModalFormHook([](QDialog& form) {
+        dynamic_cast<TSettingsF&>(form).SyncE->setText("15");
+        return IDCANCEL;
+    });
+    Window->EditSettingsClick();
+    EXPECT_FALSE(std::filesystem::exists(settingsDat));
+
+    SetModalFormHook([](QDialog& form) {
         auto& dialog = dynamic_cast<TSettingsF&>(form);
         dialog.ShowDue->setChecked(true);
         dialog.CBShowReminder->setChecked(true);
         dialog.ShowReminder->setText("45");
+        dialog.SyncE->setText("15");
         dialog.OkButClick();
         return dialog.result();
     });
     Window->EditSettingsClick();
     SetModalFormHook(previous);
+
+    // Confirmed: both files hold the change while the window still runs.
+    ASSERT_TRUE(std::filesystem::exists(settingsDat));
+    MainWindowSettings stored;
+    ReadSettingsDat(TempFolder::Read(settingsDat), stored);
+    EXPECT_EQ(stored.SyncInterval, 15 * 60000);
 
     EXPECT_TRUE(Window->ShowDue);
     EXPECT_TRUE(Window->ExtraDue1->isChecked());

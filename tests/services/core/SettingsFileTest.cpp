@@ -468,6 +468,41 @@ TEST(Settings, LoadReadsTheWindowKeysOfTheOptionsFileThenSettingsDat) {
     EXPECT_EQ(settings.ManualLayoutHeight, 550);
 }
 
+TEST(Settings, IntervalsOutsideTheDialogsRangesGiveTheirDefaults) {
+    const struct {
+        const char* Label;
+        const char* Reminder; // [Tray] ShowReminder, minutes
+        int32_t SyncInterval; // settings.dat, milliseconds
+        int ExpectedReminder;
+        int32_t ExpectedSync;
+    } cases[] = {
+        {"negative reminder", "-5", 600000, 30, 600000},
+        {"reminder too long for a timer", "35792", 600000, 30, 600000},
+        {"longest reminder", "35791", 600000, 35791, 600000},
+        {"reminder off", "0", 600000, 0, 600000},
+        {"save interval under a minute", "10", 59999, 10, 300000},
+        {"save interval of one millisecond", "10", 1, 10, 300000},
+        {"negative save interval", "10", -60000, 10, 300000},
+        {"one minute", "10", 60000, 10, 60000},
+        {"longest save interval", "10", 35791 * 60000, 10, 35791 * 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TempFolder folder;
+        SetSettingsFolder(folder.Path().string());
+        folder.Write("options.ini", std::string("[Tray]\r\nShowReminder=") + c.Reminder + "\r\n");
+        MainWindowSettings stored = Defaults();
+        stored.SyncInterval = c.SyncInterval;
+        folder.Write("settings.dat", BuildSettingsDat(stored));
+
+        MainWindowSettings settings = Defaults();
+        settings.SettingsFile = SettingsDatPath();
+        LoadSettings(settings);
+        EXPECT_EQ(settings.ShowReminder, c.ExpectedReminder);
+        EXPECT_EQ(settings.SyncInterval, c.ExpectedSync);
+    }
+}
+
 TEST(Settings, SaveKeepsTheOptionsKeysWhenSettingsDatCannotBeWritten) {
     TempFolder folder;
     SetSettingsFolder(folder.Path().string());
