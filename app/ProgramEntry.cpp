@@ -23,6 +23,8 @@ namespace {
 constexpr UINT WM_SHOW_MAIN = WM_USER + 7;
 
 int SignalPipe[2] = {-1, -1};
+// A signal came before the main window was ready to end unattended.
+bool TerminationPending = false;
 
 void OnTerminationSignal(int) {
     const char byte = 1;
@@ -42,7 +44,17 @@ void QuitOnTerminationSignals() {
         char bytes[16];
         while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        QCoreApplication::quit();
+        // Nobody may be there to answer a question (logout, shutdown, kill): the window ends
+        // the way it does when the desktop session ends, and no close with its questions runs.
+        // exit() also ends a dialog's loop that is open right now, and makes any later one
+        // return at once.
+        if (_QNT && _QNT->StartFinished) {
+            // For the rest of the run: the window's end stores the settings once more.
+            _QNT->Unattended = true;
+            _QNT->SessionEnding();
+        } else
+            TerminationPending = true;
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
@@ -68,6 +80,12 @@ int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& progr
         }
         QuitOnTerminationSignals();
         auto window = std::make_unique<TQNT>(nullptr, TQNT::StartInfo{programFolder, parameters});
+        if (TerminationPending) {
+            // Asked to end while the window was still being made.
+            window->Unattended = true;
+            window->SessionEnding();
+            return 0;
+        }
         window->show();
         QApplication::exec();
         // The window stores its state while the document still holds the project; the

@@ -10,6 +10,7 @@
 // exit code: 0, also when the start fails (its message has been shown then).
 int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& programFolder);
 
-// Makes SIGTERM, SIGINT and SIGHUP end the message loop the normal way, so the main window
-// still stores its settings when the desktop session or the user ends the process.
+// Makes SIGTERM, SIGINT and SIGHUP end the program unattended, as the end of the desktop session
+// does: the running session is stopped, the project saved (or kept in its crash backup or a
+// rescue file) and the settings stored, without a question.
 void QuitOnTerminationSignals();

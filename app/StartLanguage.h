@@ -5,7 +5,9 @@
 class Languages;
 
 struct StartLanguage {
-    // The abbreviation to select now; empty when no language file was loaded at all.
+    // At least one language file was loaded, so there is a language to select.
+    bool Found = false;
+    // The abbreviation to select now (empty for a file that declares none).
     AnsiString Select;
     // The stored choice was not usable ("NONE", empty, or a file that is gone): once a language
     // is selected the user is asked, when there is more than one to choose from.

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 TQNT* _QNT = nullptr;
 
@@ -231,6 +232,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
             Guarded([this](QSessionManager&) { SessionEnding(); }));
 
     StartTimers();
+    StartFinished = true;
 }
 
 TQNT::~TQNT() {
@@ -403,7 +405,7 @@ void TQNT::BuildPanels() {
 
 void TQNT::SelectStartLanguage() {
     const StartLanguage pick = PickStartLanguage(AppLanguages, LanguageChoice);
-    if (pick.Select.empty())
+    if (!pick.Found)
         // Without any language file there is no text to show a window with; the message is
         // English because no translation could be read.
         throw Exception("Zorvik cannot start because no language file was found in the folder " +
@@ -625,7 +627,7 @@ void TQNT::OpenStartProject() {
     // default project takes its place ---
     try {
         LoadAndRefresh(StartFile);
-        UpdateCaption(StartFile);
+        TakeLoadedName(StartFile);
     } catch (const std::exception& failure) {
         ProjectFileName.clear();
         RecoverFailedLoad(failure.what());
@@ -638,6 +640,9 @@ void TQNT::OpenStartProject() {
 
 void TQNT::NewDefaultProject() {
     SessionRunning = false;
+    // --- File commands: the project replaced keeps its rescue file, if any ---
+    RescueFile.clear();
+    // --- end file commands ---
     UpdateCaption("");
     HideView();
     Document.Clear();
@@ -665,8 +670,20 @@ void TQNT::AddRecentFile(const AnsiString& path) {
     if (path.empty())
         return;
     RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
-    if (RecentFiles.size() >= 10)
-        RecentFiles.pop_back();
+    if (RecentFiles.size() >= 10) {
+        // --- File commands: rescue files give way first and never push out a project of the
+        // user's ---
+        const auto oldestRescue =
+            std::find_if(RecentFiles.rbegin(), RecentFiles.rend(),
+                         [](const AnsiString& entry) { return IsRescueFile(entry); });
+        if (oldestRescue != RecentFiles.rend())
+            RecentFiles.erase(std::next(oldestRescue).base());
+        else if (IsRescueFile(path))
+            return;
+        else
+            // --- end file commands ---
+            RecentFiles.pop_back();
+    }
     RecentFiles.push_front(path);
     // --- File commands ---
     RebuildRecentMenu();
@@ -681,6 +698,8 @@ void TQNT::StartTimers() {
 }
 
 void TQNT::SessionEnding() {
+    const bool wasUnattended = Unattended;
+    Unattended = true;
     // The process may end right after this; what the normal close would store is stored now.
     StoreWindowBounds();
     // --- File commands: the running session is stopped and the project saved without a
@@ -692,10 +711,20 @@ void TQNT::SessionEnding() {
         if (ProjectFileName.empty() || !SaveQuietly(false, nullptr))
             KeepUnsavedRecords();
     } catch (const std::exception& failure) {
-        MessageBox(failure.what(), "", MB_OK | MB_ICONERROR);
+        Tell(failure.what(), "", MB_OK | MB_ICONERROR);
     }
     // --- end file commands ---
-    StoreSettings();
+    if (!NoSettingsSave)
+        StoreSettings();
+    Unattended = wasUnattended;
+}
+
+void TQNT::Tell(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+    if (!Unattended) {
+        MessageBox(text, caption, flags);
+        return;
+    }
+    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
 }
 
 void TQNT::SaveStateOnExit() {
@@ -721,7 +750,7 @@ void TQNT::StoreSettings() {
         SaveSettings(CollectSettings());
     } catch (const Exception& failure) {
         // The program still ends; the user learns that the settings were not kept.
-        MessageBox(failure.Message, "", MB_OK | MB_ICONERROR);
+        Tell(failure.Message, "", MB_OK | MB_ICONERROR);
     }
 }
 

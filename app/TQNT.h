@@ -118,9 +118,18 @@ public:
     void SaveStateOnExit();
     // Stores "options.ini" and "settings.dat" now; a failure is shown, not thrown.
     void StoreSettings();
-    // The desktop session ends: the window bounds and the settings are stored at once, as the
+    // The desktop session ends, or a termination signal came: nobody may be there to answer.
+    // The running session is stopped and the project saved (or kept in its crash backup or a
+    // rescue file), the window bounds and the settings stored, all without a question, as the
     // process may be ended without the window being closed.
     void SessionEnding();
+    // The constructor has run to its end.
+    bool StartFinished = false;
+    // Set while nobody may be there to answer: failures go to the standard error output
+    // instead of a message box.
+    bool Unattended = false;
+    // A message box, or the standard error output while Unattended.
+    void Tell(const AnsiString& text, const AnsiString& caption, unsigned flags);
 
     // Puts the texts of the selected language on the window's own controls.
     void ApplyLanguage();
@@ -486,6 +495,9 @@ public:
     void FinishOpen();
     // Loads the project file; a failure propagates as Exception.
     void LoadAndRefresh(const AnsiString& path);
+    // Names the project after the file just loaded; a rescue file's project stays unnamed and
+    // unsaved, kept by that file.
+    void TakeLoadedName(const AnsiString& path);
     void RefreshAfterLoad();
     void RecoverFailedLoad(const AnsiString& message);
     void SaveClick();
@@ -514,6 +526,15 @@ public:
     void KeepUnsavedRecords();
     // The folder of rescue files of projects that were never saved.
     static AnsiString RescueFolder();
+    // `path` lies in the rescue folder.
+    static bool IsRescueFile(const AnsiString& path);
+    // Deletes a rescue file whose project was saved elsewhere or discarded, and forgets it.
+    void DiscardRescueFile(const AnsiString& path);
+    // Unsaved records reach the crash backup (a named project) or the rescue file (an unnamed
+    // one) at most two seconds after a change, so a crash or a killed process loses none.
+    void ScheduleBackup();
+    void BackupTimerTimer();
+    QTimer* BackupTimer = nullptr;
     // Asks whether to open a rescue file that no recent-file entry knows (left by a crash).
     void OfferRescuedProjects();
 

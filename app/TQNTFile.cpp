@@ -97,6 +97,11 @@ void TQNT::SetUpFileCommands() {
     connect(CloseZor, &QPushButton::clicked, this, Guarded([this] { CloseZorClick(); }));
     connect(Minimize, &QPushButton::clicked, this, Guarded([this] { MinimizeClick(); }));
     connect(SyncTimer, &QTimer::timeout, this, Guarded([this] { SyncTimerTimer(); }));
+    BackupTimer = new QTimer(this);
+    BackupTimer->setObjectName("BackupTimer");
+    BackupTimer->setSingleShot(true);
+    BackupTimer->setInterval(2000);
+    connect(BackupTimer, &QTimer::timeout, this, Guarded([this] { BackupTimerTimer(); }));
 
     // The document tells of a cut-short file and of a backup it could not take in.
     Document.ShowMessageBox = [](const AnsiString& text, const AnsiString& caption) {
@@ -120,7 +125,7 @@ void TQNT::OpenProjectFile(const AnsiString& path) {
     PrepareOpen();
     try {
         LoadAndRefresh(path);
-        UpdateCaption(path);
+        TakeLoadedName(path);
     } catch (const std::exception& failure) {
         RecoverFailedLoad(MessageOf(failure));
     }
@@ -149,6 +154,21 @@ void TQNT::LoadAndRefresh(const AnsiString& path) {
     RescueFile.clear();
     Document.Open(path);
     RefreshAfterLoad();
+}
+
+void TQNT::TakeLoadedName(const AnsiString& path) {
+    if (!IsRescueFile(path)) {
+        UpdateCaption(path);
+        return;
+    }
+    // A rescue file holds a project that was never saved: it goes on unnamed, so leaving asks
+    // and Save As names it, and the rescue file keeps it meanwhile.
+    Document.ResetFile();
+    UpdateCaption("");
+    UnsavedProject = true;
+    RescueFile = path;
+    LastFile = path;
+    AddRecentFile(path);
 }
 
 void TQNT::RefreshAfterLoad() {
@@ -240,6 +260,17 @@ bool TQNT::SaveAsClick() {
         if (!chosen)
             return false;
         AnsiString target = *chosen;
+        if (IsRescueFile(target)) {
+            // A project kept there would be taken for a rescue file, and the unnamed project's
+            // own rescue file is deleted once the project is saved.
+            const int answer =
+                MessageBox(Format(TxAnsi("file.rescue.notHere"), {RescueFolder()}) + "\n" +
+                               TxAnsi("file.write.recover.saveToOtherLocation"),
+                           TxAnsi("file.write.error.caption"), MB_YESNO | MB_ICONEXCLAMATION);
+            if (answer != IDYES)
+                return false;
+            continue;
+        }
         try {
             if (SameFileOnDisk(target, ProjectFileName)) {
                 // The open project's own file under whatever name: its records are appended.
@@ -250,11 +281,7 @@ bool TQNT::SaveAsClick() {
             }
             Undo1->setEnabled(Document.CanUndo());
             // The unnamed project's rescue copy is not needed any more.
-            if (!RescueFile.empty()) {
-                std::error_code ignored;
-                fs::remove(RescueFile, ignored);
-                RescueFile.clear();
-            }
+            DiscardRescueFile(RescueFile);
             UpdateCaption(target);
             return true;
         } catch (const Exception& failure) {
@@ -317,6 +344,8 @@ void TQNT::OpenXmlClick() {
     try {
         ImportXmlFile(*path);
         UpdateCaption("");
+        // The import writes no records, yet the project is held by no file.
+        UnsavedProject = true;
     } catch (const std::exception& failure) {
         RecoverFailedLoad(MessageOf(failure));
     }
@@ -392,6 +421,65 @@ AnsiString TQNT::RescueFolder() {
     return WithTrailingSeparator(SettingsFolder()) + "unsaved/";
 }
 
+bool TQNT::IsRescueFile(const AnsiString& path) {
+    if (path.empty())
+        return false;
+    const fs::path folder = fs::path(path).parent_path();
+    const fs::path rescue = fs::path(RescueFolder()).parent_path();
+    if (folder.lexically_normal() == rescue.lexically_normal())
+        return true;
+    std::error_code failure;
+    const bool same = fs::equivalent(folder, rescue, failure);
+    return !failure && same;
+}
+
+void TQNT::DiscardRescueFile(const AnsiString& path) {
+    if (path.empty())
+        return;
+    const AnsiString gone = path; // `path` may be one of the members changed below
+    std::error_code ignored;
+    fs::remove(gone, ignored);
+    if (RescueFile == gone)
+        RescueFile.clear();
+    if (LastFile == gone)
+        LastFile = ProjectFileName;
+    RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), gone), RecentFiles.end());
+    RebuildRecentMenu();
+}
+
+void TQNT::ScheduleBackup() {
+    if (BackupTimer && !BackupTimer->isActive())
+        BackupTimer->start();
+}
+
+void TQNT::BackupTimerTimer() {
+    // The automatic save is off only while a project is being opened: the document may be half
+    // read (a crash-backup question of the open waits in its own loop).
+    if (!SyncTimer->isActive()) {
+        BackupTimer->start();
+        return;
+    }
+    if (ProjectFileName.empty()) {
+        // Failures count in the automatic save, which reports them. Once nothing is unsaved any
+        // more (all undone), the rescue file would only bring back what was undone.
+        if (HasUnsavedWork())
+            SaveQuietly(false, nullptr);
+        else
+            DiscardRescueFile(RescueFile);
+        return;
+    }
+    if (!Document.Active->IsOwner())
+        return;
+    // Nothing pending and no backup to take back: the index is not written for nothing.
+    if (Document.Pending.IsEmpty() && Document.Active->BackupFileOf(ProjectFileName).empty())
+        return;
+    try {
+        Document.Pending.SaveOrRemove();
+    } catch (const std::exception&) {
+        // The records stay pending in memory; the automatic save tries the file and reports.
+    }
+}
+
 void TQNT::KeepUnsavedRecords() {
     if (!HasUnsavedWork())
         return;
@@ -408,36 +496,50 @@ void TQNT::KeepUnsavedRecords() {
     const bool kept = SaveQuietly(false, &message);
     ProjectFileName = named;
     if (!kept) {
-        MessageBox(message, TxAnsi("file.write.error.caption"), MB_OK | MB_ICONERROR);
+        Tell(message, TxAnsi("file.write.error.caption"), MB_OK | MB_ICONERROR);
         return;
     }
     LastFile = RescueFile;
     AddRecentFile(RescueFile);
-    // Handed over: the next project gets a rescue file of its own.
-    RescueFile.clear();
+    // A named project's rescue copy is handed over; an unnamed project keeps writing its own
+    // file until another project replaces it.
+    if (!named.empty())
+        RescueFile.clear();
 }
 
 void TQNT::OfferRescuedProjects() {
     // Only the owner of the settings folder: another copy's rescue file may still be in use.
     if (!Document.Active->IsOwner())
         return;
+    // Rescue files that are gone (saved elsewhere or discarded) leave the recent files.
+    RecentFiles.erase(std::remove_if(RecentFiles.begin(), RecentFiles.end(),
+                                     [](const AnsiString& path) {
+                                         std::error_code failure;
+                                         return IsRescueFile(path) && !fs::exists(path, failure);
+                                     }),
+                      RecentFiles.end());
     std::error_code failure;
     std::vector<AnsiString> found;
     for (const auto& entry : fs::directory_iterator(RescueFolder(), failure))
         if (entry.path().extension() == ".ppe")
             found.push_back(entry.path().string());
     std::sort(found.begin(), found.end());
-    bool asked = false;
     for (const AnsiString& path : found) {
         if (path == StartFile ||
             std::find(RecentFiles.begin(), RecentFiles.end(), path) != RecentFiles.end())
             continue;
-        AddRecentFile(path);
-        if (asked)
-            continue;
-        asked = true;
-        if (MessageBox(Format(TxAnsi("file.rescue.found"), {path}), TxAnsi("file.rescue.caption"),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES)
+        const int answer =
+            MessageBox(Format(TxAnsi("file.rescue.found"), {path}), TxAnsi("file.rescue.caption"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
             StartFile = path;
+            // One at a time: the others are offered at the next start.
+            return;
+        }
+        if (answer == IDNO)
+            DiscardRescueFile(path);
+        else
+            // Kept for later; the recent files lead to it (when they have room for it).
+            AddRecentFile(path);
     }
 }

@@ -26,6 +26,8 @@ void TQNT::ConfirmRunningSession() {
 
 void TQNT::SaveBeforeLeaving() {
     if (!HasUnsavedWork()) {
+        // A rescue file of what was undone since is of no use.
+        DiscardRescueFile(RescueFile);
         try {
             Document.Pending.SaveOrRemove();
         } catch (const Exception&) {
@@ -33,10 +35,22 @@ void TQNT::SaveBeforeLeaving() {
         }
         return;
     }
+    if (Unattended) {
+        // Nobody to ask: the records go where the next start finds them.
+        if (ProjectFileName.empty() || !SaveQuietly(false, nullptr))
+            KeepUnsavedRecords();
+        return;
+    }
     if (ProjectFileName.empty()) {
-        if (MessageBox(TxAnsi("file.save.olddata"), TxAnsi("file.Save"),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES &&
-            SaveAsClick())
+        const int answer = MessageBox(TxAnsi("file.save.olddata"), TxAnsi("file.Save"),
+                                      MB_YESNO | MB_ICONQUESTION);
+        // The program may have been told to end while the question was open: that is no answer.
+        if (answer == IDNO && !Unattended) {
+            // Discarded by the user, together with the file that kept it meanwhile.
+            DiscardRescueFile(RescueFile);
+            return;
+        }
+        if (answer == IDYES && SaveAsClick())
             return;
         KeepUnsavedRecords();
         return;

@@ -202,8 +202,100 @@ TEST_F(FileCommands, UnnamedProjectIsSavedIntoARescueFileOnlyWhenItHoldsUnsavedR
 
     // Once it has a name of the user's choosing, the rescue copy goes.
     const AnsiString rescue = Window->RescueFile;
+    Window->AddRecentFile(rescue);
     Name(Project());
     EXPECT_FALSE(fs::exists(rescue));
+    EXPECT_EQ(std::count(Window->RecentFiles.begin(), Window->RecentFiles.end(), rescue), 0);
+}
+
+TEST_F(FileCommands, ImportedProjectIsUnsavedWorkUntilItIsSaved) {
+    Build();
+    Name(Project());
+    AddSession(4);
+    Window->SaveClick();
+    const AnsiString xml = (Folder / "export.xml").string();
+    ASSERT_TRUE(Window->Document.ExportXml(xml, false));
+    Answers.Choose(xml);
+    Window->OpenXmlClick();
+    ASSERT_TRUE(Window->ProjectFileName.empty());
+    ASSERT_EQ(Window->Document.Sessions.size(), 1u);
+
+    // The automatic save keeps it in a rescue file.
+    Window->SyncTimerTimer();
+    ASSERT_FALSE(Window->RescueFile.empty());
+    EXPECT_EQ(SessionsIn(Window->RescueFile), 1u);
+
+    // Leaving it asks, and Yes saves it where the user says.
+    const size_t before = Answers.Shown().size();
+    Answers.Box(IDYES).Choose(Project("imported.ppe"));
+    Window->SaveBeforeLeaving();
+    ASSERT_GT(Answers.Shown().size(), before);
+    EXPECT_EQ(Answers.Shown()[before].Text, Text("file.save.olddata"));
+    EXPECT_EQ(SessionsIn(Project("imported.ppe")), 1u);
+    EXPECT_EQ(Window->ProjectFileName, Project("imported.ppe"));
+}
+
+TEST_F(FileCommands, SaveAsIntoTheRescueFolderIsRefusedAndLosesNothing) {
+    struct Row {
+        const char* Label;
+        int Answer; // to the refusal
+        bool Named;
+    };
+    const Row rows[] = {{"another place chosen next", IDYES, true}, {"declined", IDNO, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Label);
+        fs::remove(Settings() + "settings.dat");
+        Build();
+        AddSession(4);
+        Window->SyncTimerTimer();
+        const AnsiString rescue = Window->RescueFile;
+        ASSERT_FALSE(rescue.empty());
+
+        Answers.Choose(rescue).Box(row.Answer);
+        if (row.Named)
+            Answers.Choose(Project());
+        EXPECT_EQ(Window->SaveAsClick(), row.Named);
+        const DialogRequest& refusal =
+            Answers.Shown()[Answers.Shown().size() - (row.Named ? 2 : 1)];
+        EXPECT_TRUE(Contains(refusal.Text, TQNT::RescueFolder())) << refusal.Text;
+
+        if (row.Named) {
+            EXPECT_EQ(Window->ProjectFileName, Project());
+            EXPECT_EQ(SessionsIn(Project()), 1u);
+            EXPECT_FALSE(fs::exists(rescue)) << "saved elsewhere, the rescue copy goes";
+        } else {
+            EXPECT_TRUE(Window->ProjectFileName.empty());
+            EXPECT_TRUE(Window->HasUnsavedWork());
+            EXPECT_EQ(SessionsIn(rescue), 1u) << "the rescue file is whole";
+        }
+        Window.reset();
+        fs::remove(Project());
+        fs::remove_all(TQNT::RescueFolder());
+    }
+}
+
+TEST_F(FileCommands, RescueFilesNeverPushTheUsersProjectsOutOfTheRecentFiles) {
+    Build();
+    fs::create_directories(TQNT::RescueFolder());
+    const AnsiString rescue = TQNT::RescueFolder() + "Unsaved project 1.ppe";
+    std::vector<AnsiString> projects;
+    for (int n = 0; n < 10; ++n)
+        projects.push_back("/p" + std::to_string(n) + ".ppe");
+
+    // A full list of projects takes no rescue file.
+    Window->RecentFiles.assign(projects.begin(), projects.end());
+    Window->AddRecentFile(rescue);
+    EXPECT_EQ(std::vector<AnsiString>(Window->RecentFiles.begin(), Window->RecentFiles.end()),
+              projects);
+
+    // A rescue file in the list gives way to a project first, wherever it stands.
+    Window->RecentFiles.assign(projects.begin(), projects.end() - 1);
+    Window->RecentFiles.insert(Window->RecentFiles.begin() + 2, rescue);
+    Window->AddRecentFile("/new.ppe");
+    std::vector<AnsiString> expected = {"/new.ppe"};
+    expected.insert(expected.end(), projects.begin(), projects.end() - 1);
+    EXPECT_EQ(std::vector<AnsiString>(Window->RecentFiles.begin(), Window->RecentFiles.end()),
+              expected);
 }
 
 TEST_F(FileCommands, AutomaticSaveThatCannotWriteTheRescueFileCountsAsAFailure) {
@@ -460,7 +552,8 @@ TEST_F(FileCommands, EditedCategorySystemsAndImportedXmlGiveAnUnnamedProject) {
     EXPECT_EQ(Window->Document.Sessions.size(), 1u);
 
     const fs::path bad = Folder.Write("bad.xml", "<other/>");
-    Answers.Choose(bad.string()).Box(IDOK);
+    // The imported project is unsaved work: leaving it asks (No discards it).
+    Answers.Choose(bad.string()).Box(IDNO).Box(IDOK);
     Window->OpenXmlClick();
     EXPECT_TRUE(Contains(Answers.Shown().back().Text, Text("file.open.recover.new")));
     EXPECT_EQ(Window->Document.CatSystems.size(), 3u);
@@ -477,11 +570,46 @@ TEST_F(FileCommands, CancelledOpenAsksNothingAndChangesNothing) {
     EXPECT_TRUE(Window->Document.IsModified());
 }
 
+TEST_F(FileCommands, EveryChangeReachesTheCrashBackupWithinTwoSeconds) {
+    // Named: the crash backup, which the next open merges; an undo takes the record back out.
+    Build();
+    Name(Project());
+    AddSession(4);
+    ASSERT_TRUE(Window->BackupTimer->isActive());
+    EXPECT_LE(Window->BackupTimer->interval(), 2000);
+    Window->BackupTimerTimer();
+    Window.reset(); // gone without closing, as in a crash
+    EXPECT_EQ(SessionsIn(Project()), 0u);
+    EXPECT_EQ(SessionsIn(Project(), Settings()), 1u);
+
+    Answers.Box(IDYES); // the open offers the backup
+    Build(true, {Project()});
+    ASSERT_EQ(Window->Document.Sessions.size(), 1u) << "merged by the open";
+    AddSession(5);
+    Window->BackupTimerTimer();
+    ASSERT_TRUE(Window->Document.CanUndo());
+    Answers.Box(IDYES); // undo names the change and asks
+    Window->Document.UndoLast();
+    ASSERT_TRUE(Window->BackupTimer->isActive());
+    Window->BackupTimerTimer();
+    Window.reset();
+    EXPECT_EQ(SessionsIn(Project(), Settings()), 1u) << "an undone record does not come back";
+
+    // Unnamed: the rescue file.
+    fs::remove(Settings() + "settings.dat");
+    Build();
+    AddSession(4);
+    ASSERT_TRUE(Window->BackupTimer->isActive());
+    Window->BackupTimerTimer();
+    ASSERT_FALSE(Window->RescueFile.empty());
+    EXPECT_EQ(SessionsIn(Window->RescueFile), 1u);
+}
+
 // --- Leaving: what closing the window does, case by case ---
 
 namespace {
 
-enum class Kept { Project, Copy, Rescue };
+enum class Kept { Project, Copy, Rescue, Nothing };
 
 struct LeaveCase {
     const char* Label;
@@ -536,7 +664,7 @@ TEST_F(FileCommands, LeavingKeepsEveryRecordWhateverTheAnswers) {
          {},
          false,
          Kept::Project},
-        {"unnamed: No keeps the records in a rescue file",
+        {"unnamed: No discards the project and its rescue file",
          true,
          true,
          false,
@@ -544,7 +672,7 @@ TEST_F(FileCommands, LeavingKeepsEveryRecordWhateverTheAnswers) {
          false,
          {"no"},
          false,
-         Kept::Rescue},
+         Kept::Nothing},
         {"unnamed: Yes saves where the user says",
          true,
          true,
@@ -622,6 +750,8 @@ TEST_F(FileCommands, LeavingKeepsEveryRecordWhateverTheAnswers) {
             window.Document.AddManualSession(At(4, 9), At(4, 11));
             if (row.Running)
                 window.StartSession();
+            // The change has reached the crash backup or the rescue file.
+            window.BackupTimerTimer();
             if (!row.Shown)
                 window.hide();
             for (const std::string& step : row.Script) {
@@ -654,6 +784,11 @@ TEST_F(FileCommands, LeavingKeepsEveryRecordWhateverTheAnswers) {
             case Kept::Rescue:
                 EXPECT_EQ(window.LastFile.rfind(settings + "unsaved/", 0), 0u) << window.LastFile;
                 break;
+            case Kept::Nothing:
+                EXPECT_EQ(window.LastFile, "");
+                EXPECT_TRUE(fs::is_empty(settings + "unsaved")) << "the rescue file is gone";
+                EXPECT_TRUE(window.RecentFiles.empty());
+                continue;
             }
             ASSERT_FALSE(window.RecentFiles.empty());
             EXPECT_EQ(window.RecentFiles.front(), window.LastFile);
@@ -729,21 +864,54 @@ TEST_F(FileCommands, KeepRunningCloseCommandsLeaveTheSessionRunningAndSave) {
     }
 }
 
-TEST_F(FileCommands, StartOffersARescueFileThatACrashLeftBehind) {
-    fs::create_directories(Settings() + "unsaved");
-    {
-        HalvaneFile document;
-        document.NewCatSys("Projects", false);
-        document.SaveNew(Settings() + "unsaved/Unsaved project 1.ppe", false);
-    }
-    Answers.Box(IDYES);
-    Build();
-    EXPECT_EQ(Window->ProjectFileName, Settings() + "unsaved/Unsaved project 1.ppe");
-    EXPECT_EQ(Answers.Shown().back().Caption, Text("file.rescue.caption"));
-    Window.reset();
+TEST_F(FileCommands, StartOffersARescueFileThatACrashLeftBehindOnce) {
+    const AnsiString rescue = Settings() + "unsaved/Unsaved project 1.ppe";
+    struct Row {
+        const char* Label;
+        int Answer;
+        bool Opened;
+        bool Kept;
+    };
+    const Row rows[] = {{"Yes opens it, still unsaved", IDYES, true, true},
+                        {"No deletes it", IDNO, false, false},
+                        {"Cancel keeps it for later", IDCANCEL, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Label);
+        fs::remove(Settings() + "settings.dat");
+        fs::create_directories(Settings() + "unsaved");
+        {
+            HalvaneFile document;
+            document.NewCatSys("Projects", false);
+            document.CatSystems[0]->StartCategory = document.CatSystems[0]->GetRoot();
+            document.AddManualSession(At(4, 9), At(4, 11));
+            document.SaveNew(rescue, false);
+        }
+        Answers.Box(row.Answer);
+        Build();
+        EXPECT_EQ(Answers.Shown().back().Caption, Text("file.rescue.caption"));
+        EXPECT_EQ(fs::exists(rescue), row.Kept);
+        EXPECT_EQ(std::count(Window->RecentFiles.begin(), Window->RecentFiles.end(), rescue),
+                  row.Kept ? 1 : 0);
+        if (row.Opened) {
+            // A project that was never saved: unnamed, unsaved, kept by its rescue file.
+            EXPECT_EQ(Window->Document.Sessions.size(), 1u);
+            EXPECT_TRUE(Window->ProjectFileName.empty());
+            EXPECT_TRUE(Window->HasUnsavedWork());
+            EXPECT_EQ(Window->RescueFile, rescue);
+            EXPECT_EQ(Window->LastFile, rescue);
+            AddSession(5);
+            Window->SyncTimerTimer();
+            EXPECT_EQ(SessionsIn(rescue), 2u) << "the automatic save goes on in the same file";
+        }
+        Window.reset();
 
-    // Known from the recent files now: not asked again.
-    Build();
+        // Not asked again: an unexpected question fails the test.
+        const size_t asked = Answers.Shown().size();
+        Build();
+        EXPECT_EQ(Answers.Shown().size(), asked);
+        Window.reset();
+        fs::remove_all(Settings() + "unsaved");
+    }
 }
 
 // --- A process killed while it saves ---

@@ -7,8 +7,10 @@
 #include "app/TQNT.h"
 #include "document/ActiveVMem.h"
 #include "document/CatSys.h"
+#include "platform/core/DateTime.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
+#include "services/core/SettingsFolder.h"
 #include "services/gui/TChooseLan.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
@@ -22,6 +24,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -30,7 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path SourceRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
+// The shipped English texts, as the build copies them beside the test programs.
+fs::path EnglishFile() {
+    return fs::path(ProgramFolder()) / "languages/EN.lng";
+}
 
 const char* const GermanFile = "[meta]\nLanguage=Deutsch\nLanguageAbbreviation=DE\n"
                                "[menu]\nFile=&Datei\n[project]\nDefaultName=Neues Projekt\n";
@@ -81,7 +87,8 @@ public:
 
 // One start of the program. Arguments: config=, runtime=, program= (folders), optional
 // lang= (the row the language chooser takes), box= (answer of the next message box),
-// stay (keep running until asked to show the main window), shot= (a screenshot's file name).
+// stay (keep running until asked to show the main window), work (add a session and start one),
+// project= (the project to open), shot= (a screenshot's file name).
 ZORVIK_CHILD_HELPER(Start) {
     auto parsed = ParseArguments(arguments);
     ::setenv("XDG_CONFIG_HOME", parsed["config"].c_str(), 1);
@@ -115,6 +122,13 @@ ZORVIK_CHILD_HELPER(Start) {
                     QString::fromStdString((fs::path(folder) / parsed["shot"]).string()));
             }
         }
+        if (parsed.count("work")) {
+            // Unsaved work and a running session.
+            for (CatSys* system : _QNT->Document.CatSystems)
+                system->StartCategory = system->GetRoot();
+            _QNT->Document.AddManualSession(Now() - 0.2, Now() - 0.1);
+            _QNT->StartSession();
+        }
         if (parsed.count("stay")) {
             ChildProcess::Say("running");
             _QNT->installEventFilter(new MessageWatcher(_QNT));
@@ -144,7 +158,7 @@ public:
         fs::create_directories(Root / "runtime");
         fs::permissions(Root / "runtime", fs::perms::owner_all);
         fs::create_directories(Root / "program/languages");
-        fs::copy_file(SourceRoot / "assets/languages/EN.lng", Root / "program/languages/EN.lng");
+        fs::copy_file(EnglishFile(), Root / "program/languages/EN.lng");
     }
 
     fs::path SettingsFolder() const { return Root / "config/Zorvik"; }
@@ -389,6 +403,15 @@ TEST(ProgramStart, WithoutAnyLanguageFileSaysSoAndEndsWithoutStoringAnything) {
     EXPECT_FALSE(fs::exists(machine.SettingsFile()));
 }
 
+TEST(ProgramStart, LanguageFileWithoutAbbreviationIsStillALanguage) {
+    Machine machine;
+    machine.RemoveLanguage("EN.lng");
+    machine.AddLanguage("AA.lng", "[meta]\nLanguage=Plain\n[project]\nDefaultName=Plain project\n");
+    const std::string output = machine.Run();
+    EXPECT_EQ(output.find("no language file was found"), std::string::npos) << output;
+    EXPECT_TRUE(Has(output, "title Zorvik - Plain project")) << output;
+}
+
 TEST(ProgramStart, SecondCopyForTheSameSettingsBringsTheFirstForwardAndEnds) {
     Machine machine;
     auto first = machine.Start({"stay"});
@@ -413,20 +436,53 @@ TEST(ProgramStart, WithOneCopyPerSettingsOffASecondCopyStartsItsOwnWindow) {
     first->Kill(SIGKILL);
 }
 
-TEST(ProgramEnd, TerminationSignalStoresTheSettingsBeforeTheProgramEnds) {
-    Machine machine;
-    auto running = machine.Start({"stay"});
-    ASSERT_TRUE(running->WaitForLine("running", std::chrono::seconds(30))) << running->Output();
-    ASSERT_FALSE(fs::exists(machine.SettingsFile()));
-    running->Kill(SIGTERM);
-    EXPECT_EQ(running->WaitForExit(std::chrono::seconds(30)), 0) << running->Output();
-    EXPECT_TRUE(fs::exists(machine.SettingsFile()));
+TEST(ProgramEnd, TerminationSignalStopsTheSessionKeepsTheWorkAndStoresTheSettingsUnasked) {
+    const std::pair<int, bool> rows[] = {
+        {SIGTERM, true}, {SIGTERM, false}, {SIGHUP, true}, {SIGINT, false}};
+    for (const auto& [signal, named] : rows) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + (named ? ", named" : ", unnamed"));
+        Machine machine;
+        const fs::path project = machine.Root / "work.ppe";
+        std::vector<std::string> arguments = {"stay", "work"};
+        if (named) {
+            HalvaneFile document;
+            for (const char* name : {"Projects", "Activities", "Users"})
+                document.NewCatSys(name, std::string(name) == "Users");
+            document.SaveNew(project.string(), false);
+            arguments.push_back("project=" + project.string());
+        }
+        auto running = machine.Start(arguments);
+        ASSERT_TRUE(running->WaitForLine("running", std::chrono::seconds(30))) << running->Output();
+        ASSERT_FALSE(fs::exists(machine.SettingsFile()));
+
+        running->Kill(signal);
+        EXPECT_EQ(running->WaitForExit(std::chrono::seconds(30)), 0) << running->Output();
+        EXPECT_EQ(running->Output().find("dialog "), std::string::npos)
+            << "nobody is asked: " << running->Output();
+        EXPECT_TRUE(fs::exists(machine.SettingsFile()));
+
+        fs::path kept = project;
+        if (!named) {
+            std::vector<fs::path> rescued;
+            for (const auto& entry : fs::directory_iterator(machine.SettingsFolder() / "unsaved"))
+                rescued.push_back(entry.path());
+            ASSERT_EQ(rescued.size(), 1u);
+            kept = rescued.front();
+            EXPECT_EQ(ReadBack(machine.SettingsFile()).StartFile, kept.string())
+                << "the next start opens it";
+        }
+        HalvaneFile reopened;
+        reopened.Open(kept.string());
+        EXPECT_EQ(reopened.Sessions.size(), 2u) << "the manual and the stopped session";
+        EXPECT_EQ(reopened.GetRunningSession(), nullptr);
+    }
 }
 
 TEST(StartLanguage, PicksTheStoredThenEnglishThenTheFirstLanguage) {
     TempFolder folder;
     const auto english = folder.Write("EN.lng", "[meta]\nLanguageAbbreviation=EN\n");
     const auto german = folder.Write("DE.lng", GermanFile);
+    const auto nameless = folder.Write("AA.lng", "[meta]\nLanguage=Plain\n");
     const struct {
         const char* Label;
         std::vector<fs::path> Files;
@@ -441,6 +497,8 @@ TEST(StartLanguage, PicksTheStoredThenEnglishThenTheFirstLanguage) {
         {"no English file", {german}, "FR", "DE", false},
         {"only one language", {english}, "", "EN", false},
         {"no language at all", {}, "EN", "", false},
+        {"first file names no abbreviation", {nameless, german}, "FR", "DE", true},
+        {"only a file without abbreviation", {nameless}, "", "", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Label);
@@ -448,6 +506,7 @@ TEST(StartLanguage, PicksTheStoredThenEnglishThenTheFirstLanguage) {
         for (const fs::path& file : row.Files)
             languages.LoadLanguageFile(file.string());
         const StartLanguage pick = PickStartLanguage(languages, row.Stored);
+        EXPECT_EQ(pick.Found, !row.Files.empty());
         EXPECT_EQ(pick.Select, row.Select);
         EXPECT_EQ(pick.Ask, row.Ask);
     }
@@ -458,7 +517,7 @@ TEST(ProgramStart, PortableCopyOnAnotherMountFindsItsProjectThereAndMovesItsEntr
     // A portable copy keeps its settings beside itself ("set.txt").
     const fs::path stick = machine.Root / "stick";
     fs::create_directories(stick / "languages");
-    fs::copy_file(SourceRoot / "assets/languages/EN.lng", stick / "languages/EN.lng");
+    fs::copy_file(EnglishFile(), stick / "languages/EN.lng");
     machine.Root.Write("stick/set.txt", "");
     machine.Root.Write("stick/options.ini", "[Portable]\r\nAppDir=/media/old/zorvik/\r\n");
     MainWindowSettings before;
