@@ -122,7 +122,9 @@ void TQNT::BuildViewComponents() {
                                                   {Session1, 11}, {Activity1, 12}};
     for (const auto& [item, id] : viewItems) {
         item->setProperty("Tag", id);
-        connect(item, &QAction::triggered, this, Guarded([this, item] { ToViewTag(item); }));
+        // Captured under a name of its own: older compilers cannot capture a structured binding.
+        connect(item, &QAction::triggered, this,
+                Guarded([this, action = item] { ToViewTag(action); }));
     }
     Additional1->menuAction()->setProperty("Tag", 200);
 
