@@ -2,6 +2,7 @@
 
 #include "platform/gui/Hints.h"
 
+#include <algorithm>
 #include <cmath>
 
 ColListCtrl::ColListCtrl(QWidget* parent) : ListCtrl(parent) {}
@@ -186,16 +187,63 @@ void ColListCtrl::SectionTrack(THeaderSection* section, int width) {
     ColumnsResized();
 }
 
+namespace {
+
+constexpr int MinSectionWidth = 5;
+
+// Brings every width up to the minimum; what that adds is taken back from the sections, right
+// to left, as far as they can give it, so the total stays `total` whenever it can.
+void KeepMinimumWidths(std::vector<int>& widths, long long total) {
+    long long sum = 0;
+    for (int& width : widths) {
+        width = std::max(width, MinSectionWidth);
+        sum += width;
+    }
+    for (size_t i = widths.size(); i-- > 0 && sum > total;) {
+        const long long give = std::min<long long>(sum - total, widths[i] - MinSectionWidth);
+        widths[i] -= int(give);
+        sum -= give;
+    }
+}
+
+} // namespace
+
+std::vector<int> ColListCtrl::SectionWidths() const {
+    std::vector<int> widths;
+    if (Header)
+        for (int i = 0; i < Header->Sections.Count(); ++i)
+            widths.push_back(Header->Sections[i]->Width());
+    return widths;
+}
+
+int ColListCtrl::WidthToKeep(int position) const {
+    if (!Header || position < 0 || position >= Header->Sections.Count())
+        return 0;
+    if (Squeezed && !FittedWidths.empty() && SectionWidths() == FittedWidths)
+        return WantedWidths[size_t(position)];
+    return Header->Sections[position]->Width();
+}
+
+void ColListCtrl::TakeSectionWidths() {
+    WantedWidths.clear();
+    FittedWidths.clear();
+    Squeezed = false;
+}
+
 void ColListCtrl::FitColumns() {
     if (!Header || Header->Sections.Count() == 0)
         return;
     const int count = Header->Sections.Count();
-    std::vector<int> widths(static_cast<size_t>(count));
+    // While the header still shows what the last fit made, the next one starts again from the
+    // widths that fit was made from: a list squeezed narrow (where every column is held at its
+    // minimum) and widened again gets its proportions back, and rounding never adds up.
+    std::vector<int> widths = SectionWidths();
+    if (!FittedWidths.empty() && widths == FittedWidths)
+        widths = WantedWidths;
+    const std::vector<int> wanted = widths;
     long long total = 0;
-    for (int i = 0; i < count; ++i) {
-        widths[size_t(i)] = Header->Sections[i]->Width();
-        total += widths[size_t(i)];
-    }
+    for (int width : widths)
+        total += width;
     const bool keepNarrow = total > 300;
     std::vector<bool> fixed(static_cast<size_t>(count), false);
     long long fixedSum = 0, scalableSum = 0;
@@ -208,17 +256,24 @@ void ColListCtrl::FitColumns() {
     }
     if (scalableSum == 0)
         return;
-    const int clientWidth = ClientWidth();
+    const int clientWidth = std::max(ClientWidth(), 0);
     const double factor = double(clientWidth - fixedSum) / double(scalableSum);
     long long newTotal = 0;
+    bool squeezed = false;
     for (int i = 0; i < count; ++i) {
         if (!fixed[size_t(i)]) {
             int w = int(std::trunc(widths[size_t(i)] * factor + 0.5));
-            widths[size_t(i)] = w < 5 ? 5 : w;
+            squeezed = squeezed || w < MinSectionWidth;
+            widths[size_t(i)] = w < MinSectionWidth ? MinSectionWidth : w;
         }
         newTotal += widths[size_t(i)];
     }
     widths[size_t(count - 1)] += int(clientWidth - newTotal);
+    for (int width : widths)
+        squeezed = squeezed || width < MinSectionWidth;
+    // The last section takes the rounding, but never below the minimum: in a list narrower
+    // than its minimums the sections reach past the right edge instead.
+    KeepMinimumWidths(widths, clientWidth);
     for (int i = 0; i < count; ++i) {
         THeaderSection* s = Header->Sections[i];
         if (!FreeSectionWidths)
@@ -226,8 +281,11 @@ void ColListCtrl::FitColumns() {
         // The limits are opened first so the fitted width is taken as it is.
         s->SetMinWidth(0);
         s->SetWidth(widths[size_t(i)]);
-        s->SetMinWidth(5);
+        s->SetMinWidth(MinSectionWidth);
     }
+    WantedWidths = wanted;
+    FittedWidths = widths;
+    Squeezed = squeezed;
     ColumnsResized();
 }
 

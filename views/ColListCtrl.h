@@ -46,7 +46,14 @@ public:
     // order does not name it).
     int ColumnIdAt(int position) const;
     void ClipToCell(Canvas& canvas, int position, int y);
+    // Fits the sections to the client width; every section keeps at least 5 pixels.
     void FitColumns();
+    // The width a stored layout keeps for section `position`: while the header shows a fit that
+    // had to hold columns at their minimum, the width the user gave it, not the squeezed one.
+    int WidthToKeep(int position) const;
+    // The sections' present widths were set from outside (a stored layout): the next fit starts
+    // from them.
+    void TakeSectionWidths();
     void UpdateLayout();
     void DisableHeaderClicks();
 
@@ -65,4 +72,10 @@ protected:
 
 private:
     void SectionTrack(THeaderSection* section, int width);
+    std::vector<int> SectionWidths() const;
+    // What the last fit started from and what it made of it.
+    std::vector<int> WantedWidths;
+    std::vector<int> FittedWidths;
+    // The last fit held a column at its minimum width: its result lost the proportions.
+    bool Squeezed = false;
 };

@@ -39,7 +39,7 @@ void SaveColumnLayout(ColListCtrl* control, Block& block) {
     const THeaderSections& sections = control->Header->Sections;
     AppendInt32(block, sections.Count());
     for (int i = 0; i < sections.Count(); ++i) {
-        AppendInt32(block, sections[i]->Width());
+        AppendInt32(block, control->WidthToKeep(i));
         AppendInt32(block, control->ColumnIdAt(i));
     }
 }
@@ -103,6 +103,7 @@ void LoadColumnLayout(ColListCtrl* control, const Block* block, std::uint32_t& p
 
     if (!control->KeepHeaderClicks)
         control->DisableHeaderClicks();
+    control->TakeSectionWidths();
     control->FitColumns();
 }
 

@@ -132,6 +132,9 @@ void THeaderControl::mousePressEvent(QMouseEvent* event) {
     int divider = DividerAt(x);
     if (divider >= 0) {
         TrackedSection = divider;
+        // The divider may be grabbed a few pixels beside it; it moves only as far as the pointer
+        // moves from there.
+        GripOffset = x - Sections[divider]->Right();
         Track(x, TrackState::Begin);
         return;
     }
@@ -174,7 +177,7 @@ void THeaderControl::Track(int x, TrackState state) {
     if (TrackedSection < 0 || TrackedSection >= Sections.Count())
         return;
     THeaderSection* section = Sections[TrackedSection];
-    int width = std::max(0, x - section->Left());
+    int width = std::max(0, x - GripOffset - section->Left());
     if (OnSectionTrack)
         OnSectionTrack(this, section, width, state);
     else

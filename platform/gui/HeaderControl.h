@@ -87,5 +87,7 @@ protected:
 private:
     void Track(int x, TrackState state);
     int TrackedSection = -1;
+    // Where the press was from the tracked divider.
+    int GripOffset = 0;
     int PressedSection = -1;
 };

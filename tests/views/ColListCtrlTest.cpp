@@ -1,6 +1,7 @@
 // Lists with columns: the header's sections are the columns, cells are clipped to them, the
 // sections are fitted to the client width, and a resize by the user keeps the total width.
 #include "platform/gui/Hints.h"
+#include "services/core/Block.h"
 #include "tests/support/GuiRecordingCanvas.h"
 #include "tests/views/TestLists.h"
 #include "views/ListLayout.h"
@@ -100,6 +101,8 @@ TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
         int DragBy;
         bool FreeWidths;
         std::vector<int> After;
+        // Where the divider is grabbed, from its exact place.
+        int Grip = 0;
     };
     // Sections start at 200, 100, 100 (dividers at x = 200, 300, 400).
     const Case cases[] = {
@@ -108,13 +111,16 @@ TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
         {"the neighbour keeps 5 px", 0, 500, false, {295, 5, 100}},
         {"the last section cannot be dragged", 2, -50, false, {200, 100, 100}},
         {"free widths ignore the drag", 0, 30, true, {200, 100, 100}},
+        {"grabbed beside the divider and let go unmoved", 0, 0, false, {200, 100, 100}, -2},
+        {"grabbed right of the divider and let go unmoved", 1, 0, false, {200, 100, 100}, 3},
+        {"grabbed beside the divider, it follows the pointer", 0, 30, false, {230, 70, 100}, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Shown<TestColList> shown(400);
         shown.List_->FreeSectionWidths = c.FreeWidths;
         THeaderControl* header = shown.List_->Header;
-        const int x = header->Sections[c.Divider]->Right();
+        const int x = header->Sections[c.Divider]->Right() + c.Grip;
         QTest::mousePress(header, Qt::LeftButton, {}, QPoint(x, 8));
         QTest::mouseMove(header, QPoint(x + c.DragBy / 2, 8));
         QTest::mouseMove(header, QPoint(x + c.DragBy, 8));
@@ -123,6 +129,54 @@ TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
             EXPECT_EQ(400, Sum(shown.Widths())) << "the total stays the client width";
         }
         EXPECT_EQ(c.After, shown.Widths());
+    }
+}
+
+TEST(ColListCtrlLayout, SqueezedNarrowAndWidenedAgainEveryColumnComesBack) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Start; // at 400 px
+        std::vector<int> NarrowWidths;
+        int WideWidth;
+        std::vector<int> After;
+    };
+    const Case cases[] = {
+        {"straight to 12 px and back", {200, 100, 100}, {12}, 400, {200, 100, 100}},
+        {"in steps down to nothing and back",
+         {200, 100, 100},
+         {300, 150, 60, 20, 7, 0},
+         400,
+         {200, 100, 100}},
+        {"back wider than before", {200, 100, 100}, {12}, 800, {400, 200, 200}},
+        {"narrow columns come back at their width", {380, 10, 10}, {40, 12}, 400, {380, 10, 10}},
+        {"squeezed, stretched, squeezed again", {250, 50, 100}, {12, 900, 30}, 400, {250, 50, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shown<TestColList> shown(400);
+        shown.SetWidths(c.Start);
+        shown.List_->FitColumns();
+        ASSERT_EQ(c.Start, shown.Widths());
+        for (int narrow : c.NarrowWidths) {
+            shown.Panel.resize(narrow, 200);
+            QApplication::processEvents();
+            shown.List_->FitColumns();
+            for (int width : shown.Widths())
+                EXPECT_GE(width, 5) << "at " << narrow << " px";
+        }
+        // What is stored while the list is squeezed is what the user gave the columns.
+        Block stored;
+        SaveColumnLayout(shown.List_, stored);
+
+        shown.Panel.resize(c.WideWidth, 200);
+        QApplication::processEvents();
+        shown.List_->FitColumns();
+        EXPECT_EQ(c.After, shown.Widths());
+
+        Shown<TestColList> next(c.WideWidth);
+        std::uint32_t position = 0;
+        LoadColumnLayout(next.List_, &stored, position);
+        EXPECT_EQ(c.After, next.Widths()) << "stored and loaded at the wide size";
     }
 }
 

@@ -69,12 +69,23 @@ TEST(THeaderControl, DraggingADividerResizesTheSectionAndReportsTheEnd) {
     h.Control.OnSectionResize = [&](THeaderControl*, THeaderSection* s) {
         resized.push_back(s->Index());
     };
-    QTest::mousePress(&h.Control, Qt::LeftButton, {}, QPoint(101, 8));
+    QTest::mousePress(&h.Control, Qt::LeftButton, {}, QPoint(100, 8));
     QTest::mouseMove(&h.Control, QPoint(130, 8));
     EXPECT_EQ(130, h.Control.Sections[0]->Width()) << "the section follows the mouse";
     QTest::mouseRelease(&h.Control, Qt::LeftButton, {}, QPoint(140, 8));
     EXPECT_EQ(140, h.Control.Sections[0]->Width());
     EXPECT_EQ(std::vector<int>{0}, resized);
+
+    // Grabbed a few pixels beside the divider, it moves only as far as the mouse moves.
+    QTest::mousePress(&h.Control, Qt::LeftButton, {}, QPoint(142, 8));
+    QTest::mouseRelease(&h.Control, Qt::LeftButton, {}, QPoint(142, 8));
+    EXPECT_EQ(140, h.Control.Sections[0]->Width()) << "a click changes nothing";
+    QTest::mousePress(&h.Control, Qt::LeftButton, {}, QPoint(138, 8));
+    QTest::mouseMove(&h.Control, QPoint(148, 8));
+    QTest::mouseRelease(&h.Control, Qt::LeftButton, {}, QPoint(148, 8));
+    EXPECT_EQ(150, h.Control.Sections[0]->Width());
+    h.Control.Sections[0]->SetWidth(140);
+    resized.clear();
 
     // With a tracking handler, the handler decides.
     std::vector<int> proposed;
