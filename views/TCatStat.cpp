@@ -117,8 +117,11 @@ int32_t TCatStat::PeriodIndex(TDateTime t) const {
         t = FirstDay;
     else if (t > LastDay)
         t = LastDay;
+    // The period goes by the day number: before 1899-12-30 a time is its (negative) day minus
+    // the time of day, so flooring the time itself would put it on the day before.
+    const double day = std::trunc(t);
     // Day 1 of the scale is a Sunday, so weeks of 7 days run Sunday to Saturday.
-    return int32_t(std::floor((t - 1) / PeriodDays));
+    return int32_t(std::floor((day - 1) / PeriodDays));
 }
 
 TDateTime TCatStat::PeriodStart(int32_t i) const {

@@ -144,6 +144,17 @@ TEST(CatStatPeriods, NumbersDaysAndSundayToSaturdayWeeks) {
         {"week, next Sunday", 1, At(2024, 3, 10), At(2024, 3, 10)},
         {"week, first day of the scale", 1, 1.5, 1},
         {"week, mid-week date", 1, At(2024, 2, 29, 12), At(2024, 2, 25)},
+        // Before 1899-12-30 a time is its negative day minus the time of day.
+        {"day before the scale, morning", 0, CombineDateTime(EncodeDate(1899, 12, 29), 0.25),
+         EncodeDate(1899, 12, 29)},
+        {"day before the scale, late evening", 0,
+         CombineDateTime(EncodeDate(1899, 12, 27), EncodeTime(23, 59, 0, 0)),
+         EncodeDate(1899, 12, 27)},
+        {"week before the scale, Saturday night", 1,
+         CombineDateTime(EncodeDate(1899, 12, 23), EncodeTime(23, 0, 0, 0)),
+         EncodeDate(1899, 12, 17)},
+        {"week before the scale, Sunday noon", 1, CombineDateTime(EncodeDate(1899, 12, 24), 0.5),
+         EncodeDate(1899, 12, 24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
