@@ -38,6 +38,8 @@ AnsiString CatTreeHtmlPage(const std::vector<HtmlExportRow>& rows, TDateTime tod
 
     Block page;
     page.AppendLine("<html><head>");
+    // The texts are UTF-8; without saying so a browser reads them in its own default encoding.
+    page.AppendLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
     page.AppendLine("<title>" + XmlEscape(AppLanguages.Text("timeUsed")) + "</title>");
     page.AppendLine("</head><body>");
     page.AppendLine(XmlEscape(AppLanguages.Text("Date")) + ": " + DateText(today) + "<br>");
