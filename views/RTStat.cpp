@@ -54,14 +54,20 @@ RTStatView::RTStatView(RTStat* owner, HalvaneFile* document) : Owner(owner), Doc
 }
 
 RTStatView::~RTStatView() {
-    Document->Views.DetachView(this);
+    // A document that is gone has told us so and took its view set with it.
+    if (Document)
+        Document->Views.DetachView(this);
 }
 
 void RTStatView::Update(doc*) {
     Owner->CollectSessions();
 }
 
-void RTStatView::DocDestroyed(doc*) {}
+void RTStatView::DocDestroyed(doc*) {
+    Document = nullptr;
+    Owner->Document = nullptr;
+    Owner->CollectSessions();
+}
 
 RTStat::RTStat(QWidget* owner, HalvaneFile* document)
     : QWidget(owner), Document(document), View(this, document) {
@@ -76,6 +82,10 @@ void RTStat::CollectSessions() {
     std::vector<Period*>().swap(WeekSessions);
     const TDateTime now = Now();
     const Bounds bounds(now);
+    if (!Document) {
+        ComputeTotals();
+        return;
+    }
     for (Period* session : Document->FilteredSessions) {
         if (Touches(session, now, bounds.DayStart, bounds.DayEnd))
             TodaySessions.push_back(session);

@@ -23,16 +23,6 @@ int DayNumber(TDateTime t) {
     return DayNumberOf(t);
 }
 
-// The day of the session's last instant. A session that stops exactly at midnight ran on the
-// day before; it has no instant on the day that begins then.
-int LastDayNumber(const Period& session) {
-    const TDateTime stop = session.GetStopTime();
-    int day = DayNumber(stop);
-    if (TDateTime(day) == stop && stop > session.Start && day > std::numeric_limits<int>::min())
-        --day;
-    return day;
-}
-
 } // namespace
 
 // --- TimeSpView ---
@@ -82,7 +72,8 @@ void TimeSpCtrl::Rebuild() {
     for (Period* session : Document->Sessions) {
         if (!Document->SessionPassesFilter(session))
             continue;
-        if (DayNumber(session->Start) <= day && LastDayNumber(*session) >= day)
+        if (DayNumber(session->Start) <= day &&
+            LastDayNumberOf(session->Start, session->GetStopTime()) >= day)
             Rows.push_back(session);
     }
     std::sort(Rows.begin(), Rows.end(), PeriodStartGreater);

@@ -32,14 +32,20 @@ ZorCalView::ZorCalView(ZorCalendar* owner, HalvaneFile* document)
 }
 
 ZorCalView::~ZorCalView() {
-    Document->Views.DetachView(this);
+    // A document that is gone has told us so and took its view set with it.
+    if (Document)
+        Document->Views.DetachView(this);
 }
 
 void ZorCalView::Update(doc*) {
     Owner->Refresh();
 }
 
-void ZorCalView::DocDestroyed(doc*) {}
+void ZorCalView::DocDestroyed(doc*) {
+    Document = nullptr;
+    Owner->Document = nullptr;
+    Owner->Refresh();
+}
 
 ZorCalendar::ZorCalendar(QWidget* owner, HalvaneFile* document, int linesPerCell,
                          TImageList* images)
@@ -112,6 +118,8 @@ void ZorCalendar::Recompute() {
     const int n = DayColumns * (RowCountValue - 1);
     const double first = std::trunc(FirstDay);
     Days.assign(size_t(n), CalDay{});
+    if (!Document)
+        return;
 
     for (Plan* task : Document->VisibleTasks) {
         if (task->State == PlanDone || !Document->TaskPassesFilter(task))
@@ -130,7 +138,8 @@ void ZorCalendar::Recompute() {
         // Only the days shown are walked, so a session of many years (or one with a damaged
         // stop time) costs no more than one that lies inside the calendar.
         const double from = std::max(std::trunc(start), first);
-        const double to = std::min(std::trunc(stop), first + n - 1);
+        // A session that stops at midnight has no instant on the day that begins then.
+        const double to = std::min(double(LastDayNumberOf(start, stop)), first + n - 1);
         for (double day = from; day <= to; day += 1) {
             CalDay& entry = Days[size_t(day - first)];
             entry.TimeSpent += OverlapSpan(day, day + 1, start, stop);

@@ -131,6 +131,13 @@ int DayNumberOf(TDateTime t) {
     return static_cast<int>(t);
 }
 
+int LastDayNumberOf(TDateTime start, TDateTime stop) {
+    int day = DayNumberOf(stop);
+    if (TDateTime(day) == stop && stop > start && day > std::numeric_limits<int>::min())
+        --day;
+    return day;
+}
+
 TDateTime TimePart(TDateTime t) {
     return t - std::trunc(t);
 }

@@ -36,6 +36,11 @@ TDateTime DatePart(TDateTime t);
 // any double: values past the int range give the nearest int, and a value that is not a number
 // gives the lowest one.
 int DayNumberOf(TDateTime t);
+// The day number of the last instant of a span from start to stop: a span that ends exactly at
+// midnight ran on the day before and has no instant on the day that begins then (a span of no
+// length keeps its one day). The calendar and the day lists count a session on the days from
+// DayNumberOf(start) to this one.
+int LastDayNumberOf(TDateTime start, TDateTime stop);
 TDateTime TimePart(TDateTime t);
 // True when a equals b, or both fall on the same day and second (milliseconds ignored).
 bool SameToSecond(TDateTime a, TDateTime b);

@@ -15,8 +15,10 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiMainWindowServices.h"
-#include "tests/views/ViewFixtures.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/views/ViewFixtures.h"
+#include "views/RTStat.h"
+#include "views/TimeSpCtrl.h"
 
 #include <QDir>
 #include <QTest>
@@ -311,6 +313,35 @@ TEST_F(Calendar, DaysCollectTheirSessionsTimeAndLanes) {
     }
 }
 
+// The calendar and the day list opened from it count a session on the same days: one that
+// stops exactly at midnight has no instant on the day that begins then.
+TEST_F(Calendar, ADayCountsExactlyTheSessionsItsDayListShows) {
+    ZorCalendar& cal = Make();
+    cal.SetDate(Wednesday);
+    const std::vector<std::pair<const char*, Period*>> sessions = {
+        {"until midnight", AddSession(At(2024, 3, 4, 20), At(2024, 3, 5))},
+        {"across midnight", AddSession(At(2024, 3, 5, 23), At(2024, 3, 6, 1))},
+        {"no length at midnight", AddSession(At(2024, 3, 7), At(2024, 3, 7))},
+        {"from midnight", AddSession(At(2024, 3, 7), At(2024, 3, 7, 2))},
+    };
+    for (TDateTime day = At(2024, 3, 3); day <= At(2024, 3, 9); day += 1) {
+        SCOPED_TRACE(FormatDateTime("yyyy-mm-dd", day));
+        std::vector<const char*> inCalendar, inDayList;
+        TimeSpCtrl dayList(nullptr, &Document(), day, TestImages());
+        for (const auto& [name, session] : sessions) {
+            const auto& counted = DayOf(day).Sessions;
+            if (std::any_of(counted.begin(), counted.end(),
+                            [&](const PeriodPos& pos) { return pos.Session == session; }))
+                inCalendar.push_back(name);
+            if (std::find(dayList.Rows.begin(), dayList.Rows.end(), session) != dayList.Rows.end())
+                inDayList.push_back(name);
+        }
+        EXPECT_EQ(inCalendar, inDayList);
+    }
+    EXPECT_EQ(DayOf(At(2024, 3, 5)).Sessions.size(), 1u) << "only the session across midnight";
+    EXPECT_NEAR(DayOf(At(2024, 3, 4)).TimeSpent * 24, 4, 1e-6);
+}
+
 TEST_F(Calendar, DaysListOnlyOpenToDosDueThatDayThatPassTheFilter) {
     ZorCalendar& cal = Make();
     cal.SetDate(Wednesday);
@@ -435,6 +466,29 @@ TEST_F(Calendar, ADocumentChangeRebuildsTheDaysAndTheObserverLeavesWithTheCalend
     EXPECT_NEAR(DayOf(Wednesday).TimeSpent * 24, 3, 1e-9);
     Cal.reset();
     EXPECT_EQ(Document().Views.ViewCount(), viewsBefore);
+}
+
+// The main window may keep a calendar or the live figures a moment longer than the document
+// (at its end the document goes first): they let go of it when told, and never reach back.
+TEST(ViewsOutlivingTheDocument, CalendarAndLiveFiguresLetGoOfItWhenToldItIsGone) {
+    FrozenClock clock(Wednesday);
+    auto document = std::make_unique<HalvaneFile>();
+    auto calendar = std::make_unique<ZorCalendar>(nullptr, document.get(), Lines, TestImages());
+    auto figures = std::make_unique<RTStat>(nullptr, document.get());
+    EXPECT_EQ(document->Views.ViewCount(), 2u);
+
+    document.reset();
+
+    EXPECT_EQ(calendar->Document, nullptr);
+    EXPECT_EQ(figures->Document, nullptr);
+    EXPECT_TRUE(std::all_of(calendar->Days.begin(), calendar->Days.end(),
+                            [](const CalDay& day) { return day.Sessions.empty(); }));
+    EXPECT_TRUE(figures->TodaySessions.empty());
+    calendar->grab();
+    figures->grab();
+    // Destroying them now detaches nothing from the document that is gone.
+    calendar.reset();
+    figures.reset();
 }
 
 TEST_F(Calendar, CellsDrawTheirDatesHoursToDosAndBars) {
