@@ -219,8 +219,9 @@ public:
     // never throws and never removes another object's entry.
     void ForgetGid(GidObj* object) noexcept;
     GidObj* FindGid(int32_t id) const;
-    // The live object of kind T with id `id`: null when there is none, it is of another kind or
-    // it is deleted (kept only for undo). What a view holds across a dialog is found again so.
+    // The object of id `id` as a T when it is registered and not deleted, else null. A command
+    // that asks the user something looks its objects up again through this afterwards, as the
+    // document may have changed while the question was open.
     template <class T> T* FindLive(int32_t id) const {
         auto* object = dynamic_cast<T*>(FindGid(id));
         return object && !object->IsDeleted() ? object : nullptr;

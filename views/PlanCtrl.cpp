@@ -248,7 +248,7 @@ void PlanCtrl::CellMouseDown(int column, int row, Qt::MouseButton button, Qt::Ke
     const QPoint at = viewport()->mapToGlobal(QPoint(x + 14, y - 7));
     if (row == -1) {
         if (button == Qt::RightButton) {
-            PopupMenu->clear();
+            ClearPopupMenu(PopupMenu);
             QAction* add =
                 PopupMenu->addAction(MenuItemText(AppLanguages.Text("menu.Addplan"), "Ins"));
             connect(add, &QAction::triggered, this, Guarded([] {
@@ -287,7 +287,7 @@ void PlanCtrl::ShowPriorityMenu(int sx, int sy) {
 void PlanCtrl::ShowPopup(Plan* task, int sx, int sy) {
     if (!task || !Document)
         return;
-    PopupMenu->clear();
+    ClearPopupMenu(PopupMenu);
     auto add = [this](QMenu* menu, const AnsiString& caption, const char* key, auto command) {
         QAction* item = menu->addAction(MenuItemText(caption, key));
         connect(item, &QAction::triggered, this, Guarded(command));

@@ -19,6 +19,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 // Room that the running session's clock takes in front of its text.
@@ -202,7 +204,7 @@ void SessionCtrl::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 // --- Menus ---
 
 void SessionCtrl::ShowAddMenu(int sx, int sy) {
-    PopupMenu->clear();
+    ClearPopupMenu(PopupMenu);
     QAction* add =
         PopupMenu->addAction(MenuItemText(AppLanguages.Text("session.AddManual"), "Ins"));
     connect(add, &QAction::triggered, this, Guarded([] {
@@ -222,7 +224,7 @@ void SessionCtrl::ShowAddMenu(int sx, int sy) {
 }
 
 void SessionCtrl::ShowPopup(int sx, int sy) {
-    PopupMenu->clear();
+    ClearPopupMenu(PopupMenu);
     if (SessionAt(Selected)) {
         QAction* edit =
             PopupMenu->addAction(MenuItemText(AppLanguages.Text("session.EditStartStop")));
@@ -269,9 +271,14 @@ void SessionCtrl::OpenSelected() {
 void SessionCtrl::DeleteSelected() {
     if (!HasSelection() || !Document)
         return;
-    if (Period* session = SessionAt(Selected)) {
+    if (Period* shown = SessionAt(Selected)) {
+        const int32_t gid = shown->Gid;
         if (MessageBox(AppLanguages.TextCStr("session.ConfirmDelete"),
                        AppLanguages.TextCStr("Delete"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        // The document may have changed while the question was open.
+        Period* session = Document ? Document->FindLive<Period>(gid) : nullptr;
+        if (!session)
             return;
         // A running session is stopped by the main window first, so the window leaves its
         // recording state instead of showing a clock for a session that is gone.
@@ -285,16 +292,20 @@ void SessionCtrl::DeleteSelected() {
         return;
     }
     if (ResourceMap* bucket = BucketAt(Selected)) {
-        ::Category* category = bucket->Category;
-        if (!category || !category->HasParent())
+        ::Category* shown = bucket->Category;
+        if (!shown || !shown->HasParent())
             return;
+        const int32_t gid = shown->Gid;
         const AnsiString message = Format(AppLanguages.Text("category.ConfirmDelete.msg"),
-                                          {category->GetName(), category->GetParent()->GetName()});
+                                          {shown->GetName(), shown->GetParent()->GetName()});
         if (MessageBox(message, AppLanguages.TextCStr("category.ConfirmDelete.caption"),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
+        ::Category* category = Document ? Document->FindLive<::Category>(gid) : nullptr;
+        if (!category || !category->HasParent())
+            return;
         // The row goes before the bucket does: the deletion rebuilds the rows and frees it.
-        if (HasSelection())
+        if (HasSelection() && BucketAt(Selected) && BucketAt(Selected)->Category == category)
             Document->UsedResources.erase(Document->UsedResources.begin() + Selected);
         Document->DeleteCategory(category);
     }
@@ -323,24 +334,30 @@ void SessionCtrl::RenameSelected() {
 void SessionCtrl::MoveSelectedSession(int k) {
     if (!HasSelection() || !Document || k < 0 || k >= int(Document->CatSystems.size()))
         return;
-    Period* session = SessionAt(Selected);
+    Period* shown = SessionAt(Selected);
     MainWindowServices* main = MainWindow();
-    if (!session || !main)
+    if (!shown || !main)
         return;
-    CatSys* system = Document->CatSystems[size_t(k)];
-    ::Category* old =
-        size_t(k) < session->Categories.size() ? session->Categories[size_t(k)] : nullptr;
+    const int32_t gid = shown->Gid;
+    const CatSys* shownSystem = Document->CatSystems[size_t(k)];
+    const int32_t systemGid = shownSystem->Gid;
+    ::Category* old = size_t(k) < shown->Categories.size() ? shown->Categories[size_t(k)] : nullptr;
     // A session without a reference here starts the choice at the system's root.
-    ::Category* start = old ? old : system->GetRoot();
+    ::Category* start = old ? old : shownSystem->GetRoot();
     ::Category* chosen = main->ChooseCategory(start, AppLanguages.Text("session.move.info"),
                                               AppLanguages.Text("session.move.caption"));
-    if (!chosen || chosen == old || chosen->GetCatSys() != system || !Document)
+    if (!chosen || !Document)
         return;
-    const int32_t gid = session->Gid;
-    // The dialog may have let the document change: the session is looked up again.
-    auto* live = Document->FindLive<Period>(gid);
-    if (!live)
+    // The dialog may have let the document change: the session and the system are looked up
+    // again, and the old category is read from the session as it is now.
+    Period* session = Document->FindLive<Period>(gid);
+    CatSys* system = Document->FindLive<CatSys>(systemGid);
+    if (!session || !system || chosen->GetCatSys() != system)
+        return;
+    const auto index = std::find(Document->CatSystems.begin(), Document->CatSystems.end(), system) -
+                       Document->CatSystems.begin();
+    if (size_t(index) < session->Categories.size() && session->Categories[size_t(index)] == chosen)
         return;
     // The system comes from the column, never from the old category, which may be missing.
-    Document->MoveSessionCategory(live, system, chosen);
+    Document->MoveSessionCategory(session, system, chosen);
 }

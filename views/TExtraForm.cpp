@@ -1,6 +1,8 @@
 #include "views/TExtraForm.h"
 
 #include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/TApplication.h"
 #include "views/FilesCtrl.h"
 #include "views/MainWindowServices.h"
@@ -25,9 +27,17 @@ void ShowLink(Category* category) {
     list->setFocus();
 }
 
+// The category of id `gid` in the open document, when it is still there.
+Category* LiveCategory(int32_t gid) {
+    MainWindowServices* main = MainWindow();
+    HalvaneFile* document = main ? main->OpenDocument() : nullptr;
+    return document ? document->FindLive<Category>(gid) : nullptr;
+}
+
 } // namespace
 
 std::function<int(TAddLinkF&)> TExtraForm::ShowDialog = [](TAddLinkF& dialog) {
+    CentreOverOwner(dialog);
     return dialog.exec();
 };
 
@@ -50,11 +60,16 @@ void TExtraForm::AddLinkClick() {
     if (!main)
         return;
     auto dialog = std::make_unique<TAddLinkF>(this);
-    dialog->SetupForNew(main->OpenDocument());
+    HalvaneFile* document = main->OpenDocument();
+    dialog->SetupForNew(document);
     if (ShowDialog(*dialog) != QDialog::Accepted || !dialog->ResultCategory)
         return;
-    dialog->ResultCategory->SetRelatedFile(dialog->ResultPath);
-    ShowLink(dialog->ResultCategory);
+    // The document may have changed while the dialog was open.
+    Category* chosen = LiveCategory(dialog->ResultCategory->Gid);
+    if (!chosen)
+        return;
+    chosen->SetRelatedFile(dialog->ResultPath);
+    ShowLink(chosen);
 }
 
 void TExtraForm::EditLinkClick() {
@@ -63,13 +78,20 @@ void TExtraForm::EditLinkClick() {
     Category* category = list ? list->GetSelectedCategory() : nullptr;
     if (!category)
         return;
+    const int32_t editedGid = category->Gid;
     auto dialog = std::make_unique<TAddLinkF>(this);
     dialog->SetupForEdit(main->OpenDocument(), category);
     if (ShowDialog(*dialog) != QDialog::Accepted || !dialog->ResultCategory)
         return;
+    // The document may have changed while the dialog was open: both categories are looked up
+    // again by id.
+    Category* chosen = LiveCategory(dialog->ResultCategory->Gid);
+    if (!chosen)
+        return;
     // A link moved to another category leaves the old one.
-    if (dialog->ResultCategory != category)
-        category->SetRelatedFile("");
-    dialog->ResultCategory->SetRelatedFile(dialog->ResultPath);
-    ShowLink(dialog->ResultCategory);
+    Category* edited = LiveCategory(editedGid);
+    if (edited && edited != chosen)
+        edited->SetRelatedFile("");
+    chosen->SetRelatedFile(dialog->ResultPath);
+    ShowLink(chosen);
 }

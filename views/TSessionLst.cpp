@@ -215,16 +215,18 @@ void TSessionLst::ActivateCell(int column) {
     const int k = column - FirstCategoryColumn;
     if (k < 0 || k >= CatSysCount || size_t(k) >= Document->CatSystems.size())
         return;
-    // The sessions are taken now: every move notifies, and rows follow the document's order.
-    std::vector<Period*> sessions;
+    // The sessions are taken now by id: every move notifies, rows follow the document's order,
+    // and the document may change while the dialog is open.
+    std::vector<int32_t> sessionGids;
     for (int row : rows)
         if (Period* s = SessionAt(row))
-            sessions.push_back(s);
-    if (sessions.empty())
+            sessionGids.push_back(s->Gid);
+    if (sessionGids.empty())
         return;
+    const Period* first = SessionAt(rows[0]);
     CatSys* system = Document->CatSystems[size_t(k)];
     Category* start =
-        size_t(k) < sessions[0]->Categories.size() ? sessions[0]->Categories[size_t(k)] : nullptr;
+        first && size_t(k) < first->Categories.size() ? first->Categories[size_t(k)] : nullptr;
     if (!start)
         start = system->GetRoot();
     MainWindowServices* main = MainWindow();
@@ -232,12 +234,18 @@ void TSessionLst::ActivateCell(int column) {
         return;
     Category* chosen = main->ChooseCategory(start, AppLanguages.Text("session.move.info"),
                                             AppLanguages.Text("session.move.caption"));
-    if (!chosen)
+    if (!chosen || !Document)
         return;
+    const auto systemAt =
+        std::find(Document->CatSystems.begin(), Document->CatSystems.end(), chosen->GetCatSys());
+    if (systemAt == Document->CatSystems.end())
+        return;
+    const size_t index = size_t(systemAt - Document->CatSystems.begin());
     std::vector<Period*> moving;
-    for (Period* s : sessions)
-        if (size_t(k) >= s->Categories.size() || s->Categories[size_t(k)] != chosen)
-            moving.push_back(s);
+    for (int32_t gid : sessionGids)
+        if (Period* s = Document->FindLive<Period>(gid))
+            if (index >= s->Categories.size() || s->Categories[index] != chosen)
+                moving.push_back(s);
     if (moving.empty())
         return;
     for (Period* s : moving)
@@ -250,17 +258,27 @@ void TSessionLst::DeleteSelected() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || !Document)
         return;
-    // Remembered by session: deletions renumber the rows.
-    Period* focusNext = SessionAt(rows.back() + 1);
-    if (!focusNext)
-        focusNext = SessionAt(rows.front() - 1);
+    // Remembered by id: deletions renumber the rows, and the document may change while the
+    // question is open.
+    std::vector<int32_t> sessionGids;
+    for (int row : rows)
+        if (Period* s = SessionAt(row))
+            sessionGids.push_back(s->Gid);
+    const Period* next = SessionAt(rows.back() + 1);
+    if (!next)
+        next = SessionAt(rows.front() - 1);
+    const int32_t focusGid = next ? next->Gid : -1;
     if (MessageBox(AppLanguages.Text("session.ConfirmDelete"), AppLanguages.Text("Delete"),
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    if (!Document)
+        return;
     std::vector<Period*> sessions;
-    for (int row : rows)
-        if (Period* s = SessionAt(row))
+    for (int32_t gid : sessionGids)
+        if (Period* s = Document->FindLive<Period>(gid))
             sessions.push_back(s);
+    if (sessions.empty())
+        return;
     Period* running = Document->GetRunningSession();
     if (running && std::find(sessions.begin(), sessions.end(), running) != sessions.end()) {
         if (MainWindowServices* main = MainWindow())
@@ -272,6 +290,7 @@ void TSessionLst::DeleteSelected() {
     vt->selectionModel()->clearSelection();
     for (Period* s : sessions)
         Document->DeleteSession(s);
+    const Period* focusNext = Document->FindLive<Period>(focusGid);
     if (!focusNext)
         return;
     for (int row = 0; row < SessionCount(); ++row) {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
 #include <atomic>
@@ -198,4 +199,27 @@ std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiStr
     if (folder.isEmpty())
         return std::nullopt;
     return FromQt(folder);
+}
+
+void CentreOverOwner(QWidget& form) {
+    if (!form.testAttribute(Qt::WA_Resized))
+        form.adjustSize();
+    QWidget* owner = form.parentWidget() ? form.parentWidget()->window() : nullptr;
+    if (!owner || owner == &form || !owner->isVisible())
+        owner = QApplication::activeWindow() != &form ? QApplication::activeWindow() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    if (around.isEmpty())
+        return;
+    QRect placed(QPoint(0, 0), form.frameGeometry().size().expandedTo(form.size()));
+    placed.moveCenter(around.center());
+    // Kept on the screen: the title bar above its top, the left edge right of its left.
+    if (!area.isEmpty()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    form.move(placed.topLeft());
 }

@@ -88,6 +88,11 @@ std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options,
 std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiString& initialDir,
                                           QWidget* parent = nullptr);
 
+// Places a form that is about to be shown in the middle of its owner's window (its parent's
+// window, else the active window), kept inside that window's screen; a form with neither goes to
+// the middle of the primary screen.
+void CentreOverOwner(QWidget& form);
+
 // A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".
 QString QtFileFilter(const AnsiString& filter);
 // `path` with ".ext" added when its file name has no extension.

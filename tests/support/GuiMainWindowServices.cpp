@@ -22,6 +22,8 @@ std::optional<AnsiString> RecordingMainWindow::AskText(const AnsiString& caption
                                                        const AnsiString& label,
                                                        const AnsiString& initial) {
     Calls.push_back({Kind::AskText, caption, label, initial});
+    if (WhileAsking)
+        WhileAsking();
     if (Texts.empty()) {
         ADD_FAILURE() << "unexpected text dialog \"" << caption << "\"";
         return std::nullopt;
@@ -34,6 +36,8 @@ std::optional<AnsiString> RecordingMainWindow::AskText(const AnsiString& caption
 std::optional<NewCategoryChoice>
 RecordingMainWindow::AskNewSubcategory(const AnsiString& defaultName, Category* parent) {
     Calls.push_back({Kind::AskNewSubcategory, "", "", defaultName, parent});
+    if (WhileAsking)
+        WhileAsking();
     if (NewCategories.empty()) {
         ADD_FAILURE() << "unexpected add-subcategory dialog";
         return std::nullopt;
@@ -46,6 +50,8 @@ RecordingMainWindow::AskNewSubcategory(const AnsiString& defaultName, Category* 
 Category* RecordingMainWindow::ChooseCategory(Category* start, const AnsiString& label,
                                               const AnsiString& caption) {
     Calls.push_back({Kind::ChooseCategory, caption, label, "", start});
+    if (WhileAsking)
+        WhileAsking();
     if (Choices.empty()) {
         ADD_FAILURE() << "unexpected category dialog \"" << caption << "\"";
         return nullptr;
@@ -126,6 +132,8 @@ std::optional<TDateTime> RecordingMainWindow::ChooseDate(TDateTime date) {
     Call call = MadeCall(Kind::ChooseDate);
     call.Date = date;
     Calls.push_back(call);
+    if (WhileAsking)
+        WhileAsking();
     if (Dates.empty()) {
         ADD_FAILURE() << "unexpected date dialog";
         return std::nullopt;
@@ -154,6 +162,8 @@ void RecordingMainWindow::ShowDaySessions(TDateTime date) {
     call.What = Kind::ShowDaySessions;
     call.Date = date;
     Calls.push_back(call);
+    if (WhileAsking)
+        WhileAsking();
 }
 
 void RecordingMainWindow::ShowRunningSessionClick() {

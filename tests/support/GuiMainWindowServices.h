@@ -67,6 +67,9 @@ public:
     RecordingMainWindow& AnswerNewSubcategory(std::optional<NewCategoryChoice> choice);
     // The next category dialog: OK with `chosen`, or Cancel for null.
     RecordingMainWindow& AnswerChoice(Category* chosen);
+    // Runs while each dialog is open, before it is answered: what else may change the document
+    // meanwhile (another copy's records, a timer).
+    std::function<void()> WhileAsking;
 
     std::optional<AnsiString> AskText(const AnsiString& caption, const AnsiString& label,
                                       const AnsiString& initial) override;

@@ -374,6 +374,12 @@ TEST(TaskMenus, TheRowMenuNamesTheTasksStateAndTheViewsFirstCommand) {
         view.Document.VisibleTasks[0]->State = c.State;
         KeyTo(view.Ctrl(), Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_EQ(c.Items, MenuTexts(view.Ctrl().PopupMenu));
+        // Opened again and again, the menu keeps only the submenus it shows.
+        for (int again = 0; again < 3; ++again) {
+            KeyTo(view.Ctrl(), Qt::Key_F10, Qt::ShiftModifier);
+            view.Ctrl().PopupMenu->hide();
+        }
+        EXPECT_EQ(view.Ctrl().PopupMenu->findChildren<QMenu*>().size(), 2);
     }
 }
 

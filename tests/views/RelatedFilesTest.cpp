@@ -331,3 +331,34 @@ TEST(LinkCommands, AddAndEditThroughTheDialogMoveLinksBetweenCategories) {
     EXPECT_EQ("/notes2", project.Alpha->RelatedFile);
     TExtraForm::ShowDialog = saved;
 }
+
+TEST(LinkCommands, ACategoryGoneWhileTheDialogIsOpenIsLookedUpAgain) {
+    LinkProject project;
+    project.Ann->SetRelatedFile("/notes");
+    ShownFiles list(project.Document);
+    list->Rebuild();
+    list->SelectCategory(project.Ann);
+    RecordingMainWindow main;
+    main.ShownDocument = &project.Document;
+    main.ShownRelatedFiles = list.List;
+    main.ShownImages = TestImages();
+    TExtraForm extra;
+    const auto saved = TExtraForm::ShowDialog;
+    // While the dialog is open another copy's records delete the edited category, and it is
+    // freed; the link still goes where the user put it.
+    TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
+        project.Document.DeleteCategory(project.Ann);
+        project.Document.PurgeDeleted();
+        dialog.PathE->setText("/notes2");
+        dialog.Trees->setCurrentIndex(0);
+        dialog.trees[0]->SelectCategory(project.Beta);
+        dialog.Button1Click();
+        return dialog.result();
+    };
+
+    extra.EditLinkClick();
+
+    TExtraForm::ShowDialog = saved;
+    EXPECT_EQ("/notes2", project.Beta->RelatedFile);
+    EXPECT_EQ((std::vector<std::string>{"beta"}), list.Names());
+}

@@ -289,6 +289,13 @@ TEST(SessionMenus, RowMenusFollowTheKindOfRow) {
     // Shift+F10 opens the same menu for the selected row.
     KeyTo(list, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ((Texts{"*Show what is inside", "Rename", "Delete"}), MenuTexts(list.PopupMenu));
+
+    // Opened again and again, a session's menu keeps only the submenu it shows.
+    for (int again = 0; again < 3; ++again) {
+        PressAt(list, 40, MiddleOfRow(list, 1), Qt::RightButton);
+        list.PopupMenu->hide();
+    }
+    EXPECT_EQ(list.PopupMenu->findChildren<QMenu*>().size(), 1);
 }
 
 TEST(SessionDelete, AskedFirstAndOnlyYesDeletes) {
@@ -448,6 +455,27 @@ TEST(SessionMove, TheChosenCategoryOfTheMenusSystemIsTaken) {
         EXPECT_EQ(view.User(c.UserAfter), view.Earlier->Categories[1]);
         EXPECT_EQ(c.Records, PendingTypes(view.Document).size());
     }
+}
+
+TEST(SessionMove, ASessionGoneWhileTheDialogIsOpenIsLookedUpAgainAndLeftAlone) {
+    AdminView view;
+    view.FillAcme();
+    view.Document.ResetJournal();
+    view.Ctrl().Selected = 1;
+    ASSERT_EQ(view.Earlier, view.Ctrl().SessionAt(1));
+    const int32_t gid = view.Earlier->Gid;
+    // Another copy's records took the session away and it was freed.
+    view.Main.WhileAsking = [&] {
+        view.Document.DeleteSession(view.Earlier);
+        view.Document.PurgeDeleted();
+        view.Earlier = nullptr;
+    };
+    view.Main.AnswerChoice(view.User("Bob"));
+
+    view.Ctrl().MoveSelectedSession(1);
+
+    EXPECT_EQ(view.Document.FindGid(gid), nullptr);
+    EXPECT_EQ(PendingTypes(view.Document).size(), 1u) << "only the deletion";
 }
 
 TEST(NavigationHistory, BackChoosesThePreviousCategoriesAgain) {

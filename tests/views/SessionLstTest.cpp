@@ -288,6 +288,26 @@ TEST(SessionLstActivate, CategoryColumnMovesSelectedSessionsThatDiffer) {
     EXPECT_EQ(bob, top->Categories[1]);
 }
 
+TEST(SessionLstActivate, SessionsGoneWhileTheDialogIsOpenAreLookedUpAgainAndSkipped) {
+    SessionProject project;
+    Period* kept = project.Add(At(2024, 3, 1, 9), At(2024, 3, 1, 10), project.A);
+    Period* gone = project.Add(At(2024, 3, 2, 9), At(2024, 3, 2, 10), project.A);
+    ShownFrame frame(project.Document);
+    RecordingMainWindow main;
+    frame.SelectRows({0, 1}, frame->FirstCategoryColumn);
+    // Another copy's records took one selected session away and it was freed.
+    main.WhileAsking = [&] {
+        project.Document.DeleteSession(gone);
+        project.Document.PurgeDeleted();
+    };
+    main.AnswerChoice(project.B);
+
+    frame.Key(Qt::Key_Return);
+
+    EXPECT_EQ(project.B, kept->Categories[0]);
+    EXPECT_EQ(1, frame->SessionCount());
+}
+
 TEST(SessionLstDelete, StopsTheRunningSessionFirstAndFocusesTheNextRow) {
     FrozenClock clock(2024, 3, 10, 12);
     SessionProject project;
