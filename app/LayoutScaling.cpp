@@ -36,7 +36,7 @@ std::optional<std::vector<int>> ScaledWidths(const std::vector<int>& storedWidth
 
 bool StoredSplitUsable(int upperHeight, int referenceHeight, int referenceWidth) {
     return !(referenceHeight == 0 || referenceHeight < 50 || referenceWidth < 50 ||
-             upperHeight > referenceHeight - 5);
+             upperHeight <= 0 || upperHeight > referenceHeight - 5);
 }
 
 int DefaultUpperHeight(int available) {

@@ -25,7 +25,8 @@ std::optional<std::vector<int>> ScaledWidths(const std::vector<int>& storedWidth
                                              int referenceWidth);
 
 // Whether a stored split is usable: a reference height and width of at least 50 and an upper
-// height that leaves at least 5 pixels below it. Otherwise the default split is taken.
+// height of at least 1 pixel that leaves at least 5 pixels below it. Otherwise the default
+// split is taken.
 bool StoredSplitUsable(int upperHeight, int referenceHeight, int referenceWidth);
 
 // The default upper height: five eighths of the available height.

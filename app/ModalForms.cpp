@@ -1,5 +1,7 @@
 #include "app/ModalForms.h"
 
+#include "platform/gui/Dialogs.h"
+
 namespace {
 ModalFormHook& InstalledHook() {
     static ModalFormHook hook;
@@ -8,6 +10,7 @@ ModalFormHook& InstalledHook() {
 } // namespace
 
 int ShowModal(QDialog& form) {
+    CentreOverOwner(form);
     if (InstalledHook())
         return InstalledHook()(form);
     return form.exec();

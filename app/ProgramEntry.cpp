@@ -1,11 +1,15 @@
 #include "app/ProgramEntry.h"
 
 #include "app/ProductNames.h"
+#include "app/StartLanguage.h"
 #include "app/StartPaths.h"
 #include "app/TQNT.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/TApplication.h"
 #include "platform/gui/WindowMessages.h"
+#include "services/core/Languages.h"
 #include "services/core/OptionsFile.h"
 #include "services/core/SettingsFolder.h"
 #include "services/gui/OneInstance.h"
@@ -19,8 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr UINT WM_SHOW_MAIN = WM_USER + 7;
 
 int SignalPipe[2] = {-1, -1};
 // A signal came before the main window was ready to end unattended.
@@ -64,6 +66,32 @@ void QuitOnTerminationSignals() {
         ::sigaction(signal, &action, nullptr);
 }
 
+namespace {
+
+// A running copy cannot be handed a project file: the user is told that it was not opened, in
+// the stored language when its file can be read, else in English.
+void TellProjectNotOpened(const AnsiString& file, const AnsiString& programFolder) {
+    AnsiString format = "Zorvik is already running, so %s was not opened. Open it in the "
+                        "running Zorvik with File > Open.";
+    try {
+        // Broken language files are the running copy's to report.
+        AppLanguages.ShowLoadError = [](const AnsiString&) {};
+        AppLanguages.LoadLanguages(programFolder + "languages/");
+        const StartLanguage pick = PickStartLanguage(AppLanguages, ReadLanguageChoice());
+        if (!pick.Select.empty()) {
+            AppLanguages.SelectLanguage(pick.Select);
+            const AnsiString text = AppLanguages.Text("main.ProjectNotOpened");
+            if (!text.empty())
+                format = text;
+        }
+    } catch (const std::exception&) {
+        // The English text is shown.
+    }
+    MessageBox(Format(format, {file}), "", MB_OK | MB_ICONINFORMATION);
+}
+
+} // namespace
+
 int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& programFolder) {
     try {
         if (Application)
@@ -75,6 +103,8 @@ int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& progr
             if (running) {
                 SetForegroundWindow(running);
                 PostMessage(running, WM_SHOW_MAIN, 0, 0);
+                if (!parameters.empty())
+                    TellProjectNotOpened(parameters.front(), programFolder);
                 return 0;
             }
         }

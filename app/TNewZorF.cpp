@@ -12,12 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -210,8 +208,8 @@ void TNewZorF::DefCatTreeClick() {
     OkB->move(OkB->x(), top);
     CancelB->move(CancelB->x(), top);
     setFixedSize(width(), visible ? 358 : 88);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(x(), screen->geometry().height() / 2 - frameGeometry().height() / 2);
+    // Centred again for its new height, over the main window.
+    CentreOverOwner(*this);
 }
 
 void TNewZorF::AddBClick() {

@@ -26,6 +26,7 @@
 #include "services/gui/LanguagesGui.h"
 #include "services/gui/OneInstance.h"
 #include "services/gui/TChooseLan.h"
+#include "views/TCatTree.h"
 #include "views/VorListPanel.h"
 
 #include <QAction>
@@ -116,12 +117,15 @@ TQNT::GlobalPointer::~GlobalPointer() {
 
 TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     setObjectName("QNT");
+    ApplicationTitle = ProductName;
     setWindowTitle(ToQt(ProductName));
     // Arial of 11 pixels: 8 points at 96 dpi.
     setFont(MakeFont("Arial", 8));
 
     for (int id = 0; id < 9; ++id)
         ViewNames[static_cast<size_t>(id)] = DefaultViewNames[id];
+    // Known before the views' components are made: the pictures are read from there.
+    ProgramFolder = WithTrailingSeparator(start.ProgramFolder);
 
     BuildMenus();
     BuildPanels();
@@ -176,7 +180,6 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SeedRandomFromClock();
     qApp->installEventFilter(this);
 
-    ProgramFolder = WithTrailingSeparator(start.ProgramFolder);
     SessionRunning = false;
     SettingsDatFile = SettingsDatPath();
     LanguageChoice = ReadLanguageChoice();
@@ -221,6 +224,12 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     ApplyStoredBounds();
     OpenStartProject();
+    // The first view shows the selection and the filter at once, and the recent files are
+    // offered whatever project the start opened.
+    RefreshSelection();
+    if (!CatTrees.empty() && CatTrees.front()->focusPolicy() != Qt::NoFocus)
+        CatTrees.front()->setFocus();
+    RebuildRecentMenu();
 
     if (TrayStart)
         setWindowState(windowState() | Qt::WindowMinimized);
@@ -264,11 +273,15 @@ void TQNT::BuildMenus() {
     Undo1->setShortcut(QKeySequence("Ctrl+Z"));
     Undo1->setEnabled(false);
 
+    // Hidden: time is recorded with the views' buttons. Its F8 (add a session) lives on the
+    // window, as a hidden menu's items take no keys.
     Session = AddMenu(MainMenu1, "Session", "&Session");
+    Session->menuAction()->setVisible(false);
     Start = AddItem(Session, "Start", "&Start");
     Stop = AddItem(Session, "Stop", "St&op");
     Stop->setEnabled(false);
     AddManual = AddItem(Session, "AddManual", "&Add session...");
+    addAction(AddManual);
 
     View3 = AddMenu(MainMenu1, "View3", "&View");
     const std::pair<QAction**, std::pair<const char*, const char*>> views[] = {
@@ -430,6 +443,7 @@ void TQNT::SelectStartLanguage() {
 }
 
 void TQNT::ApplyLanguage() {
+    UpdateAppTitle();
     TranslateMenu(MainMenu1);
 
     SessionL->setText(Tx("session.Time") + ":");
@@ -509,6 +523,9 @@ void TQNT::ApplyLanguage() {
     HelpFolder = "hlp" + suffix;
     TipFolder = "tip" + suffix;
 
+    UpdateSelectionCaption();
+    UpdateFilterLabel();
+
     ProjectFilter = ProductName + " " + AppLanguages.Text("files") + " (*.ppe)|*.ppe|";
 }
 
@@ -543,6 +560,8 @@ bool TQNT::eventFilter(QObject* target, QEvent* event) {
     }
     if (target == ViewPanel && event->type() == QEvent::Resize)
         PlaceNavPanel();
+    if ((target == AdminPanel || target == FilterPanel) && event->type() == QEvent::Resize)
+        FitFilterLabels();
     // --- end views ---
     if (event->type() == QEvent::ToolTip && target->isWidgetType())
         return ShowHintHandler(static_cast<QWidget*>(target),
@@ -661,9 +680,14 @@ void TQNT::UpdateCaption(const AnsiString& path) {
     // --- end file commands ---
     ProjectFileName = path;
     LastFile = path;
-    const AnsiString shown = path.empty() ? AppLanguages.Text("project.DefaultName") : path;
-    setWindowTitle(ToQt(ProductName + " - " + shown));
+    ShowWindowTitle();
     AddRecentFile(path);
+}
+
+void TQNT::ShowWindowTitle() {
+    const AnsiString shown =
+        ProjectFileName.empty() ? AppLanguages.Text("project.DefaultName") : ProjectFileName;
+    setWindowTitle(ToQt(ApplicationTitle + " - " + shown));
 }
 
 void TQNT::AddRecentFile(const AnsiString& path) {

@@ -39,6 +39,8 @@ constexpr UINT WM_VIEW_GOTO = WM_USER + 3;
 constexpr UINT WM_VIEW_PUSH = WM_USER + 4;
 constexpr UINT WM_VIEW_BACK = WM_USER + 5;
 constexpr UINT WM_MANUAL_TODAY = WM_USER + 6;
+// Posted by a second start of the program: the window comes back, also from being minimised.
+constexpr UINT WM_SHOW_MAIN = WM_USER + 7;
 class HostedForm;
 class LxSplitter;
 class PlanCtrl;
@@ -150,6 +152,9 @@ public:
     // The window caption for the project at `path` (empty: an unnamed project), which also
     // becomes the last and the most recent file.
     void UpdateCaption(const AnsiString& path);
+    // Sets the window's title: the application title (the product, and while a session runs
+    // what it records), then the project's file or the name of an unnamed project.
+    void ShowWindowTitle();
     // Moves `path` to the front of the recent files, at most 10 kept.
     void AddRecentFile(const AnsiString& path);
     // Keeps the normal window bounds for the settings (not while maximized or being restored).
@@ -161,6 +166,9 @@ public:
     int AvailableClientWidth() const;
     void StoreSplitLayout();
     void ApplySplitLayout();
+    // The filter labels take the width their tool bar leaves them; run whenever a bar's width
+    // changes, as the bars are laid out after the window.
+    void FitFilterLabels();
     void EnsureSplitDefaults();
     void ResetSplitSizes();
     void AdjustLayoutBlocks();
@@ -198,6 +206,8 @@ public:
     AnsiString ProjectFilter;
     AnsiString PortableAppDir;
     AnsiString ProjectFileName;
+    // The product word, and while a session runs the "busy" text and its categories.
+    AnsiString ApplicationTitle;
     AnsiString LastFile;
     std::deque<AnsiString> RecentFiles;
     bool OneInstancePerSettingsLoc = true;
@@ -319,6 +329,14 @@ public:
     QTimer* SyncTimer;
     QTimer* TrayUpdateTimer;
 
+    // --- What is not built yet (TQNTNotBuilt.cpp) ---
+
+    // Whether view `id` has a show operation; the commands that go to one that has none are
+    // not offered.
+    static bool ViewAvailable(int id);
+    // Disables the menu items and buttons whose work is not built yet.
+    void DisableCommandsNotBuiltYet();
+
     // --- Views: switching between them and the window's own views (TQNTSwitch.cpp,
     // TQNTViews.cpp) ---
 
@@ -353,7 +371,11 @@ public:
     void SelectionChangedInTrees();
     void CenterHostedPanel();
     void ShowDuePanel();
+    void ShowSessionsPanel();
     void RemoveExtraPanels();
+    // The View menu's extra panels: each switches its option and rebuilds the view.
+    void ExtraDue1Click();
+    void ExtraSessionC1Click();
     void ToViewTag(QAction* item);
     void ToMainButtonClick();
     void BackButtonClick();
@@ -375,6 +397,8 @@ public:
     void CalendarSelectCell(int column, int row);
     void CalendarDateChanged();
     void WMManualToday();
+    // Brings the window back from being minimised or hidden, to the front and active.
+    void WMShowMain();
     void ShowDaySessions(TDateTime day);
     // Registers a list of the view shown: the keeper gets `slot` and joins the view's keepers
     // and `widthGroup` (the trees' or the lists' proportional widths; null: neither); the view
@@ -617,6 +641,9 @@ private:
 
     // --- Views ---
     void BuildViewComponents();
+    // Places the menu bar, the top panels and the view area at the window's present size, also
+    // while the window is not shown.
+    void LayOutClientArea();
     void DispatchShowView();
     void DispatchHideView();
     void DestroyViewControls();

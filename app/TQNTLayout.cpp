@@ -29,8 +29,11 @@ int TQNT::AvailableClientHeight() const {
             height -= panel->height();
     if (SplitBar)
         height -= SplitBar->height();
+    // The extra panels at the bottom take their height from the split as well.
     if (DuePanel)
         height -= DuePanel->height();
+    if (SessionsPanel)
+        height -= SessionsPanel->height();
     return height;
 }
 
@@ -92,6 +95,13 @@ void TQNT::ApplySplitLayout() {
         if (QWidget* parent = label->parentWidget())
             label->resize(std::max(parent->contentsRect().width() - label->x() - 3, 0),
                           label->height());
+    FitFilterLabels();
+    // The category labels and the status line are shortened to their new widths.
+    if (SessionDescr)
+        DescribeSelection();
+}
+
+void TQNT::FitFilterLabels() {
     FilterDescr->resize(std::max(AdminPanel->width() - FilterDescr->x() - 15, 0),
                         FilterDescr->height());
     FilterDescr3->resize(std::max(FilterPanel->width() - FilterDescr3->x() - 15, 0),
@@ -138,12 +148,20 @@ void TQNT::SaveLayoutBlocks() {
 
 void TQNT::RestoreLayoutBlocks() {
     for (LayoutKeeper* keeper : ViewLayoutKeepers) {
+        const int built = keeper->GetCurrentWidth();
         const int slot = keeper->LayoutSlot;
         if (slot >= 0 && static_cast<size_t>(slot) < LayoutBlocks.size() &&
             LayoutBlocks[static_cast<size_t>(slot)].Length() != 0)
             keeper->Load(&LayoutBlocks[static_cast<size_t>(slot)]);
         else
             keeper->Load(nullptr);
+        // A stored width that cannot be right (none, or wider than the window) gives the list
+        // the width its view built it with.
+        const int stored = keeper->GetStoredWidth();
+        if (stored <= 0 || stored > AvailableClientWidth()) {
+            keeper->SetStoredWidth(built);
+            keeper->ApplyWidth(built);
+        }
     }
 }
 

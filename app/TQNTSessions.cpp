@@ -339,7 +339,10 @@ void TQNT::UpdateAppTitle() {
         if (const Period* running = Document.GetRunningSession())
             title += " " + running->CategoriesText();
     }
-    QGuiApplication::setApplicationDisplayName(ToQt(title));
+    ApplicationTitle = title;
+    // The desktop shows the window's own title on its task bar, so it carries what is being
+    // recorded; other windows (the dialogs) keep their own titles.
+    ShowWindowTitle();
 }
 
 void TQNT::UpdateSelectionCaption() {

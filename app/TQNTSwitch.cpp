@@ -15,10 +15,12 @@
 #include "views/PlanCtrl.h"
 #include "views/TCatTree.h"
 #include "views/TDueCtrl.h"
+#include "views/TSessionLst.h"
 #include "views/VorListPanel.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -161,6 +163,9 @@ void TQNT::PlaceNavPanel() {
 }
 
 void TQNT::ShowExtraNav(const AnsiString& caption, int view) {
+    // A button to a view that is not built yet would do nothing.
+    if (!ViewAvailable(view))
+        return;
     ExtraNav->setText(ToQt(caption));
     ExtraNav->show();
     ExtraNavView = view;
@@ -207,6 +212,11 @@ void TQNT::ShowView() {
     if (CurrentView != 0 && CurrentView != 30 && OnlyMyData)
         Document.SelectUser(ChosenUser);
 
+    // A window that is not shown yet (the start builds its first view before it shows the
+    // window) has not laid out its client area: the view would be built, and its sizes stored,
+    // at whatever size the area had then.
+    LayOutClientArea();
+
     // From here on the view has controls to tear down, also when building them fails.
     ViewBuilt = true;
     LayoutRestored = false;
@@ -215,7 +225,11 @@ void TQNT::ShowView() {
 
     if (ShowDue && CurrentView != 0 && CurrentView != 7 && CurrentView != 2)
         ShowDuePanel();
+    if (ShowSessions && CurrentView != 11 && CurrentView != 2 && CurrentView != 0)
+        ShowSessionsPanel();
 
+    // Laid out again with the panels the view showed, before the split is sized.
+    LayOutClientArea();
     EnsureSplitDefaults();
     RestoreLayoutBlocks();
     for (TCatTree* tree : CatTrees)
@@ -258,6 +272,18 @@ void TQNT::HideView() {
     BuiltView = -1;
     RemoveExtraPanels();
     UpdateMinimumSize();
+}
+
+void TQNT::LayOutClientArea() {
+    // A shown window is laid out by its resize events.
+    if (isVisible())
+        return;
+    for (QLayout* pass : {layout(), ClientArea->layout()}) {
+        if (!pass)
+            continue;
+        pass->invalidate();
+        pass->activate();
+    }
 }
 
 void TQNT::DispatchShowView() {
@@ -323,6 +349,32 @@ void TQNT::ShowDuePanel() {
     panel->show();
     DuePanel = panel;
     panel->Rebuild();
+}
+
+void TQNT::ShowSessionsPanel() {
+    if (SessionsPanel)
+        return;
+    auto* panel = new TSessionLst(this, &Document, Images);
+    panel->setObjectName("SessionsPanel");
+    panel->setParent(ViewArea);
+    panel->setGeometry(0, 100001, ViewArea->width(), 80);
+    AlignLayout::Of(ViewArea)->AddControl(panel, alBottom);
+    panel->show();
+    SessionsPanel = panel;
+}
+
+void TQNT::ExtraDue1Click() {
+    ShowDue = !ShowDue;
+    ExtraDue1->setChecked(ShowDue);
+    HideView();
+    ShowView();
+}
+
+void TQNT::ExtraSessionC1Click() {
+    ShowSessions = !ShowSessions;
+    ExtraSessionC1->setChecked(ShowSessions);
+    HideView();
+    ShowView();
 }
 
 void TQNT::RemoveExtraPanels() {
@@ -432,6 +484,14 @@ void TQNT::GoToTaskClick(Plan* task) {
     GoToView(7);
 }
 
+void TQNT::WMShowMain() {
+    // A maximised window comes back maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 bool TQNT::event(QEvent* event) {
     PostedMessageEvent* message = AsPostedMessage(event);
     if (!message)
@@ -449,6 +509,9 @@ bool TQNT::event(QEvent* event) {
             return true;
         case WM_MANUAL_TODAY:
             WMManualToday();
+            return true;
+        case WM_SHOW_MAIN:
+            WMShowMain();
             return true;
         default:
             break;

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,6 +107,8 @@ void TQNT::BuildViewComponents() {
     // The navigation buttons are placed by hand (ArrangeNavButtons).
     delete Panel1->layout();
     ViewPanel->installEventFilter(this);
+    AdminPanel->installEventFilter(this);
+    FilterPanel->installEventFilter(this);
     connect(BackButton, &QPushButton::clicked, this, Guarded([this] { BackButtonClick(); }));
     connect(ToMainButton, &QPushButton::clicked, this, Guarded([this] { ToMainButtonClick(); }));
     connect(ExtraNav, &QPushButton::clicked, this, Guarded([this] { ExtraNavClick(); }));
@@ -127,6 +130,8 @@ void TQNT::BuildViewComponents() {
                 Guarded([this, action = item] { ToViewTag(action); }));
     }
     Additional1->menuAction()->setProperty("Tag", 200);
+    connect(ExtraDue1, &QAction::triggered, this, Guarded([this] { ExtraDue1Click(); }));
+    connect(ExtraSessionC1, &QAction::triggered, this, Guarded([this] { ExtraSessionC1Click(); }));
 
     // The items only the administration view shows.
     const QList<QAction*> fileItems = File->actions();
@@ -224,6 +229,19 @@ void TQNT::BuildViewComponents() {
     StartTimeChoice->OnChange = Guarded([this](QObject*) { StartTimeChoiceChange(); });
     StopTimeChoice->OnChange = Guarded([this](QObject*) { StartTimeChoiceChange(); });
 
+    // The tool bars' buttons show the program's pictures.
+    const std::pair<QToolButton*, int> pictures[] = {{GraphsBtn, ImageChart},
+                                                     {AddTimeBtn, ImagePlus},
+                                                     {EditFilterBtn, ImageFilter},
+                                                     {EditFilter3, ImageFilter}};
+    for (const auto& [button, index] : pictures) {
+        button->setIcon(QIcon(QPixmap::fromImage(Images->Image(index))));
+        button->setIconSize(QSize(16, 16));
+        button->setAutoRaise(true);
+    }
+    GraphsBut3->setIcon(QIcon(QPixmap::fromImage(Images->Image(ImageChart))));
+
+    DisableCommandsNotBuiltYet();
     UpdateBackButton();
 }
 

@@ -249,6 +249,18 @@ def globe():
     return i
 
 
+def funnel():
+    i = Icon()
+    i.polygon([(1, 2), (15, 2), (9.5, 8.5), (9.5, 14), (6.5, 15.5), (6.5, 8.5)], colour("7fb3ef"))
+    i.line(1, 2, 14, 2, BLUE)
+    i.line(1, 2, 6, 8, BLUE)
+    i.line(14, 2, 9, 8, BLUE)
+    i.line(6, 8, 6, 15, BLUE)
+    i.line(9, 8, 9, 14, BLUE)
+    i.line(6, 15, 9, 14, BLUE)
+    return i
+
+
 ICONS = [
     ("00-folder-closed.png", folder_closed),
     ("01-clock.png", lambda: clock(GREEN)),
@@ -269,6 +281,7 @@ ICONS = [
     ("16-star.png", star),
     ("17-globe.png", globe),
     ("18-document-rays.png", lambda: document(rays=True)),
+    ("19-filter.png", funnel),
 ]
 
 

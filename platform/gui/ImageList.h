@@ -29,6 +29,7 @@ enum StandardImage : int {
     ImageStar = 16,
     ImageGlobe = 17,
     ImageDocumentHover = 18,
+    ImageFilter = 19,
 };
 
 class TImageList {

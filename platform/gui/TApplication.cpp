@@ -20,7 +20,10 @@ AnsiString TApplication::Title() const {
 }
 
 void TApplication::SetTitle(const AnsiString& title) {
-    setApplicationDisplayName(ToQt(title));
+    // The application's name, not its display name: a display name of its own is added by Qt
+    // to the title of every window ("Zorvik - project — Zorvik"). The display name follows the
+    // name while it has none of its own.
+    setApplicationName(ToQt(title));
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {

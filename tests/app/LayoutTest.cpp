@@ -15,6 +15,8 @@
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMessageWindow.h"
 #include "tests/support/TempFolder.h"
+#include "views/TCatTree.h"
+#include "views/VorListPanel.h"
 #include "views/VorPanel.h"
 
 #include <QAction>
@@ -22,7 +24,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -454,4 +458,89 @@ TEST(MainWindowHints, LongHintsWrapAt350PixelsAndShortOnesStayAsTheyAre) {
             << row.Label << ": " << QToolTip::text().toStdString();
         QToolTip::hideText();
     }
+}
+
+namespace {
+
+// What a user sees of the trees of the view shown: each tree's panel as "width x height".
+std::vector<std::string> TreeSizes(const TQNT& window) {
+    std::vector<std::string> sizes;
+    for (LayoutKeeper* keeper : window.TreeWidthKeepers) {
+        const QWidget* host = static_cast<VorListPanel*>(keeper)->Host;
+        sizes.push_back(std::to_string(host->width()) + " x " + std::to_string(host->height()));
+    }
+    return sizes;
+}
+
+// The trees of the view shown share the client width and have room to show their rows; the
+// labels that name the chosen categories are not cut short.
+void ExpectWholeTrees(const TQNT& window, const std::string& when) {
+    SCOPED_TRACE(when + ", trees " + testing::PrintToString(TreeSizes(window)));
+    ASSERT_FALSE(window.TreeWidthKeepers.empty());
+    const int share = window.AvailableClientWidth() / int(window.TreeWidthKeepers.size());
+    for (LayoutKeeper* keeper : window.TreeWidthKeepers) {
+        const QWidget* host = static_cast<VorListPanel*>(keeper)->Host;
+        EXPECT_GT(host->width(), share / 2);
+        EXPECT_LT(host->width(), share * 3 / 2);
+        EXPECT_GE(host->height(), 150);
+    }
+    for (const QLabel* label : window.CategoryLabels)
+        EXPECT_FALSE(label->text().contains("...")) << label->text().toStdString();
+}
+
+} // namespace
+
+// A user closes the program in a view and starts it again: the new start shows that view, and
+// every view after it, with whole trees at the window's real size.
+TEST(RestartLayout, TheTreesAreWholeAfterANewStartInEveryView) {
+    for (int closedIn : {0, 1, 4, 5}) {
+        SCOPED_TRACE("closed in view " + std::to_string(closedIn));
+        TempFolder folder;
+        UseOwnFolders(folder.Path());
+        {
+            TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+            window.move(20, 20);
+            window.resize(760, 540);
+            window.show();
+            QApplication::processEvents();
+            window.JumpToView(closedIn);
+            QApplication::processEvents();
+            ExpectWholeTrees(window, "first start");
+            window.close();
+        }
+        TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(760, 540));
+        if (closedIn <= 1) {
+            EXPECT_EQ(window.CurrentView, closedIn);
+            ExpectWholeTrees(window, "at the new start");
+        }
+        for (int view : {0, 1, 4, 5}) {
+            window.JumpToView(view);
+            QApplication::processEvents();
+            ExpectWholeTrees(window, "view " + std::to_string(view) + " after the new start");
+            if (window.UpperPanel && window.SplitBar && window.SplitBar->isVisible()) {
+                EXPECT_GE(window.UpperPanel->height(), window.AvailableClientHeight() / 2)
+                    << "the split of view " << view;
+            }
+        }
+    }
+}
+
+TEST(RestartLayout, RecentFilesAreOfferedAfterAStartWithANewProject) {
+    TempFolder folder;
+    UseOwnFolders(folder.Path());
+    const std::string recent = (folder / "work.ppe").string();
+    {
+        TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+        window.AddRecentFile(recent);
+        // The project shown last is a new one, so the next start begins with a new project.
+        window.UpdateCaption("");
+    }
+    TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+    EXPECT_TRUE(window.ProjectFileName.empty());
+    EXPECT_TRUE(window.OpenRecent->menuAction()->isVisible());
+    ASSERT_EQ(window.OpenRecent->actions().size(), 1);
+    EXPECT_EQ(window.OpenRecent->actions()[0]->text().toStdString(), recent);
 }

@@ -81,7 +81,9 @@ protected:
         SetModalFormHook({});
     }
     std::vector<std::string> Records() { return PendingActions(Window->Document); }
-    std::string AppTitle() const { return QGuiApplication::applicationDisplayName().toStdString(); }
+    // The main window's title, which the desktop shows on its task bar.
+    std::string AppTitle() const { return Window->windowTitle().toStdString(); }
+    std::string Project() const { return " - " + Text("project.DefaultName"); }
 
     TempFolder Folder;
     FrozenClock Clock{At(6, 9)};
@@ -108,7 +110,7 @@ TEST_F(Recording, StartTickAndStopJournalTheSessionAndShowItsTime) {
     EXPECT_FALSE(Window->Start->isEnabled());
     EXPECT_TRUE(Window->Stop->isEnabled());
     EXPECT_EQ(Shown(Window->TimeL), "0:00:00");
-    EXPECT_EQ(AppTitle(), "Zorvik (" + Text("Busy") + ") Design, Writing, Ann");
+    EXPECT_EQ(AppTitle(), "Zorvik (" + Text("Busy") + ") Design, Writing, Ann" + Project());
     EXPECT_EQ(Shown(Window->SelectionL), Text("session.Active") + ":");
 
     Window->StartSession();
@@ -132,12 +134,32 @@ TEST_F(Recording, StartTickAndStopJournalTheSessionAndShowItsTime) {
     EXPECT_EQ(Window->StartStopBut->text().toStdString(), Text("button.Start"));
     EXPECT_TRUE(Window->Start->isEnabled());
     EXPECT_FALSE(Window->Stop->isEnabled());
-    EXPECT_EQ(AppTitle(), "Zorvik");
+    EXPECT_EQ(AppTitle(), "Zorvik" + Project());
     EXPECT_EQ(Shown(Window->SelectionL), Text("Selection") + ":");
 
     Window->StopSession();
     EXPECT_EQ(Records().size(), 2u) << "stopping with nothing running only resets the controls";
     EXPECT_EQ(Shown(Window->TimeL), "");
+}
+
+TEST_F(Recording, OnlyTheMainWindowsTitleSaysWhatIsRecordedAndOnlyWhileItIs) {
+    EXPECT_EQ(AppTitle(), "Zorvik" + Project());
+    // A running session that appears through the document, as when a project is opened with
+    // its session still running.
+    auto* resumed = new Period(&Window->Document);
+    resumed->Categories = {Design, Writing, Ann};
+    resumed->Start = At(6, 8);
+    Window->Document.SetRunningSession(resumed);
+    Window->Document.AddSession(resumed);
+    EXPECT_EQ(AppTitle(), "Zorvik (" + Text("Busy") + ") Design, Writing, Ann" + Project());
+    // The program gives Qt no display name of its own, which the desktop would add to the
+    // title of every window, dialogs included.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+    Window->StopSession();
+    EXPECT_EQ(AppTitle(), "Zorvik" + Project());
+    Window->StartSession();
+    EXPECT_EQ(AppTitle(), "Zorvik (" + Text("Busy") + ") Design, Writing, Ann" + Project());
 }
 
 TEST_F(Recording, StartingNamesTheFirstSystemWithoutAStartCategory) {

@@ -76,8 +76,11 @@ public:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (auto* message = AsPostedMessage(event)) {
             ChildProcess::Say("got " + std::to_string(message->Message));
-            if (message->Message == WM_USER + 7)
+            // Taken here: the window would show itself again on it.
+            if (message->Message == WM_USER + 7) {
                 static_cast<QWidget*>(target)->close();
+                return true;
+            }
         }
         return false;
     }
@@ -421,6 +424,22 @@ TEST(ProgramStart, SecondCopyForTheSameSettingsBringsTheFirstForwardAndEnds) {
     EXPECT_EQ(second->WaitForExit(std::chrono::seconds(30)), 0) << second->Output();
     EXPECT_FALSE(Has(second->Output(), "title Zorvik - New project"))
         << "the second copy makes no window: " << second->Output();
+
+    EXPECT_TRUE(first->WaitForLine("got 1031", std::chrono::seconds(10))) << first->Output();
+    EXPECT_EQ(first->WaitForExit(std::chrono::seconds(30)), 0) << first->Output();
+}
+
+TEST(ProgramStart, SecondStartWithAProjectFileSaysThatItWasNotOpened) {
+    Machine machine;
+    auto first = machine.Start({"stay"});
+    ASSERT_TRUE(first->WaitForLine("running", std::chrono::seconds(30))) << first->Output();
+
+    const std::string project = (machine.Root / "elsewhere/work.ppe").string();
+    const std::string second = machine.Run({"project=" + project, "box=1"});
+    EXPECT_TRUE(Has(second, "dialog Zorvik is already running, so " + project +
+                                " was not opened. Open it in the running Zorvik with File > "
+                                "Open."))
+        << second;
 
     EXPECT_TRUE(first->WaitForLine("got 1031", std::chrono::seconds(10))) << first->Output();
     EXPECT_EQ(first->WaitForExit(std::chrono::seconds(30)), 0) << first->Output();

@@ -2,6 +2,9 @@
 // extra panels and menu items that follow the view, the window following the document's running
 // session, and every view of the window's own making built and torn down whole.
 #include "app/HostedForm.h"
+#include "app/ModalForms.h"
+#include "app/TAddSessionForm.h"
+#include "app/TNewZorF.h"
 #include "app/TQNT.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -30,10 +33,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -602,4 +609,200 @@ TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
     ASSERT_NE(Window->UpperPanel, nullptr);
     EXPECT_EQ(Window->size(), QSize(630, 460));
     EXPECT_NEAR(Window->UpperPanel->height(), Window->AvailableClientHeight() * 5 / 8, 1);
+}
+
+TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
+    for (QAction* item :
+         {Window->Calendar1, Window->Todo1, Window->Related1, Window->Session1, Window->Timesheets1,
+          Window->Activity1, Window->MenuTopTimer, Window->Hidecompletedtasks1})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    for (QAction* item : {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1,
+                          Window->Admin1, Window->ExtraDue1, Window->ExtraSessionC1})
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_FALSE(Window->GraphsBtn->isEnabled());
+    EXPECT_FALSE(Window->GraphsBut3->isEnabled());
+    // The time recording and manual entry views offer no button to the session list.
+    for (int view : {1, 4}) {
+        Window->JumpToView(view);
+        EXPECT_FALSE(Window->ExtraNav->isVisibleTo(Window->Panel1)) << view;
+    }
+}
+
+TEST_F(Views, ExtraPanelItemsSwitchTheirOptionAndThePanelTogether) {
+    Window->JumpToView(5);
+    ASSERT_FALSE(Window->ShowDue);
+    ASSERT_FALSE(Window->ShowSessions);
+    const struct {
+        QAction* Item;
+        bool* Option;
+        QWidget* const* Panel;
+    } items[] = {{Window->ExtraDue1, &Window->ShowDue, &Window->DuePanel},
+                 {Window->ExtraSessionC1, &Window->ShowSessions, &Window->SessionsPanel}};
+    for (const auto& row : items) {
+        SCOPED_TRACE(row.Item->objectName().toStdString());
+        for (bool on : {true, false}) {
+            row.Item->trigger();
+            EXPECT_EQ(*row.Option, on);
+            EXPECT_EQ(row.Item->isChecked(), on);
+            EXPECT_EQ(*row.Panel != nullptr, on);
+            if (on) {
+                EXPECT_TRUE((*row.Panel)->isVisible());
+                EXPECT_GT((*row.Panel)->height(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(Views, TheSessionMenuIsHiddenAndItsKeyWorksInEveryView) {
+    EXPECT_FALSE(Window->Session->menuAction()->isVisible());
+    int opened = 0;
+    SetModalFormHook([&](QDialog& form) {
+        if (dynamic_cast<TAddSessionForm*>(&form))
+            ++opened;
+        return 2;
+    });
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window.get());
+    for (int view : {2, 5, 0}) {
+        Window->JumpToView(view);
+        QTest::keyClick(Window.get(), Qt::Key_F8);
+    }
+    SetModalFormHook({});
+    EXPECT_EQ(opened, 3) << "F8 adds a session wherever it is pressed";
+}
+
+TEST_F(Views, EveryMenusAccessKeysAreUnique) {
+    // The administration view shows the most items.
+    Window->JumpToView(0);
+    std::function<void(const QList<QAction*>&, const std::string&)> check =
+        [&](const QList<QAction*>& items, const std::string& menu) {
+            std::map<QChar, std::string> keys;
+            for (QAction* item : items) {
+                if (item->isSeparator() || !item->isVisible())
+                    continue;
+                const QString text = item->text();
+                for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                    if (text[i] != '&')
+                        continue;
+                    if (text[i + 1] != '&') {
+                        const QChar key = text[i + 1].toLower();
+                        EXPECT_EQ(keys.count(key), 0u)
+                            << menu << ": \"" << keys[key] << "\" and \"" << text.toStdString()
+                            << "\" share Alt+" << QString(key).toStdString();
+                        keys[key] = text.toStdString();
+                    }
+                    ++i;
+                }
+                if (item->menu())
+                    check(item->menu()->actions(), text.toStdString());
+            }
+        };
+    check(Window->MainMenu1->actions(), "menu bar");
+}
+
+TEST_F(Views, ToolBarButtonsShowTheProgramsPictures) {
+    Window->JumpToView(0);
+    std::vector<QImage> pictures;
+    for (QToolButton* button : {Window->GraphsBtn, Window->AddTimeBtn, Window->EditFilterBtn}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 20) << "a picture, not a blank square";
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << "each button its own picture";
+        pictures.push_back(picture);
+    }
+}
+
+TEST_F(Views, TheFirstStatisticsShowTheFilterAndLabelsFollowTheWidth) {
+    Window->JumpToView(5);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->FilterDescr3->text().toStdString(), Text("filter.none"));
+    EXPECT_GE(Window->FilterDescr3->width(), Window->FilterDescr3->sizeHint().width())
+        << "the whole text is shown";
+
+    // A long chosen category is cut short in a narrow window and shown whole again when the
+    // window is widened.
+    Category* longName =
+        journal::At(Window->Document.CatSystems[0],
+                    "Northwind/Website redesign of the spring season with its shop and catalogue");
+    const std::string whole =
+        "Northwind \\ Website redesign of the spring season with its shop and catalogue";
+    Window->resize(420, 600);
+    Window->JumpToView(1);
+    QApplication::processEvents();
+    ASSERT_FALSE(Window->CatTrees.empty());
+    Window->CatTrees[0]->SelectCategory(longName);
+    ASSERT_FALSE(Window->CategoryLabels.empty());
+    EXPECT_NE(Window->CategoryLabels[0]->text().toStdString(), whole);
+    EXPECT_FALSE(Window->CategoryLabels[0]->toolTip().isEmpty()) << "the whole path as its hint";
+    Window->resize(1000, 720);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->CategoryLabels[0]->text().toStdString(), whole);
+}
+
+TEST_F(Views, ALanguageChangeReachesTheTitleAndTheLabels) {
+    const std::filesystem::path file = Folder / "DE.lng";
+    std::ofstream(file) << "Selection=Auswahl\n"
+                           "[meta]\nLanguage=Deutsch\nLanguageAbbreviation=DE\n"
+                           "[project]\nDefaultName=Neues Projekt\n"
+                           "[filter]\nnone=kein Filter\n";
+    ASSERT_TRUE(AppLanguages.LoadLanguageFile(file.string()));
+    AppLanguages.SelectLanguage("DE");
+    Window->LanguageChoice = "DE";
+    Window->ApplyLanguage();
+    const std::string title = Window->windowTitle().toStdString();
+    const std::string filter = Window->FilterDescr->text().toStdString();
+    const std::string selection = Window->SelectionL->text().toStdString();
+    AppLanguages.SelectLanguage("EN");
+    Window->LanguageChoice = "EN";
+    Window->ApplyLanguage();
+
+    EXPECT_EQ(title, "Zorvik - Neues Projekt");
+    EXPECT_EQ(filter, "kein Filter");
+    EXPECT_EQ(selection, "Auswahl:");
+    EXPECT_EQ(Window->windowTitle().toStdString(), "Zorvik - " + Text("project.DefaultName"));
+}
+
+TEST_F(Views, ASecondStartBringsAMinimisedWindowBack) {
+    Window->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Window->isMinimized());
+    Post(WM_USER + 7);
+    EXPECT_FALSE(Window->isMinimized());
+    EXPECT_TRUE(Window->isVisible());
+
+    Window->showMaximized();
+    Window->showMinimized();
+    QApplication::processEvents();
+    Post(WM_USER + 7);
+    EXPECT_TRUE(Window->isMaximized()) << "a maximised window comes back maximised";
+}
+
+TEST_F(Views, DialogsOpenInTheMiddleOfTheMainWindow) {
+    Window->setWindowState(Qt::WindowNoState);
+    Window->resize(700, 500);
+    Window->move(40, 30);
+    QApplication::processEvents();
+    const QPoint middle = Window->frameGeometry().center();
+    std::vector<QPoint> shown;
+    SetModalFormHook([&](QDialog& form) {
+        shown.push_back(
+            QRect(form.pos(), form.frameGeometry().size().expandedTo(form.size())).center());
+        return 2;
+    });
+    TNewZorF newProject(Window.get());
+    newProject.ProposeDefaults();
+    ShowModal(newProject);
+    TAddSessionForm addSession(Window.get(), &Window->Document);
+    ShowModal(addSession);
+    SetModalFormHook({});
+    ASSERT_EQ(shown.size(), 2u);
+    for (const QPoint& centre : shown) {
+        EXPECT_NEAR(centre.x(), middle.x(), 2);
+        EXPECT_NEAR(centre.y(), middle.y(), 2);
+    }
 }

@@ -1,0 +1,40 @@
+// What the main window offers before the work behind it exists. Here, and only here, are the
+// views and commands that are not built yet: they are disabled, so that no visible command
+// silently does nothing and no menu item changes an option that nothing shows. Whoever builds
+// one takes it off these lists.
+#include "app/TQNT.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+bool TQNT::ViewAvailable(int id) {
+    switch (id) {
+    case 6:  // calendar
+    case 7:  // to-do list
+    case 8:  // add a to-do
+    case 9:  // timesheets
+    case 10: // related files
+    case 11: // session list
+    case 12: // activity
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TQNT::DisableCommandsNotBuiltYet() {
+    for (QAction* item : View3->actions()) {
+        const QVariant tag = item->property("Tag");
+        if (tag.isValid() && !ViewAvailable(tag.toInt()))
+            item->setEnabled(false);
+    }
+    // The small timer window.
+    MenuTopTimer->setEnabled(false);
+    // Hiding completed to-dos belongs to the to-do views.
+    Hidecompletedtasks1->setEnabled(false);
+    // The statistics window.
+    GraphsBtn->setEnabled(false);
+    GraphsBut3->setEnabled(false);
+}
