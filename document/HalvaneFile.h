@@ -119,6 +119,11 @@ public:
     // current category or below it. Throws Exception when its number of references is not the
     // number of systems.
     bool SessionPassesFilter(const Period* session) const;
+    // The same with a running session taken to stop at `now`, for a pass over many sessions that
+    // reads the clock once.
+    bool SessionPassesFilterAt(const Period* session, TDateTime now) const {
+        return PassesFilterAt(session, now);
+    }
     // In every system the session lies at the start category or below it.
     bool SessionInSelection(const Period* session) const;
     bool TaskPassesFilter(const Plan* task) const;

@@ -1,0 +1,338 @@
+#include "reports/core/TimesheetModel.h"
+
+#include "document/CategoryPaths.h"
+#include "document/HalvaneFile.h"
+#include "platform/core/FormatSettings.h"
+#include "services/core/CsvRow.h"
+#include "services/core/DateHelpers.h"
+#include "services/core/Languages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// The longest file name the file systems take, in bytes.
+constexpr size_t MaxFileNameBytes = 255;
+
+// Every `pattern` removed from `text`, letters A-Z compared without regard to case (the date
+// format's tokens ignore case).
+AnsiString RemoveIgnoringCase(const AnsiString& text, const AnsiString& pattern) {
+    AnsiString result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const bool match =
+            text.size() - i >= pattern.size() &&
+            std::equal(pattern.begin(), pattern.end(), text.begin() + i, [](char a, char b) {
+                const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+                return fold(a) == fold(b);
+            });
+        if (match) {
+            i += pattern.size();
+        } else {
+            result += text[i];
+            ++i;
+        }
+    }
+    return result;
+}
+
+// The first `limit` bytes of `text` or fewer, never splitting a UTF-8 character.
+AnsiString CutToBytes(const AnsiString& text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+TDateTime WeekTime::Sum() const {
+    TDateTime sum = 0;
+    for (TDateTime day : Days)
+        sum += day;
+    return sum;
+}
+
+AnsiString HoursText(TDateTime span) {
+    const double hours = span * 24;
+    if (std::trunc(hours * 10) == 0)
+        return "";
+    return FloatToStrF(hours, TFloatFormat::ffFixed, 10, 1);
+}
+
+AnsiString YearlessDateFormat() {
+    AnsiString format = FormatSettings.ShortDateFormat;
+    // The year with the separator on one side goes first, so no separator is left dangling.
+    for (const char* year : {"-yyyy", "/yyyy", ".yyyy", "yyyy-", "yyyy/", "yyyy.", "yyyy"})
+        format = RemoveIgnoringCase(format, year);
+    return format;
+}
+
+AnsiString ProposedCsvFileName(const AnsiString& title) {
+    AnsiString name;
+    for (char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ' ' || c == '/')
+            name += '_';
+        else if (c == ':')
+            name += ' ';
+        else if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '*' || c == '?' || c == '"' ||
+                 c == '<' || c == '>' || c == '|')
+            name += '_';
+        else
+            name += c;
+    }
+    const AnsiString extension = ".csv";
+    name = CutToBytes(name, MaxFileNameBytes - extension.size());
+    // "." and ".." name folders, not files.
+    if (name.find_first_not_of('.') == AnsiString::npos)
+        name = "timesheet";
+    return name + extension;
+}
+
+bool CategoryColumnLess::operator()(const WeekTime& a, const WeekTime& b) const {
+    const size_t system = static_cast<size_t>(System);
+    return CompareCategoryPaths(a.Categories[system], b.Categories[system]);
+}
+
+void TimesheetModel::Configure(const std::vector<int>& levels, TDateTime date, int weeks) {
+    // Everything is worked out aside and taken over at the end, so a build that fails leaves the
+    // table as it was, never half made.
+    const size_t systems = Document->CatSystems.size();
+    std::vector<int> detail(systems, 0);
+    std::vector<int> labels;
+    for (size_t i = 0; i < systems; ++i) {
+        detail[i] = i < levels.size() ? std::max(levels[i], 0) : 0;
+        if (detail[i] != 0)
+            labels.push_back(static_cast<int>(i));
+    }
+    weeks = std::max(weeks, 0);
+    const int firstDay = DayNumberOf(date) - (DayOfWeek(date) - 1);
+    Table table = BuildWeeks(detail, firstDay, weeks);
+
+    DetailLevels = std::move(detail);
+    LabelSystems = std::move(labels);
+    LabelColumns = static_cast<int>(LabelSystems.size());
+    WeekCount = weeks;
+    FirstDay = firstDay;
+    Rows = std::move(table.Rows);
+    WeekStarts = std::move(table.WeekStarts);
+    GrandTotals = table.GrandTotals;
+    SortRows();
+}
+
+TimesheetModel::Table TimesheetModel::BuildWeeks(const std::vector<int>& levels, int firstDay,
+                                                 int weeks) const {
+    Table table;
+    table.WeekStarts.push_back(0);
+    if (weeks == 0)
+        return table;
+
+    // Each week's category rows in the order their combination first occurs in the sessions,
+    // with an index to find a combination's row again.
+    struct Week {
+        std::vector<WeekTime> Rows;
+        std::map<std::vector<Category*>, size_t> RowOf;
+        std::array<TDateTime, 7> Totals{};
+    };
+    std::vector<Week> weekList(static_cast<size_t>(weeks));
+    const TDateTime now = Now();
+    std::vector<Category*> reduced;
+
+    for (Period* session : Document->Sessions) {
+        if (!Document->SessionPassesFilterAt(session, now))
+            continue;
+        const TDateTime start = session->Start;
+        const TDateTime stop = session->Stopped ? session->StopTime : now;
+        // The weeks whose days the session touches; a value no date has touches none.
+        double first = std::floor((std::trunc(start) - firstDay) / 7);
+        double last = std::floor((std::trunc(stop) - firstDay) / 7);
+        first = std::max(first, 0.0);
+        last = std::min(last, static_cast<double>(weeks - 1));
+        if (!(first <= last))
+            continue;
+
+        reduced = session->Categories;
+        for (size_t i = 0; i < reduced.size(); ++i) {
+            const int depth = reduced[i]->Depth();
+            reduced[i] = reduced[i]->AncestorAtDepth(std::min(levels[i], depth - 1));
+        }
+
+        for (int w = static_cast<int>(first); w <= static_cast<int>(last); ++w) {
+            Week& week = weekList[static_cast<size_t>(w)];
+            auto [found, added] = week.RowOf.try_emplace(reduced, week.Rows.size());
+            if (added) {
+                WeekTime row;
+                row.Kind = CategoryRow;
+                row.Categories = reduced;
+                week.Rows.push_back(std::move(row));
+            }
+            WeekTime& row = week.Rows[found->second];
+            const TDateTime sunday = firstDay + 7.0 * w;
+            for (size_t d = 0; d < 7; ++d) {
+                const TDateTime part = OverlapSpan(sunday + d, sunday + d + 1, start, stop);
+                // A session that stops before it starts (a damaged file) adds nothing.
+                if (part > 0) {
+                    row.Days[d] += part;
+                    week.Totals[d] += part;
+                }
+            }
+        }
+    }
+
+    for (Week& week : weekList) {
+        table.Rows.push_back(WeekTime{});
+        // Rows under 0.1 hour are left out; their time stays in the week's total.
+        for (WeekTime& row : week.Rows)
+            if (std::trunc(row.Sum() * 24 * 10) != 0)
+                table.Rows.push_back(std::move(row));
+        WeekTime total;
+        total.Kind = TotalRow;
+        total.Days = week.Totals;
+        table.Rows.push_back(total);
+        for (size_t d = 0; d < 7; ++d)
+            table.GrandTotals[d] += week.Totals[d];
+        if (weeks > 1) {
+            WeekTime spacer;
+            spacer.Kind = SpacerRow;
+            table.Rows.push_back(spacer);
+        }
+        table.WeekStarts.push_back(static_cast<int>(table.Rows.size()));
+    }
+    if (weeks > 1) {
+        WeekTime grand;
+        grand.Kind = TotalRow;
+        grand.Days = table.GrandTotals;
+        table.Rows.push_back(grand);
+    }
+    return table;
+}
+
+void TimesheetModel::SortRows() {
+    if (SortColumn < 0 || SortColumn >= LabelColumns)
+        return;
+    const CategoryColumnLess less{LabelSystems[static_cast<size_t>(SortColumn)]};
+    for (int w = 0; w < WeekCount; ++w) {
+        auto first = Rows.begin() + WeekStarts[static_cast<size_t>(w)] + 1;
+        auto end = first;
+        while (end != Rows.end() && end->Kind == CategoryRow)
+            ++end;
+        std::stable_sort(first, end, less);
+    }
+    RowsReordered();
+}
+
+int TimesheetModel::WeekOfRow(int row) const {
+    return static_cast<int>(std::lower_bound(WeekStarts.begin(), WeekStarts.end(), row) -
+                            WeekStarts.begin());
+}
+
+AnsiString TimesheetModel::CellText(int column, int row, bool withYear) const {
+    if (row < 0 || row >= RowCount() || column < 0)
+        return "";
+    const WeekTime& line = Rows[static_cast<size_t>(row)];
+    const int labels = LabelColumns;
+    if (column < labels) {
+        switch (line.Kind) {
+        case WeekHeaderRow:
+            return WeekLabel(row);
+        case CategoryRow: {
+            const Category* category =
+                line.Categories[static_cast<size_t>(LabelSystems[static_cast<size_t>(column)])];
+            return category ? category->PathText() : AnsiString(NoCategoryText);
+        }
+        case TotalRow:
+            return AppLanguages.Text("Total");
+        default:
+            return "";
+        }
+    }
+    if (column > labels + 7)
+        return "";
+    if (line.Kind == WeekHeaderRow && column < labels + 7) {
+        const TDateTime day = FirstDay + 7.0 * WeekOfRow(row) + (column - labels);
+        return withYear ? DateToStr(day) : FormatDateTime(YearlessDateFormat(), day);
+    }
+    return HoursText(column == labels + 7 ? line.Sum()
+                                          : line.Days[static_cast<size_t>(column - labels)]);
+}
+
+AnsiString TimesheetModel::WeekLabel(int row) const {
+    const TDateTime sunday = FirstDay + 7.0 * WeekOfRow(row);
+    return DateToStr(sunday) + " " + AppLanguages.Text("untilIncl") + " " + DateToStr(sunday + 6);
+}
+
+AnsiString TimesheetModel::PeriodText() const {
+    return DateToStr(FirstDay) + " " + AppLanguages.Text("untilIncl") + " " +
+           DateToStr(FirstDay + 7.0 * WeekCount - 1);
+}
+
+AnsiString TimesheetModel::TimesheetTitle() const {
+    AnsiString title = AppLanguages.Text("views.Timesheet");
+    const AnsiString filter = Document->GetFilterText();
+    if (!filter.empty())
+        title += " " + filter;
+    return title + " " + PeriodText();
+}
+
+bool TimesheetModel::DayHasTime(int day) const {
+    for (const WeekTime& row : Rows)
+        if (row.Days[static_cast<size_t>(day)] > 0)
+            return true;
+    return false;
+}
+
+std::vector<ExportColumn> TimesheetModel::ExportedColumns(const std::vector<int>& widths) const {
+    const int labels = LabelColumns;
+    const int columns = labels + 8;
+    std::vector<int> used(static_cast<size_t>(columns), 0);
+    for (int c = 0; c < columns && c < static_cast<int>(widths.size()); ++c)
+        used[static_cast<size_t>(c)] = widths[static_cast<size_t>(c)];
+    // A grid squeezed so far that no column shows anything would print nothing at all.
+    if (std::none_of(used.begin(), used.end(), [](int w) { return w >= MinShownColumnWidth; }))
+        for (int c = 0; c < columns; ++c)
+            used[static_cast<size_t>(c)] =
+                c < labels ? DefaultLabelWidth
+                           : 5 * DayColumnUnits[static_cast<size_t>(c - labels)];
+
+    // A collapsed weekday that has to be shown gets the width of the shown weekdays.
+    int shownDays = 0, shownDayWidth = 0;
+    for (int d = 0; d < 7; ++d)
+        if (used[static_cast<size_t>(labels + d)] >= MinShownColumnWidth) {
+            ++shownDays;
+            shownDayWidth += used[static_cast<size_t>(labels + d)];
+        }
+    const int collapsedDayWidth = shownDays ? shownDayWidth / shownDays : 5 * DayColumnUnits[1];
+
+    std::vector<ExportColumn> shown;
+    for (int c = 0; c < columns; ++c) {
+        const int width = used[static_cast<size_t>(c)];
+        const bool weekday = c >= labels && c < labels + 7;
+        if (width >= MinShownColumnWidth)
+            shown.push_back({c, width});
+        else if (weekday && DayHasTime(c - labels))
+            shown.push_back({c, collapsedDayWidth});
+    }
+    return shown;
+}
+
+std::vector<AnsiString> TimesheetModel::CsvLines(const std::vector<ExportColumn>& columns,
+                                                 const std::vector<AnsiString>& captions) const {
+    std::vector<AnsiString> lines;
+    std::vector<AnsiString> fields;
+    for (const ExportColumn& column : columns)
+        fields.push_back(static_cast<size_t>(column.Column) < captions.size()
+                             ? captions[static_cast<size_t>(column.Column)]
+                             : AnsiString());
+    WriteCsvRow(lines, fields);
+    for (int row = 0; row < RowCount(); ++row) {
+        for (const ExportColumn& column : columns)
+            fields.push_back(CellText(column.Column, row, true));
+        WriteCsvRow(lines, fields);
+    }
+    return lines;
+}
