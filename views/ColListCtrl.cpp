@@ -38,7 +38,7 @@ void ColListCtrl::DrawRow(Canvas& canvas, int row, int y) {
     const int columns = ColumnCount();
     for (int i = 0; i < columns; ++i) {
         ClipToCell(canvas, i, y);
-        int column = ColumnIdAt(i);
+        const int column = ColumnIdAt(i);
         int left = 0, right = width();
         if (Header) {
             left = Header->Sections[i]->Left();
@@ -146,6 +146,12 @@ int ColListCtrl::SectionLeft(int i) const {
     return Header->Sections[i]->Left();
 }
 
+int ColListCtrl::ColumnIdAt(int position) const {
+    if (position >= 0 && position < int(DisplayOrder.size()))
+        return DisplayOrder[size_t(position)];
+    return position;
+}
+
 int ColListCtrl::ColumnAtX(int x) const {
     if (!Header)
         return 0;
@@ -158,10 +164,17 @@ int ColListCtrl::ColumnAtX(int x) const {
 }
 
 void ColListCtrl::SectionTrack(THeaderSection* section, int width) {
-    if (FreeSectionWidths)
-        return;
     width =
         std::clamp(width, section->MinWidth(), std::max(section->MinWidth(), section->MaxWidth()));
+    if (FreeSectionWidths) {
+        // The end of the drag fits the sections to the client width again (OnSectionResize).
+        if (width != section->Width()) {
+            section->SetWidth(width);
+            Invalidate();
+            ColumnsResized();
+        }
+        return;
+    }
     const int delta = width - section->Width();
     const int index = section->Index();
     const int count = Header->Sections.Count();
@@ -304,10 +317,4 @@ void ColListCtrl::DisableHeaderClicks() {
 void ColListCtrl::ClientWidthChanged() {
     // A vertical scroll bar that comes or goes changes the width the columns must fill.
     FitColumns();
-}
-
-int ColListCtrl::ColumnIdAt(int position) const {
-    if (position >= 0 && position < int(DisplayOrder.size()))
-        return DisplayOrder[size_t(position)];
-    return position;
 }

@@ -40,11 +40,11 @@ public:
     // Header sections (1 without a header).
     int ColumnCount() const;
     int SectionLeft(int i) const;
+    // The id of the column shown at header position `position` (DisplayOrder maps them; a
+    // position it does not cover shows the column of the same number).
+    int ColumnIdAt(int position) const;
     // The section strictly containing x (-1 for none, 0 without a header).
     int ColumnAtX(int x) const;
-    // The column id shown at header position `position` (the position itself when the display
-    // order does not name it).
-    int ColumnIdAt(int position) const;
     void ClipToCell(Canvas& canvas, int position, int y);
     // Fits the sections to the client width; every section keeps at least 5 pixels.
     void FitColumns();
@@ -64,6 +64,10 @@ public:
     std::vector<ColInfo> Columns;
     std::vector<int> DisplayOrder;
     int PrevSelected = 0;
+    // Off: a section can only grow at its right neighbour's expense (dragging a divider moves
+    // pixels between the two, and fitting caps each section's maximum width accordingly). On: a
+    // drag changes the dragged section alone and the sections are fitted to the client width
+    // when it ends; fitting sets no maximum widths.
     bool FreeSectionWidths = false;
     bool KeepHeaderClicks = false;
 

@@ -30,7 +30,8 @@ void GridCtrl::SetCurrentColumn(int column) {
 }
 
 void GridCtrl::DrawCell(Canvas& canvas, int row, int column, int left, int y, int right) {
-    const bool current = row == Selected && column == CurrentColumn;
+    // `column` is a column id: the current position is turned into the id it shows.
+    const bool current = row == Selected && column == ColumnIdAt(CurrentColumn);
     if (!RowColors) {
         canvas.SetBrushColor(current ? clHighlight : clWindow);
         canvas.FontColor = current ? clHighlightText : clWindowText;

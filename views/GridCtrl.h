@@ -15,6 +15,8 @@ public:
     // Clamps to 0..ColumnCount() - 1 and repaints when the column changes.
     void SetCurrentColumn(int column);
 
+    // The current column is a header position, as ColumnAtX gives it; the column shown there is
+    // ColumnIdAt(CurrentColumn).
     int PrevColumn = 0;
     bool CellFocusRect = true;
     bool CellFill = true;

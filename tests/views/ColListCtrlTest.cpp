@@ -110,7 +110,9 @@ TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
         {"narrow the second", 1, -40, false, {200, 60, 140}},
         {"the neighbour keeps 5 px", 0, 500, false, {295, 5, 100}},
         {"the last section cannot be dragged", 2, -50, false, {200, 100, 100}},
-        {"free widths ignore the drag", 0, 30, true, {200, 100, 100}},
+        // The first grows to 230 alone; the end of the drag fits 230 : 100 : 100 to 400.
+        {"free widths: the dragged section grows, then all are fitted", 0, 30, true, {214, 93, 93}},
+        {"free widths: narrowing works the same way", 1, -40, true, {222, 67, 111}},
         {"grabbed beside the divider and let go unmoved", 0, 0, false, {200, 100, 100}, -2},
         {"grabbed right of the divider and let go unmoved", 1, 0, false, {200, 100, 100}, 3},
         {"grabbed beside the divider, it follows the pointer", 0, 30, false, {230, 70, 100}, -3},
@@ -125,9 +127,7 @@ TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
         QTest::mouseMove(header, QPoint(x + c.DragBy / 2, 8));
         QTest::mouseMove(header, QPoint(x + c.DragBy, 8));
         QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(x + c.DragBy, 8));
-        if (!c.FreeWidths) {
-            EXPECT_EQ(400, Sum(shown.Widths())) << "the total stays the client width";
-        }
+        EXPECT_EQ(400, Sum(shown.Widths())) << "the total stays the client width";
         EXPECT_EQ(c.After, shown.Widths());
     }
 }
@@ -178,6 +178,25 @@ TEST(ColListCtrlLayout, SqueezedNarrowAndWidenedAgainEveryColumnComesBack) {
         LoadColumnLayout(next.List_, &stored, position);
         EXPECT_EQ(c.After, next.Widths()) << "stored and loaded at the wide size";
     }
+}
+
+TEST(ColListCtrlLayout, FreeWidthsLetACollapsedSectionBeWidenedByDragging) {
+    Shown<TestColList> shown(400);
+    ColListCtrl& list = *shown.List_;
+    list.FreeSectionWidths = true;
+    shown.SetWidths({250, 5, 145});
+    list.FitColumns();
+    ASSERT_EQ((std::vector<int>{250, 5, 145}), shown.Widths()) << "a narrow section is kept";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(10000, list.Header->Sections[i]->MaxWidth()) << "fitting caps no section";
+
+    THeaderControl* header = list.Header;
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(255, 8));
+    QTest::mouseMove(header, QPoint(280, 8));
+    QTest::mouseMove(header, QPoint(300, 8));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(300, 8));
+    // 250 : 50 : 145 fitted to 400 pixels.
+    EXPECT_EQ((std::vector<int>{225, 45, 130}), shown.Widths());
 }
 
 TEST(ColListCtrlLayout, ColumnAtXIsStrictlyInsideASection) {
@@ -375,17 +394,18 @@ TEST(GridCtrl, APressMakesTheCellCurrentAndRemembersThePreviousColumn) {
     EXPECT_EQ(0, grid.CurrentColumn) << "no column counts as the first";
 }
 
-TEST(GridCtrl, HighlightsOnlyTheCurrentCell) {
+TEST(GridCtrl, HighlightsTheCellThatWasClicked) {
     FixedMeasureScope measure;
     Shown<TestGrid> shown(400, 2);
     TestGrid& grid = *shown.List_;
-    grid.Selected = 1;
-    // The current column is matched against the column id a section shows: id 2 stands at
-    // display position 1 (x 200..299), since the column "Hidden" has no section.
-    grid.CurrentColumn = 2;
     QApplication::setActiveWindow(&shown.Panel);
     grid.setFocus();
     ASSERT_TRUE(grid.hasFocus());
+    // Header position 1 (x 200..299) shows the column id 2, since the column "Hidden" has no
+    // section: the current column is the position, the cell drawn there the one highlighted.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(250, 20));
+    ASSERT_EQ(1, grid.Selected);
+    ASSERT_EQ(1, grid.CurrentColumn);
     RecordingCanvas canvas(grid.ClientWidth(), grid.ClientHeight());
     grid.PaintTo(canvas);
 
@@ -400,6 +420,7 @@ TEST(GridCtrl, HighlightsOnlyTheCurrentCell) {
     }
     EXPECT_EQ(clHighlightText, canvas.FindText("r1c2")->Color);
     EXPECT_EQ(clWindowText, canvas.FindText("r1c0")->Color);
+    EXPECT_EQ(clWindowText, canvas.FindText("r1c3")->Color);
     auto marks = canvas.OpsOf(CanvasOp::Kind::FocusRect);
     ASSERT_EQ(1u, marks.size()) << "the cell carries the focus mark, not the row";
     EXPECT_EQ((TRect{200, 18, 299, 36}), marks[0].Area);
