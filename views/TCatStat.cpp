@@ -352,10 +352,7 @@ std::vector<AnsiString> TCatStat::CsvLines() {
 }
 
 void TCatStat::WriteCsv(const AnsiString& fileName) {
-    AnsiString bytes;
-    for (const AnsiString& line : CsvLines())
-        bytes += line + "\r\n";
-    ReplaceFileContent(fileName, bytes);
+    SaveCsvFile(fileName, CsvLines());
 }
 
 void TCatStat::ExportCsv() {

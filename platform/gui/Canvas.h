@@ -47,6 +47,9 @@ public:
     // Text direction in tenths of a degree, counter-clockwise around the text's start point
     // (900: reading from bottom to top).
     int FontEscapement = 0;
+    // The surface's resolution: a screen's 96, or a printer page's, so painters can size fonts
+    // in points (FontPixelHeight).
+    int PixelsPerInch = 96;
 
     void FillRect(const TRect& r);
     // A one-pixel border inside `r` in the brush colour.

@@ -31,7 +31,16 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-enum class DialogKind { MessageBox, ShowMessage, OpenFile, SaveFile, BrowseFolder, ShellOpen };
+// Print: the choice of a printer (platform/gui/Printing.h).
+enum class DialogKind {
+    MessageBox,
+    ShowMessage,
+    OpenFile,
+    SaveFile,
+    BrowseFolder,
+    ShellOpen,
+    Print
+};
 
 // What the program is about to show.
 struct DialogRequest {
@@ -44,9 +53,9 @@ struct DialogRequest {
 };
 
 struct DialogAnswer {
-    // The button (IDOK ...); for file dialogs and shell opens: nonzero = chosen / done.
+    // The button (IDOK ...); for file, print dialogs and shell opens: nonzero = chosen / done.
     int Result = 0;
-    AnsiString Path; // the chosen file or folder
+    AnsiString Path; // the chosen file or folder; for a print dialog a PDF file to print into
 };
 
 class DialogAnswerer {

@@ -3,8 +3,12 @@
 #include "platform/gui/QtText.h"
 
 int FontPixelHeight(int pointSize) {
+    return FontPixelHeight(pointSize, 96);
+}
+
+int FontPixelHeight(int pointSize, int pixelsPerInch) {
     // Rounded like the desktop's multiply-then-divide: half a pixel and more rounds up.
-    return (pointSize * 96 + 36) / 72;
+    return (pointSize * pixelsPerInch + 36) / 72;
 }
 
 QFont MakeFont(const AnsiString& name, int pointSize, bool bold) {

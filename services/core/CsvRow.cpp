@@ -1,5 +1,6 @@
 #include "services/core/CsvRow.h"
 
+#include "platform/core/AtomicFile.h"
 #include "services/core/StringHelpers.h"
 
 void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& fields) {
@@ -13,4 +14,11 @@ void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& field
     }
     fields.clear();
     output.push_back(std::move(line));
+}
+
+void SaveCsvFile(const AnsiString& path, const std::vector<AnsiString>& lines) {
+    AnsiString bytes;
+    for (const AnsiString& line : lines)
+        bytes += line + "\r\n";
+    ReplaceFileContent(path, bytes);
 }

@@ -8,3 +8,6 @@
 // Joins `fields` into one line, appends it to `output` (one entry per line of the file) and
 // empties `fields` for the next row. No fields give an empty line.
 void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& fields);
+// Replaces the file with `lines`, each ended by CR LF, in one step (the old file stays whole when
+// writing fails). Throws EFileError naming the file.
+void SaveCsvFile(const AnsiString& path, const std::vector<AnsiString>& lines);

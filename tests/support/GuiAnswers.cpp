@@ -18,6 +18,8 @@ const char* KindName(DialogKind kind) {
         return "folder dialog";
     case DialogKind::ShellOpen:
         return "shell open";
+    case DialogKind::Print:
+        return "print dialog";
     }
     return "dialog";
 }

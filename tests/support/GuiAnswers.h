@@ -26,9 +26,10 @@ public:
     GuiAnswers& Box(int result);
     // The next ShowMessage is acknowledged.
     GuiAnswers& Message();
-    // The next open, save or folder dialog chooses `path`.
+    // The next open, save or folder dialog chooses `path`; the next print dialog prints into the
+    // PDF file `path`.
     GuiAnswers& Choose(const AnsiString& path);
-    // The next open, save or folder dialog is cancelled.
+    // The next open, save, folder or print dialog is cancelled.
     GuiAnswers& CancelDialog();
     // The next shell open succeeds (or fails).
     GuiAnswers& Shell(bool succeeds = true);

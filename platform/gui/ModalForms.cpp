@@ -1,4 +1,4 @@
-#include "app/ModalForms.h"
+#include "platform/gui/ModalForms.h"
 
 #include "platform/gui/Dialogs.h"
 

@@ -1,0 +1,61 @@
+#pragma once
+// The timesheet as an owner-drawn grid: the label columns (one per category system shown), the
+// weekday columns Sunday .. Saturday and Total are the sections of the list's header, in that
+// order, so a section's index is its column. The weekend columns start collapsed to 5 pixels;
+// the user widens them by dragging. A click on a label column sorts the rows of every week by
+// it. The sheet does not follow the document: it shows it as it was at the last Configure.
+//
+// Its commands save the sheet as a CSV file and print it through a print preview
+// (TimeSheetCtrlExport.cpp).
+#include "reports/core/TimesheetModel.h"
+#include "views/GridCtrl.h"
+
+class HalvaneFile;
+class QObject;
+
+class TimeSheetCtrl : public GridCtrl, public TimesheetModel {
+    Q_OBJECT
+public:
+    TimeSheetCtrl(QWidget* owner, HalvaneFile* document);
+
+    // Rebuilds the sheet (TimesheetModel::Configure), then makes the label sections match it:
+    // one per system with a detail level above 0, named after the system, each 2.5 times the
+    // average section width. Needs the header of a ListPanel. When the build throws, the grid
+    // stays as it was.
+    void Configure(const std::vector<int>& levels, TDateTime date, int weeks) override;
+
+    int GetCount() override;
+    bool RowHasSeparator(int row) override;
+    void SetupColumns() override;
+    void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) override;
+    bool HasColumnLine(int row, int column) override;
+    void ColumnClicked(int section) override;
+
+    // --- CSV export and printing ---
+
+    // Asks for a file (proposing a name made of the title), writes the sheet, offers to open it.
+    void ExportCsv();
+    // The columns the export shows (ExportedColumns), a line each for the captions and the rows,
+    // CR LF line ends. Throws EFileError when the file cannot be written.
+    void WriteCsv(const AnsiString& fileName);
+    // Lays the sheet out on pages and shows them in the print preview, from which they print.
+    void PrintTimesheet();
+    // Paints one page: the caption line on the first page only, then rows from PrintRow on as
+    // long as they fit; sets `morePages` when rows are left. Columns get the page's width in
+    // proportion to their width in the grid.
+    void PrintPage(QObject* sender, int pageIndex, Canvas& canvas, const TRect& pageRect,
+                   const TRect& printRect, bool& morePages);
+    // A printed cell: category paths shortened to `maxWidth` on the canvas, else CellText
+    // without the year.
+    AnsiString PrintCellText(int column, int row, int maxWidth, Canvas& canvas);
+
+    // The next row to print; -1 while the caption line is still to come.
+    int PrintRow = -1;
+
+    // The widths and captions of the header sections, by column.
+    std::vector<int> SectionWidths() const;
+    std::vector<AnsiString> SectionCaptions() const;
+
+protected:
+    void RowsReordered() override;
+};

@@ -1,0 +1,148 @@
+// The timesheet's CSV export and its printout through the print preview.
+#include "document/Category.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/ModalForms.h"
+#include "platform/gui/PrintPreviewControl.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/TextMeasure.h"
+#include "reports/gui/TPrintPreviewF.h"
+#include "reports/gui/TimeSheetCtrl.h"
+#include "services/core/CsvRow.h"
+#include "services/core/Languages.h"
+#include "views/CategoryPathText.h"
+
+#include <cmath>
+
+void TimeSheetCtrl::ExportCsv() {
+    FileDialogOptions options;
+    options.Filter = AppLanguages.Text("timesheet.csvfilter");
+    options.DefaultExt = "csv";
+    options.FileName = ProposedCsvFileName(TimesheetTitle());
+    const std::optional<AnsiString> file = SaveFileDialog(options, this);
+    if (!file)
+        return;
+    WriteCsv(*file);
+    if (MessageBox(AppLanguages.Text("file.csvExport.message"),
+                   AppLanguages.Text("file.csvExport.caption"),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ShellOpen(*file);
+}
+
+void TimeSheetCtrl::WriteCsv(const AnsiString& fileName) {
+    SaveCsvFile(fileName, CsvLines(ExportedColumns(SectionWidths()), SectionCaptions()));
+}
+
+void TimeSheetCtrl::PrintTimesheet() {
+    TPrintPreviewF form(this);
+    PrintRow = -1;
+    form.SetTitle(AppLanguages.Text("views.Timesheet"));
+    form.PreviewControl->OnAddPage = [this](QObject* sender, int page, Canvas& canvas,
+                                            const TRect& pageRect, const TRect& printRect,
+                                            bool& more) {
+        PrintPage(sender, page, canvas, pageRect, printRect, more);
+    };
+    form.PreviewControl->Add();
+    ShowModal(form);
+}
+
+void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const TRect& printRect,
+                              bool& morePages) {
+    const int labels = LabelColumns;
+    QFont font = MakeFont("Arial", 10);
+    font.setPixelSize(FontPixelHeight(10, canvas.PixelsPerInch));
+    canvas.Font = font;
+    canvas.SetBrushStyle(BrushStyle::Clear);
+
+    // Every printed column gets the page's width in proportion to its width in the grid. There
+    // is always one (ExportedColumns falls back to the starting widths), so the sum is never 0.
+    const std::vector<ExportColumn> columns = ExportedColumns(SectionWidths());
+    long long total = 0;
+    for (const ExportColumn& column : columns)
+        total += column.Width;
+    if (columns.empty() || total <= 0)
+        return;
+    const long long pageWidth = printRect.Width();
+    const int lineHeight = static_cast<int>(std::trunc(1.2 * font.pixelSize()));
+    // The left edge and the width on paper of printed column k.
+    std::vector<int> lefts, widths;
+    long long x = 0;
+    for (const ExportColumn& column : columns) {
+        lefts.push_back(static_cast<int>(x * pageWidth / total) + printRect.Left);
+        widths.push_back(static_cast<int>(column.Width * pageWidth / total));
+        x += column.Width;
+    }
+    // Where the weekday columns start: a week label may use all of the label columns.
+    int labelsEnd = printRect.Left + static_cast<int>(pageWidth);
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].Column >= labels) {
+            labelsEnd = lefts[k];
+            break;
+        }
+
+    int y = printRect.Top;
+    if (PrintRow == -1) {
+        font.setBold(true);
+        canvas.Font = font;
+        const std::vector<AnsiString> captions = SectionCaptions();
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const int column = columns[k].Column;
+            const AnsiString text =
+                static_cast<size_t>(column) < captions.size() ? captions[size_t(column)] : "";
+            const int left = lefts[k], width = widths[k];
+            const int textX = column < labels ? left : left + width - canvas.TextWidth(text);
+            canvas.TextRect(Rect(left, y, left + width, y + lineHeight), textX, y, text);
+        }
+        y += lineHeight;
+        PrintRow = 0;
+    }
+
+    for (int row = PrintRow; row < RowCount(); ++row) {
+        // A row that does not fit starts the next page, whole. A page always takes one row, so
+        // a printable area lower than a line still gets through the sheet.
+        if (y + lineHeight > printRect.Bottom && y > printRect.Top) {
+            PrintRow = row;
+            morePages = true;
+            return;
+        }
+        const uint8_t kind = Rows[static_cast<size_t>(row)].Kind;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const int column = columns[k].Column;
+            font.setItalic(kind == WeekHeaderRow);
+            font.setBold(kind == TotalRow || column == labels + 7);
+            canvas.Font = font;
+            const int left = lefts[k];
+            const int avail = static_cast<int>(std::trunc(widths[k] - 0.2 * lineHeight));
+            if (kind == WeekHeaderRow && column < labels) {
+                // The week label once, across the label columns.
+                if (column == columns.front().Column)
+                    canvas.TextRect(Rect(left, y, labelsEnd, y + lineHeight), left, y,
+                                    WeekLabel(row));
+                continue;
+            }
+            const AnsiString text = PrintCellText(column, row, avail, canvas);
+            if (text.empty())
+                continue;
+            const int textX = column < labels ? left : left + avail - canvas.TextWidth(text);
+            canvas.TextRect(Rect(left, y, left + std::max(avail, 0), y + lineHeight), textX, y,
+                            text);
+        }
+        y += lineHeight;
+    }
+    PrintRow = RowCount();
+}
+
+AnsiString TimeSheetCtrl::PrintCellText(int column, int row, int maxWidth, Canvas& canvas) {
+    if (row >= 0 && row < RowCount() && column >= 0 && column < LabelColumns) {
+        const WeekTime& line = Rows[static_cast<size_t>(row)];
+        if (line.Kind == CategoryRow) {
+            bool complete = true;
+            AnsiString full;
+            return CategoryPathText(
+                line.Categories[static_cast<size_t>(LabelSystems[static_cast<size_t>(column)])],
+                CurrentTextMeasure(), canvas.Font, maxWidth, complete, full);
+        }
+    }
+    // Total rows say "Total" in their label columns only, never over a day's hours.
+    return CellText(column, row, false);
+}
