@@ -51,6 +51,7 @@ class RTStat;
 class SessionCtrl;
 class TDateTimeChoice;
 class TDueCtrl;
+class TimeSheetCtrl;
 class TimeSpCtrl;
 class VorListPanel;
 class ZorCalendar;
@@ -448,6 +449,26 @@ public:
     TDateTimeChoice *StartDateChoice, *StartTimeChoice, *StopTimeChoice;
     QLabel* LengthAddL;
     // --- end views ---
+
+    // --- Timesheets view (TQNTTimesheets.cpp) ---
+
+    void ShowTimesheetView();
+    void HideTimesheetView();
+    // Every change of a detail level, the date or the number of weeks (the sender), and the
+    // view's build (the window as sender): the period line is written and the sheet rebuilt.
+    void TimesheetSettingsChanged(QObject* sender);
+    void TimesheetSaveClick();
+    void TimesheetPrintClick();
+
+    // The view's sheet; null while the view is not shown.
+    TimeSheetCtrl* TimesheetList = nullptr;
+    // Per category system the detail level chosen, -1 for a users system left out.
+    std::vector<int> DetailLevels;
+    int TimesheetWeeks = 1;
+    // The date field; null until the view is complete and after it was hidden.
+    TDateTimeChoice* PeriodDateChoice = nullptr;
+    QLabel* PeriodLabel = nullptr;
+    // --- end timesheets view ---
 
     // --- Recording time: session commands, running-time display, filter label
     // (TQNTSessions.cpp) ---

@@ -303,6 +303,9 @@ void TQNT::DispatchShowView() {
     case 5:
         ShowStatisticsView();
         break;
+    case 9:
+        ShowTimesheetView();
+        break;
     case 30:
         ShowStartUpView();
         break;
@@ -329,6 +332,9 @@ void TQNT::DispatchHideView() {
         break;
     case 5:
         HideStatisticsView();
+        break;
+    case 9:
+        HideTimesheetView();
         break;
     case 30:
         HideStartUpView();

@@ -261,6 +261,31 @@ def funnel():
     return i
 
 
+def disk():
+    i = Icon()
+    i.fill(1, 1, 14, 14, BLUE)
+    i.frame(1, 1, 14, 14, OUTLINE)
+    i.fill(4, 2, 11, 6, WHITE)
+    i.fill(9, 3, 10, 5, OUTLINE)
+    i.fill(3, 9, 12, 14, colour("dfe6f2"))
+    i.line(5, 11, 10, 11, GREY)
+    return i
+
+
+def printer():
+    i = Icon()
+    i.fill(4, 1, 11, 5, WHITE)
+    i.frame(4, 1, 11, 5, OUTLINE)
+    i.fill(1, 5, 14, 11, GREY)
+    i.frame(1, 5, 14, 11, OUTLINE)
+    i.dot(12, 7, GREEN)
+    i.fill(4, 9, 11, 15, WHITE)
+    i.frame(4, 9, 11, 15, OUTLINE)
+    i.line(6, 11, 9, 11, PAPER_LINE)
+    i.line(6, 13, 9, 13, PAPER_LINE)
+    return i
+
+
 ICONS = [
     ("00-folder-closed.png", folder_closed),
     ("01-clock.png", lambda: clock(GREEN)),
@@ -282,6 +307,8 @@ ICONS = [
     ("17-globe.png", globe),
     ("18-document-rays.png", lambda: document(rays=True)),
     ("19-filter.png", funnel),
+    ("20-disk.png", disk),
+    ("21-printer.png", printer),
 ]
 
 

@@ -8,13 +8,14 @@
 const std::vector<QString>& StandardImageFiles() {
     // The views rely on these positions: 0 closed folder, 1 clock, 3 open folder, 7 document,
     // 12 and 13 check boxes, 14 task, 18 document with rays; the main window's tool bars 4 plus,
-    // 11 chart and 19 filter.
+    // 11 chart and 19 filter; 20 disk (save) and 21 printer.
     static const std::vector<QString> files = {
         "00-folder-closed.png", "01-clock.png",        "02-clock-stopped.png", "03-folder-open.png",
         "04-plus.png",          "05-minus.png",        "06-arrow-left.png",    "07-document.png",
         "08-arrow-right.png",   "09-calendar.png",     "10-person.png",        "11-chart.png",
         "12-check-empty.png",   "13-check-ticked.png", "14-task.png",          "15-warning.png",
         "16-star.png",          "17-globe.png",        "18-document-rays.png", "19-filter.png",
+        "20-disk.png",          "21-printer.png",
     };
     return files;
 }

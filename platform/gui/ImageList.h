@@ -30,6 +30,8 @@ enum StandardImage : int {
     ImageGlobe = 17,
     ImageDocumentHover = 18,
     ImageFilter = 19,
+    ImageDisk = 20,
+    ImagePrinter = 21,
 };
 
 class TImageList {

@@ -19,7 +19,7 @@ QString IconFolder() {
 TEST(TImageList, LoadsEveryIconOfTheProgramAtSixteenPixels) {
     TImageList images;
     ASSERT_TRUE(images.LoadStandardImages(IconFolder())) << IconFolder().toStdString();
-    ASSERT_EQ(20, images.Count());
+    ASSERT_EQ(22, images.Count());
     for (int i = 0; i < images.Count(); ++i) {
         SCOPED_TRACE(i);
         QImage image = images.Image(i);
@@ -40,7 +40,7 @@ TEST(TImageList, AMissingFileLeavesAnEmptyPictureInItsPlace) {
                 QDir(folder.path()).filePath("01-clock.png"));
     TImageList images;
     EXPECT_FALSE(images.LoadStandardImages(folder.path()));
-    ASSERT_EQ(20, images.Count());
+    ASSERT_EQ(22, images.Count());
     EXPECT_EQ(0, qAlpha(images.Image(0).pixel(8, 8)));
     TImageList reference;
     reference.LoadStandardImages(IconFolder());
