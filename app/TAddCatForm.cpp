@@ -1,6 +1,6 @@
 #include "app/TAddCatForm.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "document/Category.h"
 #include "platform/gui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "app/TEditFilter.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"

@@ -1,6 +1,6 @@
 #include "app/TNewZorF.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "app/TRenameForm.h"
 #include "document/CatSys.h"

@@ -1,6 +1,6 @@
 #include "app/TPlanPropF.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "document/CatSys.h"
 #include "document/Category.h"

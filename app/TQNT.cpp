@@ -1,6 +1,6 @@
 #include "app/TQNT.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"

@@ -1,6 +1,6 @@
 // The main window's help commands (the viewer for the focused control, the tutorial), the XML
 // exports, Save to new database and the printer set-up.
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/TQNT.h"
 #include "document/FilterSnapshot.h"
 #include "platform/core/Text.h"

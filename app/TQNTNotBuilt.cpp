@@ -14,7 +14,6 @@ bool TQNT::ViewAvailable(int id) {
     case 6:  // calendar
     case 7:  // to-do list
     case 8:  // add a to-do
-    case 9:  // timesheets
     case 10: // related files
     case 11: // session list
     case 12: // activity
@@ -30,6 +29,8 @@ void TQNT::DisableCommandsNotBuiltYet() {
         if (tag.isValid() && !ViewAvailable(tag.toInt()))
             item->setEnabled(false);
     }
+    // Adding a to-do (F7) leads to its view.
+    Addplan->setEnabled(ViewAvailable(8));
     // The small timer window.
     MenuTopTimer->setEnabled(false);
     // Hiding completed to-dos belongs to the to-do views.

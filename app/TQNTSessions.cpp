@@ -2,7 +2,7 @@
 // hand, the running state of the window's controls, the one-second running-time display with its
 // slower refresh of the running totals, the status line naming the categories in use, the filter
 // label and the application title.
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
 #include "app/TAddSessionForm.h"

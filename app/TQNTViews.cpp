@@ -2,7 +2,7 @@
 // home (2), manual time entry (4), statistics (5) and the start-up screen (30), with the two
 // builders they share (the split panels and the row of category trees). Each show operation
 // makes the controls of its view; each hide operation, with DestroyViewControls, destroys them.
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "app/HostedForm.h"
 #include "app/QNTServices.h"
 #include "app/TQNT.h"

@@ -1,6 +1,6 @@
 #include "app/TSessionForm.h"
 
-#include "app/AppText.h"
+#include "services/gui/AppText.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"

@@ -9,6 +9,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Tx(const char* key) {
-    return ToQt(AppLanguages.Text(key));
-}
 
 // The preview's first scale, in per cent of the paper size: a whole page fits the form.
 constexpr int InitialScale = 41;

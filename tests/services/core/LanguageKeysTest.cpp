@@ -21,7 +21,7 @@ const fs::path SourceRoot =
 
 // Calls that take a whole key as a string literal. A helper that takes a key pair (".msg" and
 // ".caption") belongs here with both suffixes. Member calls are lookups on a language object;
-// free calls are the main window's own text helpers.
+// free calls are the text helpers of the program's windows (services/gui/AppText.h).
 struct LookupCall {
     const char* Function;
     std::vector<std::string> Suffixes;

@@ -1,4 +1,4 @@
-// Texts of language keys in the selected language, for the main window and its dialogs.
+// Texts of language keys in the selected language, for the windows and dialogs of the program.
 #pragma once
 
 #include "platform/core/Text.h"
