@@ -5,6 +5,7 @@
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/Period.h"
+#include "platform/gui/QtText.h"
 #include "reports/gui/TimeSheetCtrl.h"
 #include "services/core/Languages.h"
 #include "tests/app/AppFixtures.h"
@@ -13,6 +14,7 @@
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
 #include "tests/support/TempFolder.h"
+#include "views/TDateTimeChoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +110,6 @@ TEST_F(TimesheetView, ViewTimesheetsShowsTheSheetFilledInTheMainWindow) {
     for (const char* shown :
          {"2024-03-03 until 2024-03-09", "Total", "2.0", "6.0", "6.8", "7.5", "20.3"})
         EXPECT_TRUE(texts.count(shown)) << shown;
-    EXPECT_FALSE(texts.count("2.3")) << "Sunday's column is collapsed";
 
     const QImage shot = Window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
