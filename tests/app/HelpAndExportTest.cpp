@@ -236,9 +236,9 @@ TEST_F(HelpAndExport, PrinterSetUpAndTheAddToDoShortcut) {
     const int before = Window->CurrentView;
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    // F7 leads to the add to-do view, which is not offered yet: the key does nothing meanwhile.
+    EXPECT_EQ(Window->Addplan->isEnabled(), TQNT::ViewAvailable(8));
     QTest::keyClick(Window.get(), Qt::Key_F7);
-    QCoreApplication::processEvents(); // the view switch is a posted message
-    EXPECT_EQ(Window->CurrentView, 8);
-    Window->BackButtonClick();
-    EXPECT_EQ(Window->CurrentView, before) << "the view left is remembered";
+    QCoreApplication::processEvents(); // a view switch is a posted message
+    EXPECT_EQ(Window->CurrentView, TQNT::ViewAvailable(8) ? 8 : before);
 }

@@ -613,11 +613,12 @@ TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
 
 TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
     for (QAction* item :
-         {Window->Calendar1, Window->Todo1, Window->Related1, Window->Session1, Window->Timesheets1,
-          Window->Activity1, Window->MenuTopTimer, Window->Hidecompletedtasks1})
+         {Window->Calendar1, Window->Todo1, Window->Related1, Window->Session1, Window->Activity1,
+          Window->MenuTopTimer, Window->Hidecompletedtasks1, Window->Addplan})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-    for (QAction* item : {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1,
-                          Window->Admin1, Window->ExtraDue1, Window->ExtraSessionC1})
+    for (QAction* item :
+         {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1, Window->Admin1,
+          Window->ExtraDue1, Window->ExtraSessionC1, Window->Timesheets1})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(Window->GraphsBtn->isEnabled());
     EXPECT_FALSE(Window->GraphsBut3->isEnabled());

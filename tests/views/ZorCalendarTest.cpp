@@ -471,6 +471,7 @@ TEST_F(Calendar, ADocumentChangeRebuildsTheDaysAndTheObserverLeavesWithTheCalend
 // The main window may keep a calendar or the live figures a moment longer than the document
 // (at its end the document goes first): they let go of it when told, and never reach back.
 TEST(ViewsOutlivingTheDocument, CalendarAndLiveFiguresLetGoOfItWhenToldItIsGone) {
+    UseEnglishTexts();
     FrozenClock clock(Wednesday);
     auto document = std::make_unique<HalvaneFile>();
     auto calendar = std::make_unique<ZorCalendar>(nullptr, document.get(), Lines, TestImages());
