@@ -1,4 +1,5 @@
 #include "views/TCatStat.h"
+#include "views/CsvExportDialog.h"
 
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -356,15 +357,6 @@ void TCatStat::WriteCsv(const AnsiString& fileName) {
 }
 
 void TCatStat::ExportCsv() {
-    FileDialogOptions options;
-    options.Filter = AppLanguages.Text("file.csv") + " (*.csv)|*.csv";
-    options.DefaultExt = "csv";
-    const std::optional<AnsiString> file = SaveFileDialog(options, this);
-    if (!file)
-        return;
-    WriteCsv(*file);
-    if (MessageBox(AppLanguages.Text("file.csvExport.message"),
-                   AppLanguages.Text("file.csvExport.caption"),
-                   MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ShellOpen(*file);
+    ExportCsvWithDialog(this, AppLanguages.Text("file.csv") + " (*.csv)|*.csv", "",
+                        [this](const AnsiString& file) { WriteCsv(file); });
 }

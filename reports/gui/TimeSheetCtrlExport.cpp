@@ -11,22 +11,14 @@
 #include "services/core/CsvRow.h"
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
+#include "views/CsvExportDialog.h"
 
 #include <cmath>
 
 void TimeSheetCtrl::ExportCsv() {
-    FileDialogOptions options;
-    options.Filter = AppLanguages.Text("timesheet.csvfilter");
-    options.DefaultExt = "csv";
-    options.FileName = ProposedCsvFileName(TimesheetTitle());
-    const std::optional<AnsiString> file = SaveFileDialog(options, this);
-    if (!file)
-        return;
-    WriteCsv(*file);
-    if (MessageBox(AppLanguages.Text("file.csvExport.message"),
-                   AppLanguages.Text("file.csvExport.caption"),
-                   MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ShellOpen(*file);
+    ExportCsvWithDialog(this, AppLanguages.Text("timesheet.csvfilter"),
+                        ProposedCsvFileName(TimesheetTitle()),
+                        [this](const AnsiString& file) { WriteCsv(file); });
 }
 
 void TimeSheetCtrl::WriteCsv(const AnsiString& fileName) {

@@ -1,0 +1,23 @@
+#include "views/CsvExportDialog.h"
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Shell.h"
+#include "services/core/Languages.h"
+
+#include <optional>
+
+void ExportCsvWithDialog(QWidget* parent, const AnsiString& filter, const AnsiString& fileName,
+                         const std::function<void(const AnsiString&)>& write) {
+    FileDialogOptions options;
+    options.Filter = filter;
+    options.DefaultExt = "csv";
+    options.FileName = fileName;
+    const std::optional<AnsiString> file = SaveFileDialog(options, parent);
+    if (!file)
+        return;
+    write(*file);
+    if (MessageBox(AppLanguages.Text("file.csvExport.message"),
+                   AppLanguages.Text("file.csvExport.caption"),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ShellOpen(*file);
+}

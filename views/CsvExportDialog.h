@@ -1,0 +1,13 @@
+#pragma once
+// The CSV export of a list or sheet as the user meets it: a save dialog, the file written, and
+// the offer to open it.
+#include "platform/core/AnsiString.h"
+
+#include <functional>
+
+class QWidget;
+
+// Asks where to save (with the dialog's `filter` and the proposed `fileName`, which may be
+// empty), writes the file through `write`, then offers to open it. Nothing happens on Cancel.
+void ExportCsvWithDialog(QWidget* parent, const AnsiString& filter, const AnsiString& fileName,
+                         const std::function<void(const AnsiString&)>& write);
