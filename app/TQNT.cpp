@@ -1,6 +1,5 @@
 #include "app/TQNT.h"
 
-#include "services/gui/AppText.h"
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
@@ -23,6 +22,7 @@
 #include "services/core/OptionsFile.h"
 #include "services/core/SettingsFile.h"
 #include "services/core/SettingsFolder.h"
+#include "services/gui/AppText.h"
 #include "services/gui/LanguagesGui.h"
 #include "services/gui/OneInstance.h"
 #include "services/gui/TChooseLan.h"
@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -149,6 +150,8 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SetUpFileCommands();
     // --- end file commands ---
     SetUpHelpAndExportCommands();
+    SetUpCalendarView();
+    SetUpTodoViews();
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -383,8 +386,8 @@ void TQNT::BuildPanels() {
 
     CalendarPanel = TopPanel(ClientArea, "CalendarPanel", 28);
     OnlyMe = Named(new QCheckBox(CalendarPanel), "OnlyMe");
-    ShowTimeSp = Named(new QCheckBox(CalendarPanel), "ShowTimeSp");
-    ShowTasks = Named(new QCheckBox(CalendarPanel), "ShowTasks");
+    ShowTimeSp = Named(new QRadioButton(CalendarPanel), "ShowTimeSp");
+    ShowTasks = Named(new QRadioButton(CalendarPanel), "ShowTasks");
     Label7 = Named(new QLabel(CalendarPanel), "Label7");
     SpeedButton2 = Named(new QToolButton(CalendarPanel), "SpeedButton2");
     SpeedButton1 = Named(new QToolButton(CalendarPanel), "SpeedButton1");
@@ -487,9 +490,10 @@ void TQNT::ApplyLanguage() {
     AddTodo->setText(Tx("main.AddTheTodo"));
     CatNewTodoL->setText(Tx("main.CatOfNewTodo"));
     PriorCB->clear();
-    const QString priority = Tx("main.Prior");
-    for (int n = 1; n <= 9; ++n)
-        PriorCB->addItem(priority + QString::number(n));
+    for (const char* key :
+         {"main.Prior1", "main.Prior2", "main.Prior3", "main.Prior4", "main.Prior5", "main.Prior6",
+          "main.Prior7", "main.Prior8", "main.Prior9"})
+        PriorCB->addItem(Tx(key));
     Minimize->setText(Tx("main.MiniZor"));
     CloseZor->setText(Tx("main.CloseZor"));
     SetControlHint(CloseZor, AppLanguages.Text("main.CloseZorHint"), true);

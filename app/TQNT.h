@@ -23,6 +23,8 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QCheckBox;
+class QLineEdit;
+class QRadioButton;
 class QPushButton;
 class ColListCtrl;
 class Booked;
@@ -315,7 +317,8 @@ public:
     QLabel *Label1, *Label2, *Label3;
     QPushButton* AddButton;
     QWidget* CalendarPanel;
-    QCheckBox *OnlyMe, *ShowTimeSp, *ShowTasks;
+    QCheckBox* OnlyMe;
+    QRadioButton *ShowTimeSp, *ShowTasks;
     QLabel* Label7;
     QToolButton *SpeedButton1, *SpeedButton2;
     QWidget* TodoPanel;
@@ -469,6 +472,41 @@ public:
     TDateTimeChoice* PeriodDateChoice = nullptr;
     QLabel* PeriodLabel = nullptr;
     // --- end timesheets view ---
+
+    // --- Calendar and to-do views (TQNTCalendarView.cpp, TQNTTodoViews.cpp) ---
+
+    // Connects the calendar's and the to-do views' panels and makes their fields.
+    void SetUpCalendarView();
+    void SetUpTodoViews();
+    void ShowCalendarView();
+    void HideCalendarView();
+    void ShowTodoView();
+    void HideTodoView();
+    void ShowAddTodoView();
+    void HideAddTodoView();
+    // "Only show my data" of the calendar and the to-do list: with a chosen user, only that
+    // user's sessions and to-dos pass the filter; every view is told.
+    void SetOnlyMyData(bool on);
+    void OnlyMeClick();
+    void ShowTimeSpClick();
+    void ShowTasksClick();
+    void PrevMonthClick();
+    void NextMonthClick();
+    // Moves the calendar's day by whole months; nothing without a calendar.
+    void StepCalendarMonths(int months);
+    void OnlyMe2Click();
+    void ShCompletedClick();
+    void TaskAddBClick();
+    // Time recording for the selected to-do, refused for a to-do of another user.
+    void TimeRecOnTaskClick();
+    void Hidecompletedtasks1Click();
+    // Asks, then adds the to-do described by the add to-do view's fields.
+    void AddTodoClick();
+    void LayOutTodoPanels();
+
+    QLineEdit* NewTodoDescrEdit = nullptr;
+    TDateTimeChoice* NewTodoDueDate = nullptr;
+    // --- end calendar and to-do views ---
 
     // --- Recording time: session commands, running-time display, filter label
     // (TQNTSessions.cpp) ---

@@ -11,9 +11,6 @@
 
 bool TQNT::ViewAvailable(int id) {
     switch (id) {
-    case 6:  // calendar
-    case 7:  // to-do list
-    case 8:  // add a to-do
     case 10: // related files
     case 11: // session list
     case 12: // activity
@@ -33,8 +30,6 @@ void TQNT::DisableCommandsNotBuiltYet() {
     Addplan->setEnabled(ViewAvailable(8));
     // The small timer window.
     MenuTopTimer->setEnabled(false);
-    // Hiding completed to-dos belongs to the to-do views.
-    Hidecompletedtasks1->setEnabled(false);
     // The statistics window.
     GraphsBtn->setEnabled(false);
     GraphsBut3->setEnabled(false);

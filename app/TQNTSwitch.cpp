@@ -303,6 +303,15 @@ void TQNT::DispatchShowView() {
     case 5:
         ShowStatisticsView();
         break;
+    case 6:
+        ShowCalendarView();
+        break;
+    case 7:
+        ShowTodoView();
+        break;
+    case 8:
+        ShowAddTodoView();
+        break;
     case 9:
         ShowTimesheetView();
         break;
@@ -310,8 +319,8 @@ void TQNT::DispatchShowView() {
         ShowStartUpView();
         break;
     default:
-        // The data views (calendar, to-do list, timesheets, related files, session list,
-        // activity) join here when their show operations exist; other ids have no view.
+        // The data views (related files, session list, activity) join here when their show
+        // operations exist; other ids have no view.
         break;
     }
 }
@@ -332,6 +341,15 @@ void TQNT::DispatchHideView() {
         break;
     case 5:
         HideStatisticsView();
+        break;
+    case 6:
+        HideCalendarView();
+        break;
+    case 7:
+        HideTodoView();
+        break;
+    case 8:
+        HideAddTodoView();
         break;
     case 9:
         HideTimesheetView();

@@ -355,6 +355,9 @@ TEST_F(Views, EveryViewIsBuiltAndTornDownWhole) {
         {3, 0, false, {}},
         {4, 3, true, {6, 7, 8, -1}},
         {5, 3, false, {0, 1, 2}},
+        {6, 0, false, {}},
+        {7, 0, false, {9}},
+        {8, 3, false, {6, 7, 8}},
         {30, 0, false, {}},
     };
     for (int round = 0; round < 3; ++round)
@@ -366,8 +369,8 @@ TEST_F(Views, EveryViewIsBuiltAndTornDownWhole) {
             EXPECT_EQ(Window->SplitBar && Window->SplitBar->isVisibleTo(Window.get()), row.Split);
             EXPECT_EQ(Slots(), row.Slots);
             EXPECT_EQ(Window->SessionListCtrl != nullptr, row.View == 0);
-            EXPECT_EQ(Window->TaskListCtrl != nullptr, row.View == 0);
-            EXPECT_EQ(Window->CalendarCtrl != nullptr, row.View == 4);
+            EXPECT_EQ(Window->TaskListCtrl != nullptr, row.View == 0 || row.View == 7);
+            EXPECT_EQ(Window->CalendarCtrl != nullptr, row.View == 4 || row.View == 6);
             QApplication::processEvents();
 
             Window->HideView();
@@ -613,12 +616,11 @@ TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
 
 TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
     for (QAction* item :
-         {Window->Calendar1, Window->Todo1, Window->Related1, Window->Session1, Window->Activity1,
-          Window->MenuTopTimer, Window->Hidecompletedtasks1, Window->Addplan})
+         {Window->Related1, Window->Session1, Window->Activity1, Window->MenuTopTimer})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-    for (QAction* item :
-         {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1, Window->Admin1,
-          Window->ExtraDue1, Window->ExtraSessionC1, Window->Timesheets1})
+    for (QAction* item : {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1,
+                          Window->Admin1, Window->ExtraDue1, Window->ExtraSessionC1,
+                          Window->Timesheets1, Window->Calendar1, Window->Todo1, Window->Addplan})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(Window->GraphsBtn->isEnabled());
     EXPECT_FALSE(Window->GraphsBut3->isEnabled());
