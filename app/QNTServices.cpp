@@ -106,6 +106,10 @@ HalvaneFile* QNTServices::OpenDocument() {
     return &Window.Document;
 }
 
+FilesCtrl* QNTServices::RelatedFilesView() {
+    return Window.RelatedFilesList;
+}
+
 TImageList* QNTServices::SharedImages() {
     return Window.Images;
 }

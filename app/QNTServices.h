@@ -37,6 +37,7 @@ public:
     void ShowRunningSessionClick() override;
     void ShowDueTaskClick(Plan* task) override;
     HalvaneFile* OpenDocument() override;
+    FilesCtrl* RelatedFilesView() override;
     TImageList* SharedImages() override;
 
 private:

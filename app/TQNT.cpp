@@ -27,6 +27,7 @@
 #include "services/gui/OneInstance.h"
 #include "services/gui/TChooseLan.h"
 #include "views/TCatTree.h"
+#include "views/TExtraForm.h"
 #include "views/VorListPanel.h"
 
 #include <QAction>
@@ -369,12 +370,17 @@ void TQNT::BuildPanels() {
     EditFilter3 = Named(new QToolButton(FilterPanel), "EditFilter3");
     FilterCap3 = Named(new QLabel("Filter:", FilterPanel), "FilterCap3");
     FilterDescr3 = Named(new QLabel(FilterPanel), "FilterDescr3");
+    TimeDay = Named(new QToolButton(FilterPanel), "TimeDay");
+    TimeWeek = Named(new QToolButton(FilterPanel), "TimeWeek");
+    TimeAll = Named(new QToolButton(FilterPanel), "TimeAll");
+    for (QToolButton* button : {TimeDay, TimeWeek, TimeAll}) {
+        button->setCheckable(true);
+        button->setGeometry(0, 2, 60, 24);
+    }
+    TimeDay->setChecked(true);
 
     TimeLogPanel = TopPanel(ClientArea, "TimeLogPanel", 56);
     Label8 = Named(new QLabel(TimeLogPanel), "Label8");
-    TimeDay = Named(new QLabel(TimeLogPanel), "TimeDay");
-    TimeWeek = Named(new QLabel(TimeLogPanel), "TimeWeek");
-    TimeAll = Named(new QLabel(TimeLogPanel), "TimeAll");
     Minimize = Named(new QPushButton(TimeLogPanel), "Minimize");
     CloseZor = Named(new QPushButton(TimeLogPanel), "CloseZor");
 
@@ -515,11 +521,9 @@ void TQNT::ApplyLanguage() {
     PlaceRight(EditFilterBtn, x, 10);
     PlaceRight(FilterCap, x, 5);
     PlaceRight(FilterDescr, x, 2);
-    x = 0;
-    PlaceRight(GraphsBut3, x, 2);
-    PlaceRight(EditFilter3, x, 10);
-    PlaceRight(FilterCap3, x, 5);
-    PlaceRight(FilterDescr3, x, 2);
+    for (QToolButton* button : {TimeDay, TimeWeek, TimeAll})
+        button->resize(TextWidth(this, button->text()) + 16, button->height());
+    PlaceFilterPanelControls();
     Bevel1->move(SessionL->x() - 3, Bevel1->y());
     Bevel2->move(EditFilterBtn->x() - 6, Bevel2->y());
 

@@ -53,6 +53,9 @@ class RTStat;
 class SessionCtrl;
 class TDateTimeChoice;
 class TDueCtrl;
+class FilesCtrl;
+class TCatStat;
+class TExtraForm;
 class TimeSheetCtrl;
 class TimeSpCtrl;
 class VorListPanel;
@@ -311,7 +314,9 @@ public:
     QToolButton* EditFilter3;
     QLabel *FilterCap3, *FilterDescr3;
     QWidget* TimeLogPanel;
-    QLabel *Label8, *TimeDay, *TimeWeek, *TimeAll;
+    QLabel* Label8;
+    // The filter panel's quick ranges: today, this week, all time.
+    QToolButton *TimeDay, *TimeWeek, *TimeAll;
     QPushButton *Minimize, *CloseZor;
     QWidget* TimeEntryPanel;
     QLabel *Label1, *Label2, *Label3;
@@ -507,6 +512,43 @@ public:
     QLineEdit* NewTodoDescrEdit = nullptr;
     TDateTimeChoice* NewTodoDueDate = nullptr;
     // --- end calendar and to-do views ---
+
+    // --- Related files, session list and activity views (TQNTRelated.cpp, TQNTActivity.cpp) ---
+
+    void ShowRelatedFilesView();
+    void HideRelatedFilesView();
+    void ShowSessionListView();
+    void HideSessionListView();
+    void ShowActivityView();
+    void HideActivityView();
+    // The activity view's boxes: the category system shown, days or weeks, hours or bars.
+    void ActivityCatSysChange(QComboBox* sender);
+    void ActivityPeriodChange(QComboBox* sender);
+    void ActivityDisplayChange(QComboBox* sender);
+    void ActivityExportClick();
+    // The quick-range buttons show whether the date filter is today, this week or all time.
+    void UpdateQuickRangeButtons();
+    void TimeDayClick();
+    void TimeWeekClick();
+    // Sets the date filter to `mode` while the filter panel shows; every view follows.
+    void SetQuickRange(uint8_t mode);
+    // Connects the quick-range buttons (BuildViewComponents).
+    void SetUpQuickRanges();
+    // Lines up the filter panel's buttons and labels, leaving out hidden quick-range buttons.
+    void PlaceFilterPanelControls();
+
+    // The list of view 10 while it is shown.
+    FilesCtrl* RelatedFilesList = nullptr;
+    // Carries the related-files view's add and edit commands; made when the view is first shown.
+    std::unique_ptr<TExtraForm> ExtraForm;
+    // View 12: its bar above the filter panel and its list, which its keeper owns; both null
+    // while the view is not shown.
+    QWidget* ActivityBar = nullptr;
+    TCatStat* ActivityStat = nullptr;
+    QComboBox* PeriodKindBox = nullptr;
+    QComboBox* DisplayModeBox = nullptr;
+    QPushButton* ActivityExport = nullptr;
+    // --- end related files, session list and activity views ---
 
     // --- Recording time: session commands, running-time display, filter label
     // (TQNTSessions.cpp) ---

@@ -9,15 +9,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-bool TQNT::ViewAvailable(int id) {
-    switch (id) {
-    case 10: // related files
-    case 11: // session list
-    case 12: // activity
-        return false;
-    default:
-        return true;
-    }
+bool TQNT::ViewAvailable(int) {
+    // Every view that a command asks for is built.
+    return true;
 }
 
 void TQNT::DisableCommandsNotBuiltYet() {

@@ -2,7 +2,6 @@
 // hand, the running state of the window's controls, the one-second running-time display with its
 // slower refresh of the running totals, the status line naming the categories in use, the filter
 // label and the application title.
-#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
 #include "app/TAddSessionForm.h"
@@ -19,6 +18,7 @@
 #include "platform/gui/TApplication.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 #include "views/CategoryPathText.h"
 #include "views/ListLayout.h"
 #include "views/PlanCtrl.h"
@@ -377,6 +377,7 @@ void TQNT::UpdateFilterLabel() {
         label->setText(ToQt(text));
         label->adjustSize();
     }
+    UpdateQuickRangeButtons();
 }
 
 void TQNT::EditFilterBtnClick() {
@@ -387,12 +388,17 @@ void TQNT::EditFilterBtnClick() {
 }
 
 void TQNT::TimeAllClick() {
+    SetQuickRange(0);
+}
+
+void TQNT::SetQuickRange(uint8_t mode) {
     if (!Showing(FilterPanel))
         return;
-    Document.FilterMode = 0;
+    Document.FilterMode = mode;
     Document.CalcFilterDays();
     Document.fullCalc();
     Document.Views.NotifyViews();
+    UpdateFilterLabel();
 }
 
 void TQNT::SelectionLClick() {

@@ -315,12 +315,20 @@ void TQNT::DispatchShowView() {
     case 9:
         ShowTimesheetView();
         break;
+    case 10:
+        ShowRelatedFilesView();
+        break;
+    case 11:
+        ShowSessionListView();
+        break;
+    case 12:
+        ShowActivityView();
+        break;
     case 30:
         ShowStartUpView();
         break;
     default:
-        // The data views (related files, session list, activity) join here when their show
-        // operations exist; other ids have no view.
+        // Other ids have no view.
         break;
     }
 }
@@ -353,6 +361,15 @@ void TQNT::DispatchHideView() {
         break;
     case 9:
         HideTimesheetView();
+        break;
+    case 10:
+        HideRelatedFilesView();
+        break;
+    case 11:
+        HideSessionListView();
+        break;
+    case 12:
+        HideActivityView();
         break;
     case 30:
         HideStartUpView();

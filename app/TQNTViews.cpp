@@ -2,7 +2,6 @@
 // home (2), manual time entry (4), statistics (5) and the start-up screen (30), with the two
 // builders they share (the split panels and the row of category trees). Each show operation
 // makes the controls of its view; each hide operation, with DestroyViewControls, destroys them.
-#include "services/gui/AppText.h"
 #include "app/HostedForm.h"
 #include "app/QNTServices.h"
 #include "app/TQNT.h"
@@ -19,6 +18,7 @@
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
 #include "services/core/StringHelpers.h"
+#include "services/gui/AppText.h"
 #include "views/CategoryPathText.h"
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
@@ -185,8 +185,6 @@ void TQNT::BuildViewComponents() {
     TimeLabel->setObjectName("TimeLabel");
     TimeLabel->setGeometry(8, 36, 75, 16);
     Label8->setGeometry(96, 36, 400, 16);
-    for (QWidget* moved : std::initializer_list<QWidget*>{TimeDay, TimeWeek, TimeAll})
-        moved->hide();
 
     RunningPanel = new QWidget(ClientArea);
     RunningPanel->setObjectName("RunningPanel");
@@ -241,6 +239,7 @@ void TQNT::BuildViewComponents() {
     }
     GraphsBut3->setIcon(QIcon(QPixmap::fromImage(Images->Image(ImageChart))));
 
+    SetUpQuickRanges();
     DisableCommandsNotBuiltYet();
     UpdateBackButton();
 }
@@ -706,6 +705,7 @@ void TQNT::ShowStatisticsView() {
     ViewPanel->show();
     ShowCaption(ViewCap, Plain("menu.Stats1"));
     FilterPanel->show();
+    UpdateQuickRangeButtons();
     BuildCategoryTrees(ViewArea, CatTreeStatistics, true);
     if (!CatTrees.empty())
         CatTrees.front()->setFocus();

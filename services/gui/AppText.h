@@ -16,3 +16,16 @@ inline QString Tx(const char* key) {
 inline AnsiString TxAnsi(const char* key) {
     return AppLanguages.Text(key);
 }
+
+// The text of `key` without its menu accelerator marks ("&&" stays one "&"), for a menu
+// caption shown as a title or a label.
+inline QString TxPlain(const char* key) {
+    const QString text = Tx(key);
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}

@@ -358,6 +358,9 @@ TEST_F(Views, EveryViewIsBuiltAndTornDownWhole) {
         {6, 0, false, {}},
         {7, 0, false, {9}},
         {8, 3, false, {6, 7, 8}},
+        {10, 0, false, {-1}},
+        {11, 0, false, {}},
+        {12, 0, false, {-1}},
         {30, 0, false, {}},
     };
     for (int round = 0; round < 3; ++round)
@@ -615,19 +618,19 @@ TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
 }
 
 TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
-    for (QAction* item :
-         {Window->Related1, Window->Session1, Window->Activity1, Window->MenuTopTimer})
+    for (QAction* item : {Window->MenuTopTimer})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-    for (QAction* item : {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1,
-                          Window->Admin1, Window->ExtraDue1, Window->ExtraSessionC1,
-                          Window->Timesheets1, Window->Calendar1, Window->Todo1, Window->Addplan})
+    for (QAction* item :
+         {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1, Window->Admin1,
+          Window->ExtraDue1, Window->ExtraSessionC1, Window->Timesheets1, Window->Calendar1,
+          Window->Todo1, Window->Addplan, Window->Related1, Window->Session1, Window->Activity1})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(Window->GraphsBtn->isEnabled());
     EXPECT_FALSE(Window->GraphsBut3->isEnabled());
-    // The time recording and manual entry views offer no button to the session list.
+    // The time recording and manual entry views offer their button to the session list.
     for (int view : {1, 4}) {
         Window->JumpToView(view);
-        EXPECT_FALSE(Window->ExtraNav->isVisibleTo(Window->Panel1)) << view;
+        EXPECT_TRUE(Window->ExtraNav->isVisibleTo(Window->Panel1)) << view;
     }
 }
 
