@@ -7,6 +7,8 @@
 #include "app/StartDialogs.h"
 #include "app/StartLanguage.h"
 #include "app/StartPaths.h"
+#include "app/TMain.h"
+#include "app/TTimerF.h"
 #include "document/CatSys.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -18,6 +20,7 @@
 #include "platform/gui/Hints.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/TApplication.h"
+#include "platform/gui/TrayIcon.h"
 #include "services/core/Languages.h"
 #include "services/core/OptionsFile.h"
 #include "services/core/SettingsFile.h"
@@ -153,6 +156,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SetUpHelpAndExportCommands();
     SetUpCalendarView();
     SetUpTodoViews();
+    // --- Tray ---
+    SetUpTray();
+    // --- end tray ---
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -204,6 +210,16 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);
     MenuTopTimer->setChecked(TimerTopVisible);
+    // --- Tray: the timer window where it was left ---
+    TimerF->move(TimerTopX, TimerTopY);
+    if (TimerTopVisible)
+        TimerF->show();
+    // --- end tray ---
+
+    // --- Home screen ---
+    _Main = new TMain(this);
+    HomeScreen = _Main;
+    // --- end home screen ---
 
     if (CurrentView != 0 && CurrentView != 1 && CurrentView != 2)
         CurrentView = 2;
@@ -533,6 +549,8 @@ void TQNT::ApplyLanguage() {
 
     UpdateSelectionCaption();
     UpdateFilterLabel();
+    if (_Main)
+        _Main->ApplyLanguage();
 
     ProjectFilter = ProductName + " " + AppLanguages.Text("files") + " (*.ppe)|*.ppe|";
 }
@@ -734,6 +752,12 @@ void TQNT::SessionEnding() {
     Unattended = true;
     // The process may end right after this; what the normal close would store is stored now.
     StoreWindowBounds();
+    // --- Tray ---
+    if (TimerF) {
+        TimerTopX = TimerF->x();
+        TimerTopY = TimerF->y();
+    }
+    // --- end tray ---
     // --- File commands: the running session is stopped and the project saved without a
     // question, as nobody may be there to answer; what cannot be saved is kept for the next
     // start ---
@@ -764,6 +788,15 @@ void TQNT::SaveStateOnExit() {
         return;
     StateSaved = true;
     TimerTopVisible = MenuTopTimer->isChecked();
+    // --- Tray ---
+    if (TimerF) {
+        TimerTopX = TimerF->x();
+        TimerTopY = TimerF->y();
+        TimerF.reset();
+    }
+    if (tray)
+        tray->SetIconVisible(false);
+    // --- end tray ---
     // --- Views: the last view's layouts are stored with the settings ---
     try {
         HideView();

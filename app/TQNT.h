@@ -34,6 +34,8 @@ class QTimer;
 class QToolButton;
 class TCatTree;
 class TQNT;
+class TTimerF;
+class TrayIcon;
 class VorPanel;
 // --- Views (view switching and the window's own views) ---
 // The messages of view switching, posted to the main window itself.
@@ -638,7 +640,7 @@ public:
     void RebuildRecentMenu();
     void RecentFileClick(QAction* item);
     void SyncTimerTimer();
-    // The tray's balloon; the request is kept in LastBalloon for whoever shows it.
+    // The tray's balloon with a warning; every balloon's request is kept in LastBalloon.
     struct BalloonRequest {
         AnsiString Title;
         AnsiString Text;
@@ -711,6 +713,58 @@ public:
     void PrintSetup1Click();
     // --- end help and export commands ---
 
+    // --- Tray icon, reminders and the timer window (TQNTTray.cpp) ---
+
+    // Makes the tray icon, its timers and the timer window, and connects their commands.
+    void SetUpTray();
+    // The tray menu opens: the recently used category selections are offered again.
+    void TrayPopupPopup();
+    // Starts a session on the selection of entry `position` of the last opening, stopping a
+    // running one first. An entry whose categories are gone is refused with a message.
+    void TrayEntryClick(int position);
+    void TrayStopClick();
+    // Shows the window again and takes the icon out of the notification area.
+    void OpenZorvikwindow1Click();
+    void CloseZorvik1Click();
+    // The window went to the notification area.
+    void trayMinimizeToTray();
+    void TrayUpdateTimerTimer();
+    void traytimerTimer();
+    void BalloonRemoverTimer();
+    // The timer window shows the running session's time (nothing when none runs).
+    void UpdateTopTimer();
+    void MenuTopTimerClick();
+    // The tray and timer-window commands wait while a dialog of the program waits for the user.
+    static bool TrayCommandsBlocked();
+    // Shows a balloon from the icon; without a notification area, a notice in the window.
+    void PresentBalloon(const AnsiString& title, const AnsiString& text, int seconds, bool warning);
+    void HideNotice();
+    // The icon shown for a balloon only goes again.
+    void BalloonIconRemoverTimer();
+    // The icon's hint and the timer window's: the application title.
+    void ShowTrayHint();
+
+    // One recently used category selection of the tray menu. The categories are kept by
+    // object id (0: none in that system), so an entry outlives a change of the project.
+    struct TrayEntry {
+        std::vector<int32_t> Gids;
+        int UseCount = 0;
+        int Position = 0;
+    };
+    std::deque<TrayEntry> TrayEntries;
+    std::unique_ptr<TrayIcon> tray;
+    std::unique_ptr<TTimerF> TimerF;
+    QTimer* traytimer = nullptr;
+    QTimer* BalloonRemover = nullptr;
+    QTimer* TimerTop = nullptr;
+    // Takes the icon away again after a balloon that showed it beside the window.
+    QTimer* BalloonIconRemover = nullptr;
+    bool IconForBalloonOnly = false;
+    // The notice that stands in for balloons where the desktop has no notification area.
+    QWidget* NoticePanel = nullptr;
+    QLabel* NoticeText = nullptr;
+    // --- end tray ---
+
 protected:
     // --- Views: the window messages of view switching ---
     bool event(QEvent* event) override;
@@ -719,6 +773,9 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // --- Tray: a minimised window goes to the notification area ---
+    void changeEvent(QEvent* event) override;
+    // --- end tray ---
 
 private:
     // --- Help and export commands ---

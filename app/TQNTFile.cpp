@@ -413,8 +413,7 @@ void TQNT::SyncTimerTimer() {
 }
 
 void TQNT::ShowTrayBalloon(const AnsiString& title, const AnsiString& text, int seconds) {
-    LastBalloon = BalloonRequest{title, text, seconds};
-    ++BalloonCount;
+    PresentBalloon(title, text, seconds, true);
 }
 
 AnsiString TQNT::RescueFolder() {

@@ -22,8 +22,6 @@ void TQNT::DisableCommandsNotBuiltYet() {
     }
     // Adding a to-do (F7) leads to its view.
     Addplan->setEnabled(ViewAvailable(8));
-    // The small timer window.
-    MenuTopTimer->setEnabled(false);
     // The statistics window.
     GraphsBtn->setEnabled(false);
     GraphsBut3->setEnabled(false);

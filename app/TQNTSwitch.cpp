@@ -160,6 +160,9 @@ void TQNT::ArrangeNavButtons() {
 
 void TQNT::PlaceNavPanel() {
     Panel1->move(std::max(ViewPanel->width() - Panel1->width(), 0), 0);
+    // A hosted title panel takes the navigation buttons' place.
+    if (HostedSubPanel)
+        HostedSubPanel->move(std::max(ViewPanel->width() - HostedSubPanel->width(), 0), 0);
 }
 
 void TQNT::ShowExtraNav(const AnsiString& caption, int view) {
@@ -552,7 +555,8 @@ bool TQNT::event(QEvent* event) {
             WMManualToday();
             return true;
         case WM_SHOW_MAIN:
-            WMShowMain();
+            // Also from the notification area.
+            OpenZorvikwindow1Click();
             return true;
         default:
             break;

@@ -561,6 +561,7 @@ void TQNT::ShowMainView() {
         HostedSubPanel = title;
         title->setParent(ViewPanel);
         title->show();
+        PlaceNavPanel();
     }
     if (QWidget* focus = HomeScreen->FocusControl())
         focus->setFocus();

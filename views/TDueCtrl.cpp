@@ -83,6 +83,14 @@ TDueCtrl::TDueCtrl(QWidget* owner, HalvaneFile* document, TImageList* images)
 
 TDueCtrl::~TDueCtrl() = default;
 
+void TDueCtrl::SetColors(TColor background, TColor lineColor, TColor lineTextColor) {
+    SetBackground(this, background);
+    SetBackground(viewport(), background);
+    SetBackground(Content, background);
+    LineColor = lineColor;
+    LineTextColor = lineTextColor;
+}
+
 void TDueCtrl::AddLine(const AnsiString& text, int imageIndex, TColor panelColor, TColor fontColor,
                        Plan* tag, std::function<void()> onClick) {
     const int panelWidth = std::max(1, width() - 21);
@@ -140,7 +148,7 @@ void TDueCtrl::Rebuild() {
     Clear();
     if (Period* running = Document->GetRunningSession()) {
         AddLine(AppLanguages.Text("main.sessionrun") + " " + running->CategoriesText() + ".",
-                ImageClock, clBtnFace, clBtnText, nullptr, [] {
+                ImageClock, LineColor, LineTextColor, nullptr, [] {
                     if (MainWindowServices* main = MainWindow())
                         main->ShowRunningSessionClick();
                 });
@@ -156,10 +164,11 @@ void TDueCtrl::Rebuild() {
         const TDateTime dueDay = DatePart(task->Due);
         if (dueDay > today)
             continue;
-        AddLine(DueText(task, int(today - dueDay)), ImageTask, clBtnFace, clBtnText, task, [task] {
-            if (MainWindowServices* main = MainWindow())
-                main->ShowDueTaskClick(task);
-        });
+        AddLine(DueText(task, int(today - dueDay)), ImageTask, LineColor, LineTextColor, task,
+                [task] {
+                    if (MainWindowServices* main = MainWindow())
+                        main->ShowDueTaskClick(task);
+                });
     }
 }
 

@@ -41,6 +41,9 @@ public:
     Plan* LineTag(int index) const;
     int LineCount() const { return int(Lines.size()); }
 
+    // The colours of the list and of its lines (the home screen shows white lines on white).
+    void SetColors(TColor background, TColor lineColor, TColor lineTextColor);
+
     // Where the next line goes; 0 when empty.
     int NextTop = 0;
     HalvaneFile* Document;
@@ -57,4 +60,6 @@ private:
 
     QWidget* Content;
     std::vector<Line> Lines;
+    TColor LineColor = clBtnFace;
+    TColor LineTextColor = clBtnText;
 };

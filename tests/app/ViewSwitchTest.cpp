@@ -526,9 +526,10 @@ TEST_F(Views, WindowKeys) {
 
 TEST_F(Views, HostedPanelsAreBorrowedCentredAndGivenBack) {
     PanelForm home, startUp;
+    // The window's own home screen is given back before the stand-ins take its place.
+    Window->JumpToView(5);
     Window->HomeScreen = &home;
     Window->StartUpForm = &startUp;
-    Window->JumpToView(5);
     Window->ChosenUserGid = Ann->Gid;
     Window->resize(300, 200);
     Window->JumpToView(2);
@@ -618,12 +619,11 @@ TEST_F(Views, SplitIsKeptBetweenShowingsUntilTheDefaultLayoutIsRestored) {
 }
 
 TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
-    for (QAction* item : {Window->MenuTopTimer})
-        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     for (QAction* item :
          {Window->Main1, Window->TimeRec1, Window->Manual1, Window->Stats1, Window->Admin1,
           Window->ExtraDue1, Window->ExtraSessionC1, Window->Timesheets1, Window->Calendar1,
-          Window->Todo1, Window->Addplan, Window->Related1, Window->Session1, Window->Activity1})
+          Window->Todo1, Window->Addplan, Window->Related1, Window->Session1, Window->Activity1,
+          Window->MenuTopTimer})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(Window->GraphsBtn->isEnabled());
     EXPECT_FALSE(Window->GraphsBut3->isEnabled());
