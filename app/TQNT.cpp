@@ -10,6 +10,7 @@
 #include "app/TMain.h"
 #include "app/TTimerF.h"
 #include "document/CatSys.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/IniFile.h"
@@ -56,7 +57,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 TQNT* _QNT = nullptr;
@@ -92,12 +92,6 @@ QWidget* TopPanel(QWidget* parent, const char* name, int height) {
 
 int TextWidth(const QWidget* widget, const QString& text) {
     return QFontMetrics(widget->font()).horizontalAdvance(text);
-}
-
-// Milliseconds of a number of minutes, for a timer's int interval.
-int MinutesToInterval(int minutes) {
-    long long milliseconds = static_cast<long long>(minutes) * 60000;
-    return static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX));
 }
 
 } // namespace

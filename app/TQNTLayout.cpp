@@ -5,6 +5,7 @@
 #include "app/ModalForms.h"
 #include "app/TQNT.h"
 #include "document/CatSys.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/gui/ControlLayout.h"
 #include "platform/gui/Dialogs.h"
@@ -20,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 int TQNT::AvailableClientHeight() const {
     int height = ClientArea->height();
@@ -221,8 +221,7 @@ void TQNT::EditSettingsClick() {
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);
     MenuTopTimer->setChecked(TimerTopVisible);
-    TrayUpdateTimer->setInterval(
-        static_cast<int>(std::clamp<long long>(ShowReminder * 60000LL, 0, INT_MAX)));
+    TrayUpdateTimer->setInterval(MinutesToInterval(ShowReminder));
     if (ShowReminder != 0)
         TrayUpdateTimer->start();
     else

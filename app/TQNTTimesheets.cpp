@@ -72,7 +72,6 @@ void TQNT::ShowTimesheetView() {
     LowerPanel->setObjectName("LowerPanel");
     LowerPanel->setGeometry(0, 0, ViewArea->width(), 100 * std::max(systems, 1));
     area->AddControl(LowerPanel, alTop);
-    LowerPanel->show();
 
     QLabel* levelLabel = NewLabel(LowerPanel, 15, 5, AppLanguages.Text("timesheet.DetailLevel"));
     int y = static_cast<int>(std::trunc(5 + levelLabel->height() * 1.5));
@@ -143,6 +142,8 @@ void TQNT::ShowTimesheetView() {
     }
 
     LowerPanel->resize(LowerPanel->width(), std::max({y, 5 + 80 + 20, 75}));
+    // Shown only now: children made inside an already visible panel would stay hidden.
+    LowerPanel->show();
     area->Realign();
     // The view is complete from here on: changes reach the sheet.
     PeriodDateChoice = date;

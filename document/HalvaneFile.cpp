@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -359,4 +360,11 @@ CatSys* HalvaneFile::GetCatSys(int32_t id) const {
         throw Exception("The project refers to category system " + IntToStr(id) +
                         ", which it does not hold.");
     return system;
+}
+
+void HalvaneFile::Tell(const AnsiString& text, const AnsiString& caption) const {
+    if (ShowMessageBox)
+        ShowMessageBox(text, caption);
+    else
+        std::cerr << caption << ": " << text << "\n";
 }

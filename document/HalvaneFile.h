@@ -310,6 +310,8 @@ public:
     // Shows a message (text, caption) with an OK button; the main window sets it. Unset, the
     // message goes to the standard error stream.
     std::function<void(const AnsiString& text, const AnsiString& caption)> ShowMessageBox;
+    // Shows a message the way ShowMessageBox describes.
+    void Tell(const AnsiString& text, const AnsiString& caption) const;
 
     // --- Members, in the document's order ---
 

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <sys/stat.h>
 
 namespace {
@@ -32,13 +31,6 @@ constexpr int64_t ChunkBytes = 16 << 20;
 // Few records that make an object are shorter than this; sizing the id registry for the whole
 // file at once spares a large open the repeated rehashing of a growing table.
 constexpr int64_t BytesPerObject = 64;
-
-void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString& caption) {
-    if (document.ShowMessageBox)
-        document.ShowMessageBox(text, caption);
-    else
-        std::cerr << caption << ": " << text << "\n";
-}
 
 AnsiString ReadAt(File& file, int64_t position, int64_t size) {
     file.Seek(position);
@@ -105,14 +97,14 @@ void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, cons
     const AnsiString caption = AppLanguages.Text("file.open.torntail.caption");
     try {
         const std::filesystem::path side = MoveTornTailAside(file, name, goodEnd);
-        Tell(document, Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
-             caption);
+        document.Tell(Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
+                      caption);
     } catch (const Exception& failure) {
         // A full disk, most likely: the tail stays in the file, and the user learns now why the
         // saves will fail until there is room for it.
-        Tell(document,
-             Format(AppLanguages.Text("file.open.torntailkept.msg"), {name, failure.Message}),
-             caption);
+        document.Tell(
+            Format(AppLanguages.Text("file.open.torntailkept.msg"), {name, failure.Message}),
+            caption);
     }
 }
 

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -39,13 +38,6 @@ HalvaneFile::SavePointFunction SavePoint = nullptr;
 void ReachedPoint(const char* point) {
     if (SavePoint)
         SavePoint(point);
-}
-
-void Tell(const HalvaneFile& document, const AnsiString& text, const AnsiString& caption) {
-    if (document.ShowMessageBox)
-        document.ShowMessageBox(text, caption);
-    else
-        std::cerr << caption << ": " << text << "\n";
 }
 
 // What the user had chosen, by object id, so that it survives a merge that re-creates objects.
@@ -245,8 +237,7 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
                 throw Exception(Format(AppLanguages.Text("file.save.torntail.msg"),
                                        {FileName, failure.Message}));
             }
-            Tell(*this,
-                 Format(AppLanguages.Text("file.open.torntail.msg"), {FileName, side.string()}),
+            Tell(Format(AppLanguages.Text("file.open.torntail.msg"), {FileName, side.string()}),
                  AppLanguages.Text("file.open.torntail.caption"));
             size = goodEnd;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -157,6 +158,11 @@ bool IsCalendarDate(TDateTime value) {
     // Before 1899 the day is the integer part truncated toward zero, so the whole open interval
     // around the first and the last day belongs to them.
     return std::isfinite(value) && value > First - 1 && value < Last + 1;
+}
+
+int MinutesToInterval(int minutes) {
+    const long long milliseconds = static_cast<long long>(minutes) * 60000;
+    return static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX));
 }
 
 TDateTime IncMonth(TDateTime value, int months) {

@@ -24,6 +24,9 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 // damaged file may hold a time far outside them, or not a number.
 bool IsCalendarDate(TDateTime value);
 
+// Milliseconds of a number of minutes, kept within what a timer's int interval holds.
+int MinutesToInterval(int minutes);
+
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime value);
 // Moves by whole months keeping the time; the day is clamped to the last day of the target month

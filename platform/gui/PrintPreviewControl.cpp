@@ -105,15 +105,24 @@ void PrintPreviewControl::PaintPages(QPrinter* printer) {
 }
 
 void PrintPreviewControl::DrawPages(QPainter& painter, QPrinter& printer) const {
-    const double scale = double(printer.resolution()) / DeviceInfo.PixelsPerInch;
-    for (size_t i = 0; i < PageList.size(); ++i) {
+    for (int i = 0; i < PageCount(); ++i) {
         if (i > 0)
             printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.drawPicture(0, 0, PageList[i]);
-        painter.restore();
+        DrawPage(painter, i);
     }
+}
+
+void PrintPreviewControl::DrawPage(QPainter& painter, int page) const {
+    const QPicture& picture = PageList.at(size_t(page));
+    // Playing a picture scales it from the picture's own resolution to the device's; the pages
+    // are drawn in the reference printer's pixels, so that scale is replaced by
+    // reference-to-device.
+    const double scaleX = double(picture.logicalDpiX()) / DeviceInfo.PixelsPerInch;
+    const double scaleY = double(picture.logicalDpiY()) / DeviceInfo.PixelsPerInch;
+    painter.save();
+    painter.scale(scaleX, scaleY);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
 }
 
 void PrintPreviewControl::Changed() {

@@ -64,6 +64,9 @@ public:
     bool Print(QPrinter& printer);
     // The reference printer's page set-up, for a printer that is to print these pages.
     void TakePageSetup(QPrinter& printer) const;
+    // Draws page `page` so that the reference page covers the painter's device at that device's
+    // own resolution (a printer, or an image whose dots per metre are set).
+    void DrawPage(QPainter& painter, int page) const;
 
     static constexpr int MaxScale = 800;
     static constexpr int MaxPages = 10000;

@@ -7,6 +7,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/ViewFixtures.h"
 
 #include <QGroupBox>
@@ -16,8 +17,6 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace journal;
@@ -247,9 +246,5 @@ TEST(FilterDialog, EveryItemAndEditFitsItsBox) {
     EXPECT_LE(form.CatFilterInfo->heightForWidth(form.CatFilterInfo->width()),
               form.height() - form.CatFilterInfo->y())
         << "the note under the buttons fits the form";
-    if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
-        std::filesystem::create_directories(folder);
-        const auto file = std::filesystem::path(folder) / "filter-dialog.png";
-        EXPECT_TRUE(form.grab().save(QString::fromStdString(file.string())));
-    }
+    SaveScreenshot(form, "filter-dialog");
 }

@@ -14,6 +14,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/TDateTimeChoice.h"
 #include "views/VorPanel.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -350,11 +349,7 @@ TEST_F(Recording, TheTimeRecordingViewShowsTheRunningSession) {
     EXPECT_TRUE(Window->RunningPanel->isVisible());
     EXPECT_EQ(Shown(Window->TimeLabelRunning), "1:15:30");
 
-    if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
-        std::filesystem::create_directories(folder);
-        const auto file = std::filesystem::path(folder) / "time-recording-running.png";
-        EXPECT_TRUE(Window->grab().save(QString::fromStdString(file.string())));
-    }
+    SaveScreenshot(*Window, "time-recording-running");
 
     Window->StopClick();
     QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/ViewFixtures.h"
 #include "views/TDateTimeChoice.h"
 
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,11 +371,7 @@ TEST(SessionDialogs, ButtonsStayInsideTheFormAndApartInEveryMode) {
                 EXPECT_FALSE(form.Buttons[i]->geometry().intersects(form.Buttons[j]->geometry()))
                     << i << " and " << j;
         }
-        if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
-            std::filesystem::create_directories(folder);
-            const auto file = std::filesystem::path(folder) / (std::string(form.Name) + ".png");
-            EXPECT_TRUE(form.Form->grab().save(QString::fromStdString(file.string())));
-        }
+        SaveScreenshot(*form.Form, form.Name);
         form.Form->hide();
     }
 }

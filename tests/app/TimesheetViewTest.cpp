@@ -13,6 +13,7 @@
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/TDateTimeChoice.h"
 
@@ -23,7 +24,6 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -100,6 +100,16 @@ TEST_F(TimesheetView, ViewTimesheetsShowsTheSheetFilledInTheMainWindow) {
     EXPECT_GT(area.width(), 900);
     EXPECT_GE(area.top(), Window->LowerPanel->mapTo(Window.get(), QPoint(0, 0)).y() +
                               Window->LowerPanel->height());
+    // Every setting and button of the panel can be seen inside the window.
+    for (const char* name :
+         {"DetailLevel0", "DetailLevel1", "DetailLevel2", "PeriodBox", "PeriodDateChoice",
+          "TimesheetWeeksEdit", "PeriodLabel", "TimesheetSave", "TimesheetPrint"}) {
+        auto* control = Child<QWidget>(name);
+        ASSERT_NE(nullptr, control) << name;
+        EXPECT_TRUE(control->isVisible()) << name;
+        const QRect shown(control->mapTo(Window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(!shown.isEmpty() && Window->rect().contains(shown)) << name;
+    }
 
     // The week of Sunday 3 March: one row per project at detail level 2, and the total.
     EXPECT_EQ("2024-03-03 until 2024-03-09", FromQt(Child<QLabel>("PeriodLabel")->text()));
@@ -111,13 +121,7 @@ TEST_F(TimesheetView, ViewTimesheetsShowsTheSheetFilledInTheMainWindow) {
          {"2024-03-03 until 2024-03-09", "Total", "2.0", "6.0", "6.8", "7.5", "20.3"})
         EXPECT_TRUE(texts.count(shown)) << shown;
 
-    const QImage shot = Window->grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    if (const char* folder = std::getenv("ZORVIK_TEST_OUTPUT")) {
-        std::filesystem::create_directories(std::filesystem::path(folder) / "views");
-        shot.save(QString::fromStdString(
-            (std::filesystem::path(folder) / "views" / "Timesheets.png").string()));
-    }
+    SaveScreenshot(*Window, "views/Timesheets");
 }
 
 TEST_F(TimesheetView, EveryChangeOfASettingRebuildsTheSheet) {
