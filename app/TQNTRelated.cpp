@@ -14,6 +14,7 @@
 #include "views/VorListPanel.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -73,6 +74,14 @@ void TQNT::ShowRelatedFilesView() {
     area->AddControl(panel, alClient);
     panel->show();
     AddListKeeper(RelatedFilesList, panel, -1, &ListWidthKeepers);
+    // Editing needs a chosen link.
+    FilesCtrl* list = RelatedFilesList;
+    const QPointer<QPushButton> editButton = edit;
+    list->OnSelectionChange = [list, editButton] {
+        if (editButton)
+            editButton->setEnabled(list->GetSelectedCategory() != nullptr);
+    };
+    list->OnSelectionChange();
     area->Realign();
     RelatedFilesList->setFocus();
 }

@@ -68,6 +68,12 @@ void FilesCtrl::CollectLinks(Category* category) {
         CollectLinks(*it);
 }
 
+void FilesCtrl::SelectionChanged() {
+    ColListCtrl::SelectionChanged();
+    if (OnSelectionChange)
+        OnSelectionChange();
+}
+
 void FilesCtrl::Rebuild() {
     Category* selected = GetSelectedCategory();
     links.clear();
@@ -80,7 +86,8 @@ void FilesCtrl::Rebuild() {
     else
         ClampIndex(Selected);
     UpdateScrollRange();
-    Invalidate();
+    // The row may be another one, or none.
+    SelectionChanged();
 }
 
 Category* FilesCtrl::GetSelectedCategory() {

@@ -8,6 +8,7 @@
 #include "platform/core/AnsiString.h"
 #include "views/ColListCtrl.h"
 
+#include <functional>
 #include <vector>
 
 class Category;
@@ -42,6 +43,7 @@ public:
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                        int x, int y) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    void SelectionChanged() override;
 
     // Collects the linked categories again. The selected category stays selected while it keeps
     // its link; otherwise the selection is kept within the rows. The scroll range follows.
@@ -59,6 +61,8 @@ public:
     HalvaneFile* Document;
     // The shared image list (the document icon); taken from the main window when there is one.
     TImageList* Images = nullptr;
+    // Told after the selection moved or the rows were collected again.
+    std::function<void()> OnSelectionChange;
 
 private:
     void CollectLinks(Category* category);

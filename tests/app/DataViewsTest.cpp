@@ -297,6 +297,14 @@ TEST_F(DataViews, RelatedFilesViewListsLinksAndItsButtonsAddAndEditThem) {
     EXPECT_EQ(Design->RelatedFile, "/srv/northwind/brief-v2.odt");
     TExtraForm::ShowDialog = saved;
 
+    // With no link left there is nothing to edit.
+    EXPECT_TRUE(edit->isEnabled());
+    Design->SetRelatedFile("");
+    Catalogue->SetRelatedFile("");
+    list->Rebuild();
+    EXPECT_TRUE(list->links.empty());
+    EXPECT_FALSE(edit->isEnabled());
+
     Window->JumpToView(5);
     EXPECT_EQ(Window->RelatedFilesList, nullptr);
 }
