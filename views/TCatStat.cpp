@@ -303,8 +303,9 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
         const TDateTime d = PeriodStart(FirstPeriod + i);
         if (PeriodKind == 1) {
             if (i % 7 == 0) {
+                // Wider than its week: centred, but never cut off at the left edge.
                 const AnsiString date = DateToStr(d);
-                canvas.TextOut(centred(x, date), rect.Top, date);
+                canvas.TextOut(std::max(centred(x, date), rect.Left + 2), rect.Top, date);
             }
             const AnsiString day = FormatDateTime("dd", d);
             canvas.TextOut(centred(x, day), rect.Bottom - 15, day);

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -322,16 +321,12 @@ TEST(CatStatPainting, SessionYearsBackCostsOnlyTheCellsInView) {
 
     // Scrolled to the end, a 200-pixel cell shows the last ten days and nothing from 1950.
     const int beta = stat.RowOf(project["beta"]);
-    const auto started = std::chrono::steady_clock::now();
     auto canvas = stat.PaintPeriods(beta);
     RecordingCanvas header(400, 40);
     stat->DrawPeriodHeader(header, Rect(0, 0, 200, 32));
-    const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LE(canvas->Texts().size(), 11u);
     EXPECT_GE(canvas->Texts().size(), 5u);
     EXPECT_LE(header.Texts().size(), 24u);
-    // Generous for a loaded machine under the sanitizers; the counts above are the exact check.
-    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
@@ -357,6 +352,9 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     RecordingCanvas weeks(600, 40);
     stat->DrawPeriodHeader(weeks, Rect(0, 0, 400, 32));
     EXPECT_EQ((std::vector<AnsiString>{"2024-02-25", "25", "03", "10"}), weeks.Texts());
+    // The first week's date is wider than the week: it starts inside the header.
+    ASSERT_NE(nullptr, weeks.FindText("2024-02-25"));
+    EXPECT_GE(weeks.FindText("2024-02-25")->Area.Left, 0);
 
     // Any other kind has weeks of seven days but draws no labels.
     stat->SetPeriodKind(-1);

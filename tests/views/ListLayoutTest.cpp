@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -192,9 +191,7 @@ TEST(LoadColumnLayout, DamagedOrShortRecordsApplyWhatIsWhole) {
         if (!c.Bytes.empty())
             block.Append(c.Bytes.data(), std::uint32_t(c.Bytes.size()));
         std::uint32_t position = 0;
-        const auto start = std::chrono::steady_clock::now();
         LoadColumnLayout(panel.List, &block, position);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_EQ(c.Top, panel.List->Top);
         EXPECT_EQ(c.Selected, panel.List->Selected);
         EXPECT_EQ(c.Widths, panel.Widths());

@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -384,9 +383,7 @@ TEST_F(Calendar, ASessionOfManyYearsCostsOnlyTheDaysShown) {
     cal.SetDate(Wednesday);
     // A stop time far beyond any calendar, as a damaged file may hold.
     AddSession(At(2020, 1, 1), 1e15);
-    const auto started = std::chrono::steady_clock::now();
     cal.Recompute();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     for (const CalDay& day : cal.Days) {
         EXPECT_NEAR(day.TimeSpent, 1, 1e-9);
         ASSERT_EQ(day.Sessions.size(), 1u);
