@@ -322,6 +322,7 @@ public:
     std::vector<CatSys*> CatSystems;    // owned, each with its tree
     // Deleted objects kept alive for undo; owned until the next purge.
     std::set<GidObj*> DeletedObjects;
+    // The sessions that pass the filter, in PeriodStartLess order (earliest start first).
     PlacedList<Period, &Period::FilteredPlace> FilteredSessions;
     PlacedList<UsedResource, &UsedResource::RowPlace> UsedResources;
     std::set<Period*> RunningSessions;

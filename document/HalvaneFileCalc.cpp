@@ -31,6 +31,9 @@ void HalvaneFile::fullCalc() {
         for (Category* category : session->Categories)
             category->AddFinishedTime(length);
     }
+    // Sessions mostly come in the order they were recorded: sort only when they did not.
+    if (!std::is_sorted(FilteredSessions.begin(), FilteredSessions.end(), PeriodStartLess))
+        FilteredSessions.StableSort(PeriodStartLess);
     CalcTimeSpendingsAt(now);
     BuildTaskList();
     UpdateRunningSessionAt(now);
@@ -44,7 +47,7 @@ void HalvaneFile::CountSession(Period* session) {
         // a later undo or purge frees.
         if (TimeSpendingsWanted && InSelection(session))
             UsedResources.push_front(session);
-        FilteredSessions.push_back(session);
+        FilteredSessions.InsertSorted(session, PeriodStartLess);
         if (session->Stopped) {
             const TDateTime length = FinishedLength(session);
             for (Category* category : session->Categories)

@@ -57,5 +57,9 @@ public:
     TDateTime Start = 0;
 };
 
-// Later start first; equal starts by address, so the order is the same on every run.
+// The one order of sessions in lists: earlier start first, equal starts by object id, so the
+// order is the same on every refill and every run. The document's filtered sessions keep it;
+// lists that show the latest session on top read them from the end, or sort with
+// PeriodStartGreater, which is exactly the reverse.
+bool PeriodStartLess(const Period* a, const Period* b);
 bool PeriodStartGreater(const Period* a, const Period* b);

@@ -77,6 +77,43 @@ public:
         item->*Place = FrontKey;
     }
 
+    // Puts `item` after every element that `less` does not order after it, in a list sorted by
+    // `less`. Only the keys on the shorter side of the place move, so an insertion near either
+    // end costs little in a long list.
+    template <class Less> void InsertSorted(T* item, Less less) {
+        Close();
+        const size_t index = static_cast<size_t>(
+            std::upper_bound(Items.begin(), Items.end(), item, less) - Items.begin());
+        if (index == Items.size()) {
+            push_back(item);
+            return;
+        }
+        if (index == 0) {
+            push_front(item);
+            return;
+        }
+        uint32_t key = 0;
+        if (index * 2 < Items.size()) {
+            if (FrontKey == 0)
+                Renumber();
+            // The front part moves down one key; the last key it held is free.
+            key = Keys[index - 1];
+            for (size_t i = 0; i < index; ++i)
+                Items[i]->*Place = --Keys[i];
+            --FrontKey;
+        } else {
+            if (BackKey == UINT32_MAX)
+                Renumber();
+            key = Keys[index];
+            for (size_t i = index; i < Items.size(); ++i)
+                Items[i]->*Place = ++Keys[i];
+            ++BackKey;
+        }
+        Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(index), item);
+        Keys.insert(Keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+        item->*Place = key;
+    }
+
     // Takes `item` out; false when it is not in the list.
     bool Remove(const T* item) {
         const size_t index = IndexOf(item);

@@ -205,7 +205,10 @@ TEST(SessionFilter, KeepsTheSessionsBelowTheCurrentCategoryOfEverySystem) {
     project.System(0)->SelectCategory(project.Clients("A/B"));
     project.System(1)->SelectCategory(project.Ann);
 
-    EXPECT_EQ(project.Document.FilteredSessions, (std::deque<Period*>{atC, atB}));
+    // Equal starts stand in the order of their ids.
+    EXPECT_EQ(
+        project.Document.FilteredSessions,
+        (atC->Gid < atB->Gid ? std::deque<Period*>{atC, atB} : std::deque<Period*>{atB, atC}));
     EXPECT_FALSE(project.Document.SessionPassesFilter(sibling));
     EXPECT_FALSE(project.Document.SessionPassesFilter(otherUser));
     EXPECT_FALSE(project.Document.SessionPassesFilter(unfiled));
@@ -216,6 +219,42 @@ TEST(SessionFilter, KeepsTheSessionsBelowTheCurrentCategoryOfEverySystem) {
     // A damaged session, with one reference too few, is reported rather than read past its end.
     atC->Categories.pop_back();
     EXPECT_THROW(project.Document.SessionPassesFilter(atC), Exception);
+}
+
+TEST(SessionFilter, FilteredSessionsStayInStartOrderThroughEdits) {
+    Filtered project;
+    HalvaneFile& document = project.Document;
+    Period* late =
+        project.Session(At(2026, 12, 14, 15), At(2026, 12, 14, 16), {project.C, project.Ann});
+    Period* early =
+        project.Session(At(2026, 12, 14, 8), At(2026, 12, 14, 9), {project.X, project.Bob});
+    Period* tieA =
+        project.Session(At(2026, 12, 14, 12), At(2026, 12, 14, 13), {project.C, project.Bob});
+    Period* tieB =
+        project.Session(At(2026, 12, 14, 12), At(2026, 12, 14, 12, 30), {project.X, project.Ann});
+    Period* lowTie = tieA->Gid < tieB->Gid ? tieA : tieB;
+    Period* highTie = lowTie == tieA ? tieB : tieA;
+    document.fullCalc();
+    EXPECT_EQ(document.FilteredSessions, (std::deque<Period*>{early, lowTie, highTie, late}));
+
+    // An edit takes the session out and counts it in again at its new place.
+    document.UncountSession(late);
+    late->Start = At(2026, 12, 14, 7);
+    document.CountSession(late);
+    EXPECT_EQ(document.FilteredSessions, (std::deque<Period*>{late, early, lowTie, highTie}));
+    document.UncountSession(lowTie);
+    document.CountSession(lowTie);
+    EXPECT_EQ(document.FilteredSessions, (std::deque<Period*>{late, early, lowTie, highTie}))
+        << "equal starts keep their order by id";
+    // A new session that starts in the middle.
+    Period* middle =
+        project.Session(At(2026, 12, 14, 10), At(2026, 12, 14, 11), {project.C, project.Ann});
+    document.CountSession(middle);
+    EXPECT_EQ(document.FilteredSessions,
+              (std::deque<Period*>{late, early, middle, lowTie, highTie}));
+    for (Period* session : {late, early, middle, lowTie, highTie})
+        EXPECT_FALSE(PeriodStartGreater(session, session));
+    EXPECT_TRUE(PeriodStartGreater(highTie, lowTie));
 }
 
 TEST(SessionFilter, OneDayTaskModeLeavesSessionsAsThePreviousModeFilteredThem) {

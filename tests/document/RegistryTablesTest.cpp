@@ -153,6 +153,39 @@ TEST(PlacedList, AgreesWithADequeOverRandomChanges) {
     EXPECT_TRUE(list == model);
 }
 
+TEST(PlacedList, SortedInsertionsAndRemovalsKeepTheOrderAndTheKeys) {
+    // Values in tens, so equal ones meet; an inserted row goes after its equals.
+    std::vector<Row> rows(300);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].Value = static_cast<int>(i % 37) * 10;
+    auto less = [](const Row* a, const Row* b) { return a->Value < b->Value; };
+    RowList list;
+    std::deque<Row*> model;
+    std::mt19937 random(5);
+    auto in = [&](Row* row) { return std::find(model.begin(), model.end(), row) != model.end(); };
+    for (int step = 0; step < 20000; ++step) {
+        Row* row = &rows[random() % rows.size()];
+        if (random() % 3 != 0) {
+            if (!in(row)) {
+                list.InsertSorted(row, less);
+                model.insert(std::upper_bound(model.begin(), model.end(), row, less), row);
+            }
+        } else {
+            const bool wasIn = in(row);
+            ASSERT_EQ(list.Remove(row), wasIn);
+            if (wasIn)
+                model.erase(std::find(model.begin(), model.end(), row));
+        }
+        ASSERT_EQ(list.size(), model.size());
+        if (step % 89 == 0) {
+            ASSERT_EQ(Contents(list), model);
+            for (Row* r : model)
+                ASSERT_TRUE(list.Contains(r)) << "keys still ascend after shifting";
+        }
+    }
+    EXPECT_TRUE(list == model);
+}
+
 TEST(PlacedList, AnElementNotInTheListIsLeftAlone) {
     Row a, b, c;
     RowList first, second;
