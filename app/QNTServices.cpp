@@ -94,6 +94,10 @@ void QNTServices::ShowDaySessions(TDateTime date) {
     Window.ShowDaySessions(date);
 }
 
+void QNTServices::ListCategorySessions(Category* category) {
+    Window.ListCategorySessions(category);
+}
+
 void QNTServices::ShowRunningSessionClick() {
     Window.GoToView(1);
 }

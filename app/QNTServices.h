@@ -34,6 +34,7 @@ public:
     void SetCalendarDay(TDateTime day) override;
     void GoToViewPush(int viewId) override;
     void ShowDaySessions(TDateTime date) override;
+    void ListCategorySessions(Category* category) override;
     void ShowRunningSessionClick() override;
     void ShowDueTaskClick(Plan* task) override;
     HalvaneFile* OpenDocument() override;

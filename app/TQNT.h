@@ -765,6 +765,14 @@ public:
     QLabel* NoticeText = nullptr;
     // --- end tray ---
 
+    // --- Report windows (TQNTReports.cpp) ---
+    // The statistics window, when the clicked button's panel is showing.
+    void GraphsBtnClick(QWidget* sender);
+    // The session list window on a category's own sessions, or on the sessions of a day.
+    void ListCategorySessions(Category* category);
+    void ShowDaySessionList(TDateTime day);
+    // --- end report windows ---
+
 protected:
     // --- Views: the window messages of view switching ---
     bool event(QEvent* event) override;
@@ -776,6 +784,7 @@ protected:
     // --- Tray: a minimised window goes to the notification area ---
     void changeEvent(QEvent* event) override;
     // --- end tray ---
+
 
 private:
     // --- Help and export commands ---

@@ -1,6 +1,5 @@
 // The main window's help commands (the viewer for the focused control, the tutorial), the XML
 // exports, Save to new database and the printer set-up.
-#include "services/gui/AppText.h"
 #include "app/TQNT.h"
 #include "document/FilterSnapshot.h"
 #include "platform/core/Text.h"
@@ -11,12 +10,15 @@
 #include "platform/gui/TApplication.h"
 #include "services/core/HelpViewerName.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <optional>
 
@@ -68,6 +70,9 @@ void TQNT::SetUpHelpAndExportCommands() {
     connect(Contents, &QAction::triggered, this, Guarded([this] { ContentsClick(); }));
     connect(Opentutorial1, &QAction::triggered, this, Guarded([this] { Opentutorial1Click(); }));
     connect(Addplan, &QAction::triggered, this, Guarded([this] { GoToViewPush(8); }));
+    connect(GraphsBtn, &QToolButton::clicked, this, Guarded([this] { GraphsBtnClick(GraphsBtn); }));
+    connect(GraphsBut3, &QPushButton::clicked, this,
+            Guarded([this] { GraphsBtnClick(GraphsBut3); }));
 }
 
 void TQNT::LaunchHelp(int id) {

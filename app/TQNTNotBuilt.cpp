@@ -22,7 +22,4 @@ void TQNT::DisableCommandsNotBuiltYet() {
     }
     // Adding a to-do (F7) leads to its view.
     Addplan->setEnabled(ViewAvailable(8));
-    // The statistics window.
-    GraphsBtn->setEnabled(false);
-    GraphsBut3->setEnabled(false);
 }

@@ -695,9 +695,10 @@ void TQNT::ShowDaySessions(TDateTime day) {
         ManualPages->setCurrentIndex(1);
         if (DayList)
             DayList->SetDay(day);
+        return;
     }
-    // Elsewhere the day's sessions open in the session list window, which comes with the
-    // reports.
+    // Elsewhere the day's sessions open in the session list window.
+    ShowDaySessionList(day);
 }
 
 // --- View 5: statistics ---

@@ -76,6 +76,8 @@ public:
     virtual void GoToViewPush(int viewId) = 0;
     // Shows the sessions of the day of `date`.
     virtual void ShowDaySessions(TDateTime date) = 0;
+    // The modal session list window on the sessions filed at `category` itself.
+    virtual void ListCategorySessions(Category* category) = 0;
     // The due list's running-session line was clicked: shows the time-recording view.
     virtual void ShowRunningSessionClick() = 0;
     // A due list's to-do line was clicked: shows the to-do list with `task`.

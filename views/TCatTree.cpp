@@ -712,6 +712,12 @@ void TCatTree::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             ToggleFilter();
         }
         break;
+    case Qt::Key_F5:
+        if (plain && ListSessionsItem) {
+            key = 0;
+            ListSessions();
+        }
+        break;
     default:
         break;
     }

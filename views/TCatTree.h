@@ -124,6 +124,8 @@ public:
     void MoveSelected();
     void MoveSessions();
     void ToggleFilter();
+    // Opens the session list window on the selected category's own sessions.
+    void ListSessions();
     void OpenRelatedFile();
     void ToggleRelatedFile();
     void ExportHtml();
@@ -155,6 +157,7 @@ public:
     QAction* MoveSessionsItem = nullptr;
     QAction* MoveItem = nullptr;
     QAction* FilterItem = nullptr;
+    QAction* ListSessionsItem = nullptr;
     QAction* ExportItem = nullptr;
     int32_t NameColumn = 0;
     int32_t ValueColumn = 1;

@@ -43,6 +43,8 @@ void TCatTree::BuildMenus() {
             add(AppLanguages.Text("category.MoveSessions"), nullptr, &TCatTree::MoveSessions);
     if (Mode == CatTreeFull || Mode == CatTreeStatistics)
         FilterItem = add(AppLanguages.Text("category.Filter"), "F4", &TCatTree::ToggleFilter);
+    ListSessionsItem =
+        add(AppLanguages.Text("category.ListSessions"), "F5", &TCatTree::ListSessions);
     if (Mode == CatTreeFull) {
         OpenRelatedItem =
             add(AppLanguages.Text("file.openRelated"), nullptr, &TCatTree::OpenRelatedFile);
@@ -198,6 +200,14 @@ void TCatTree::ToggleFilter() {
         Shown->SelectCategory(Shown->GetRoot());
     else
         Shown->SelectCategory(cat);
+}
+
+void TCatTree::ListSessions() {
+    ::Category* cat = GetSelectedCategory();
+    MainWindowServices* main = MainWindow();
+    if (!cat || !main)
+        return;
+    main->ListCategorySessions(cat);
 }
 
 void TCatTree::OpenRelatedFile() {

@@ -625,13 +625,32 @@ TEST_F(Views, CommandsWithNothingBuiltBehindThemAreNotOffered) {
           Window->Todo1, Window->Addplan, Window->Related1, Window->Session1, Window->Activity1,
           Window->MenuTopTimer})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-    EXPECT_FALSE(Window->GraphsBtn->isEnabled());
-    EXPECT_FALSE(Window->GraphsBut3->isEnabled());
     // The time recording and manual entry views offer their button to the session list.
     for (int view : {1, 4}) {
         Window->JumpToView(view);
         EXPECT_TRUE(Window->ExtraNav->isVisibleTo(Window->Panel1)) << view;
     }
+}
+
+TEST_F(Views, TheReportWindowsOpenFromTheGraphsButtonsAndTheDayCommand) {
+    std::vector<std::string> opened;
+    ModalFormHook previous = SetModalFormHook([&opened](QDialog& form) {
+        opened.push_back(form.objectName().toStdString() + " " + form.windowTitle().toStdString());
+        return 2;
+    });
+    Window->JumpToView(5);
+    QApplication::processEvents();
+    ASSERT_TRUE(Window->GraphsBut3->isVisible());
+    ASSERT_FALSE(Window->GraphsBtn->isVisible());
+    EXPECT_TRUE(Window->GraphsBut3->isEnabled());
+    Window->GraphsBut3->click();
+    // A button whose panel is hidden does nothing.
+    Window->GraphsBtnClick(Window->GraphsBtn);
+    // Outside the manual-entry view a day's sessions open in the session list window.
+    Window->ShowDaySessions(EncodeDate(2024, 3, 4));
+    SetModalFormHook(std::move(previous));
+    EXPECT_EQ(opened, (std::vector<std::string>{"StatForm Statistics",
+                                                "ListForm Session list 2024-03-04"}));
 }
 
 TEST_F(Views, ExtraPanelItemsSwitchTheirOptionAndThePanelTogether) {

@@ -157,6 +157,13 @@ void RecordingMainWindow::GoToViewPush(int viewId) {
     Calls.push_back(call);
 }
 
+void RecordingMainWindow::ListCategorySessions(Category* category) {
+    Call call{};
+    call.What = Kind::ListCategorySessions;
+    call.Subject = category;
+    Calls.push_back(call);
+}
+
 void RecordingMainWindow::ShowDaySessions(TDateTime date) {
     Call call{};
     call.What = Kind::ShowDaySessions;

@@ -42,7 +42,8 @@ public:
         GoToViewPush,
         ShowDaySessions,
         ShowRunningSessionClick,
-        ShowDueTaskClick
+        ShowDueTaskClick,
+        ListCategorySessions
     };
     struct Call {
         Kind What;
@@ -109,6 +110,7 @@ public:
     void SetCalendarDay(TDateTime day) override;
     void GoToViewPush(int viewId) override;
     void ShowDaySessions(TDateTime date) override;
+    void ListCategorySessions(Category* category) override;
     void ShowRunningSessionClick() override;
     void ShowDueTaskClick(Plan* task) override;
 

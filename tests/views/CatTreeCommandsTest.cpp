@@ -67,12 +67,14 @@ TEST(CatTreeMenu, EachModeGetsItsItemsInOrder) {
     const Case cases[] = {
         {CatTreeFull,
          {"Add a subcategory", "Delete", "Rename", "Move to another category...",
-          "Move the sessions to another category...", "Show only this category", "Link a file...",
-          "Export as a web page..."}},
-        {CatTreeCompact, {"Add a subcategory", "Delete", "Rename", "Move to another category..."}},
+          "Move the sessions to another category...", "Show only this category",
+          "List the sessions", "Link a file...", "Export as a web page..."}},
+        {CatTreeCompact,
+         {"Add a subcategory", "Delete", "Rename", "Move to another category...",
+          "List the sessions"}},
         {CatTreeStatistics,
          {"Add a subcategory", "Delete", "Rename", "Move to another category...",
-          "Show only this category", "Export as a web page..."}},
+          "Show only this category", "List the sessions", "Export as a web page..."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
@@ -98,17 +100,17 @@ TEST(CatTreeMenu, ItemsFollowTheSelectedCategory) {
     EXPECT_EQ((std::vector<std::string>{
                   "Add a subcategory", "Delete (off)", "Rename", "Move to another category...",
                   "Move the sessions to another category...", "Show all categories again (off)",
-                  "Link a file...", "Export as a web page..."}),
+                  "List the sessions", "Link a file...", "Export as a web page..."}),
               OpenedMenu(*tree.Tree));
 
     // The current category lifts the filter; a linked one offers to open and unlink.
     tree->SelectCategory(project["gamma"]);
     system->SelectCategory(project["gamma"]);
-    EXPECT_EQ((std::vector<std::string>{"Add a subcategory", "Delete", "Rename",
-                                        "Move to another category...",
-                                        "Move the sessions to another category...",
-                                        "Show all categories again", "Open the related file",
-                                        "Remove the link to the file", "Export as a web page..."}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "Add a subcategory", "Delete", "Rename", "Move to another category...",
+                  "Move the sessions to another category...", "Show all categories again",
+                  "List the sessions", "Open the related file", "Remove the link to the file",
+                  "Export as a web page..."}),
               OpenedMenu(*tree.Tree));
     EXPECT_EQ(tree->OpenRelatedItem, tree->CommandMenu->defaultAction());
 

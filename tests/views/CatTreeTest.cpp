@@ -380,6 +380,26 @@ TEST(CatTreeKeys, F4TogglesTheFilterWhereTheMenuHasIt) {
     }
 }
 
+TEST(CatTreeKeys, F5ListsTheSelectedCategorysSessions) {
+    for (int mode : {CatTreeFull, CatTreeCompact, CatTreeStatistics, CatTreeChooser}) {
+        SCOPED_TRACE(mode);
+        Project project = SmallProject();
+        ShownTree tree(project.Document, project.System(), mode);
+        RecordingMainWindow main;
+        tree->SelectCategory(project["beta"]);
+        Key(*tree.Tree, Qt::Key_F5);
+        if (mode == CatTreeChooser) {
+            EXPECT_TRUE(main.Calls.empty());
+            continue;
+        }
+        ASSERT_EQ(main.Calls.size(), 1u);
+        EXPECT_EQ(main.Calls[0].What, RecordingMainWindow::Kind::ListCategorySessions);
+        EXPECT_EQ(main.Calls[0].Subject, project["beta"]);
+        Key(*tree.Tree, Qt::Key_F5, Qt::ShiftModifier);
+        EXPECT_EQ(main.Calls.size(), 1u) << "only the plain key";
+    }
+}
+
 TEST(CatTreeMouse, ClicksOpenAndCloseRowsByTheBoxAndOpenThemByTheName) {
     struct Case {
         const char* Label;
