@@ -84,10 +84,10 @@ TStatForm::TStatForm(QWidget* owner, HalvaneFile* document) : QDialog(owner), Do
                                {"stats.Bars", "stats.Lines"});
     TypeButtons->button(StatBars)->setChecked(true);
     StackL = NewLabel(Panel2, "StackL");
-    StackL->setGeometry(274, 6, 170, 17);
+    StackL->setGeometry(274, 6, 180, 17);
     StackCB = new QComboBox(Panel2);
     StackCB->setObjectName("StackCB");
-    StackCB->setGeometry(274, 24, 170, 24);
+    StackCB->setGeometry(274, 24, 180, 24);
     SaveB = new QPushButton(Panel2);
     SaveB->setObjectName("SaveB");
     SaveB->setGeometry(274, 55, 100, 27);
@@ -258,7 +258,7 @@ void TStatForm::PlaceControls() {
     PaintBox2->setGeometry(w - legendWidth, 0, legendWidth, chartHeight);
     Painter->setGeometry(0, 0, w - legendWidth, chartHeight);
     // The value under the pointer takes the room right of the stacking choice.
-    const int left = 454;
+    const int left = 464;
     const int right = std::max(left + 40, w - 8);
     OnMouseL->setGeometry(left, 6, right - left, 17);
     ObjL->setGeometry(left, 24, right - left, 17);
