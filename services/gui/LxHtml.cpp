@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Backgrounds of search hits: the current one light green, the others white.
@@ -32,6 +33,7 @@ LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
     PageLayout.Margin = 10;
     PageLayout.Width = width();
     PageLayout.Canvas = &Canvas;
+    // Taken once from the page font: the canvas later holds whatever font a piece was drawn in.
     PageLayout.LineStep = 2 + CurrentTextMeasure().TextHeight(Canvas.Font);
     PageLayout.FontSize = 12;
 
@@ -70,7 +72,6 @@ void LxHtml::Load(const AnsiString& fileName, bool withHistory) {
 
 void LxHtml::Relayout() {
     PageLayout.Width = width();
-    PageLayout.LineStep = 2 + CurrentTextMeasure().TextHeight(Canvas.Font);
     PageLayout.ResetLayout();
     Parser.Parse(PageLayout);
     viewport()->update();
@@ -169,8 +170,14 @@ void LxHtml::resizeEvent(QResizeEvent*) {
 
 void LxHtml::paintEvent(QPaintEvent*) {
     const QSize client = viewport()->size();
-    if (PageBitmap.size() != client)
-        PageBitmap = QPixmap(std::max(client.width(), 5), std::max(client.height(), 5));
+    // The bitmap has the screen's own pixels, so pages stay sharp on high-density screens.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels(int(std::ceil(std::max(client.width(), 5) * ratio)),
+                       int(std::ceil(std::max(client.height(), 5) * ratio)));
+    if (PageBitmap.size() != pixels || PageBitmap.devicePixelRatio() != ratio) {
+        PageBitmap = QPixmap(pixels);
+        PageBitmap.setDevicePixelRatio(ratio);
+    }
     {
         QPainter painter(&PageBitmap);
         painter.fillRect(QRect(QPoint(0, 0), client), MarkupColors::Background);
@@ -251,12 +258,10 @@ void LxHtml::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void LxHtml::mouseMoveEvent(QMouseEvent* event) {
-    const bool hadLink = !HoveredLink.empty();
-    HoveredLink.clear();
-    const QPoint at = event->position().toPoint();
+AnsiString LxHtml::LinkAt(const QPoint& at) const {
     const int pageY = at.y() + Offset;
     PageCanvas measureCanvas = Canvas;
+    AnsiString found;
     for (const pt& piece : PageLayout.Pieces) {
         if (piece.Style != StyleLink)
             continue;
@@ -265,24 +270,32 @@ void LxHtml::mouseMoveEvent(QMouseEvent* event) {
         // The stored width is what the layout placed; measuring again could disagree with it.
         if (piece.X <= at.x() && at.x() <= piece.X + piece.Width && piece.Y <= pageY &&
             pageY <= piece.Y + height)
-            HoveredLink = piece.Link;
+            found = piece.Link;
     }
+    return found;
+}
+
+void LxHtml::mouseMoveEvent(QMouseEvent* event) {
+    const bool hadLink = !HoveredLink.empty();
+    HoveredLink = LinkAt(event->position().toPoint());
     if (!HoveredLink.empty() && !hadLink)
         viewport()->setCursor(Qt::PointingHandCursor);
     else if (HoveredLink.empty() && hadLink)
         viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void LxHtml::mousePressEvent(QMouseEvent*) {
+void LxHtml::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (!HoveredLink.empty()) {
-        const AnsiString href = HoveredLink;
-        // The cursor no longer shows a link, so a second click must not follow this one again.
-        HoveredLink.clear();
-        FollowLink(href);
-        viewport()->setCursor(Qt::ArrowCursor);
-    }
+    // Looked up where the press is: the page may have scrolled under a pointer that has not
+    // moved since, so the link last hovered need not be the one clicked.
+    const AnsiString href = LinkAt(event->position().toPoint());
+    if (href.empty())
+        return;
+    // The page that follows shows no link under the pointer until it moves.
+    HoveredLink.clear();
+    viewport()->setCursor(Qt::ArrowCursor);
+    FollowLink(href);
 }
 
 void LxHtml::mouseReleaseEvent(QMouseEvent*) {}

@@ -76,6 +76,8 @@ private:
     void ShowScrollBar();
     void ScrollBarMoved(int pos);
     void FollowLink(const AnsiString& href);
+    // The link of the piece at `at` (view coordinates); empty when none.
+    AnsiString LinkAt(const QPoint& at) const;
     int ControlHeight() const { return height(); }
 
     xml_parser Parser;

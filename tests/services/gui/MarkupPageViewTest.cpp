@@ -1,7 +1,10 @@
 #include "services/gui/LxHtml.h"
 
 #include "platform/gui/TextMeasure.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiSizedTextMeasure.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -392,6 +395,124 @@ TEST_F(PageView, HoverFindsLinksByTheirPlacedWidth) {
         EXPECT_EQ(View->LinkUnderMouse(), c.href) << c.label;
         EXPECT_EQ(View->viewport()->cursor().shape(), c.cursor) << c.label;
     }
+}
+
+TEST_F(PageView, ClickFollowsTheLinkUnderThePointerAfterTheViewScrolled) {
+    // One link per line: link i lies at 10 + 18 i.
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<a href=p" + std::to_string(i) + ".htm>link " + std::to_string(i) + "</a><br>";
+    const std::string page = Page("links.htm", "<body>" + body + "</body>");
+    const std::string folder = Folder.Path().string() + "/";
+    const QPoint at(12, 12);
+    const auto press = [&] {
+        QMouseEvent event(QEvent::MouseButtonPress, at, View->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View->viewport(), &event);
+    };
+    struct Case {
+        const char* label;
+        std::vector<Qt::Key> keys;
+        int wheel;
+        std::string followed;
+    };
+    const Case cases[] = {
+        {"no scrolling: the link hovered", {}, 0, "p0.htm"},
+        {"three lines down by key", {Qt::Key_Down}, 0, "p3.htm"},
+        {"four lines down by the wheel", {}, -120, "p4.htm"},
+        {"a page down", {Qt::Key_PageDown}, 0, "p11.htm"},
+    };
+    for (const Case& c : cases) {
+        View->Load(page, true);
+        MoveMouse(*View, at);
+        ASSERT_EQ(View->LinkUnderMouse(), "p0.htm") << c.label;
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(View.get(), key);
+        if (c.wheel)
+            Wheel(*View, c.wheel);
+        press();
+        EXPECT_EQ(View->CurrentFile(), folder + c.followed) << c.label;
+    }
+
+    // Scrolled so that the pointer is over the gap right of a link: nothing is followed.
+    View->Load(page, true);
+    const QPoint right(250, 12);
+    MoveMouse(*View, right);
+    QTest::keyClick(View.get(), Qt::Key_Down);
+    QMouseEvent event(QEvent::MouseButtonPress, right, View->viewport()->mapToGlobal(right),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View->viewport(), &event);
+    EXPECT_EQ(View->CurrentFile(), page);
+}
+
+TEST(PageViewLineStep, StaysThatOfThePageFontWhateverThePreviousPageEndedIn) {
+    // Sizes follow the font here, so a line step taken from a heading's font would show.
+    ScopedTextMeasure<SizedTextMeasure> measure;
+    TempFolder folder;
+    const std::string page =
+        folder.Write("heading.htm", "<body><ul><li>item</ul>one<br><br>two<h1>End</h1></body>")
+            .string();
+    LxHtml view;
+    view.resize(300, 200);
+    view.show();
+    const auto positions = [&] {
+        std::vector<std::pair<int, int>> placed;
+        for (const pt& piece : view.Layout().Pieces)
+            placed.emplace_back(piece.X, piece.Y);
+        return placed;
+    };
+    view.Load(page, true);
+    ASSERT_EQ(view.LineStep(), 18);
+    const auto first = positions();
+    ASSERT_GE(first.size(), 4u);
+    EXPECT_EQ(first[1], std::make_pair(46, 46)) << "a list indents two line steps";
+
+    view.grab(); // painting leaves the heading's font on the page canvas
+    view.resize(320, 200);
+    EXPECT_EQ(positions(), first) << "after a resize";
+    QTest::keyClick(&view, Qt::Key_F5);
+    EXPECT_EQ(positions(), first) << "after a reload";
+    view.Load(page, true);
+    EXPECT_EQ(positions(), first) << "after loading it again";
+    EXPECT_EQ(view.LineStep(), 18);
+}
+
+// Paints a short page in a view at the screen scale the program was started with and tells the
+// device pixel ratio of the picture and how many of its 2 x 2 pixel blocks are not one colour.
+ZORVIK_CHILD_HELPER(PaintPageAtScreenScale) {
+    TempFolder folder;
+    LxHtml view;
+    view.resize(200, 100);
+    view.show();
+    view.Load(folder
+                  .Write("p.htm", "<body>Sharp <i>text</i> and a <a href=x.htm>link</a>"
+                                  "<ul><li>one</ul></body>")
+                  .string(),
+              true);
+    // Only the page: the scroll bar beside it is always drawn by the style at the screen's scale.
+    const QImage shot = view.viewport()->grab().toImage();
+    int mixed = 0;
+    for (int y = 0; y + 1 < shot.height(); y += 2)
+        for (int x = 0; x + 1 < shot.width(); x += 2) {
+            const QRgb c = shot.pixel(x, y);
+            if (shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c ||
+                shot.pixel(x + 1, y + 1) != c)
+                ++mixed;
+        }
+    ChildProcess::Say("ratio " + std::to_string(int(shot.devicePixelRatio())));
+    ChildProcess::Say("mixed " + std::to_string(mixed));
+    return 0;
+}
+
+TEST(PageViewScreenScale, PaintsInTheScreensOwnPixels) {
+    ScopedEnv scale("QT_SCALE_FACTOR", "2");
+    ChildProcess child("PaintPageAtScreenScale");
+    ASSERT_EQ(child.WaitForLineStarting("ratio "), std::optional<std::string>("2"));
+    const std::optional<std::string> mixed = child.WaitForLineStarting("mixed ");
+    ASSERT_TRUE(mixed);
+    // A page painted at half the pixels and scaled up repeats every pixel in a 2 x 2 block.
+    EXPECT_GT(std::stoi(*mixed), 0);
+    EXPECT_EQ(child.WaitForExit(), std::optional<int>(0));
 }
 
 TEST(PageViewScreenshot, ShowsTheSamplePageWithListsTableImageAndLinks) {
