@@ -1,5 +1,6 @@
 #include "app/TQNT.h"
 
+#include "app/AppTips.h"
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
@@ -9,6 +10,7 @@
 #include "app/StartPaths.h"
 #include "app/TMain.h"
 #include "app/TTimerF.h"
+#include "app/TStartUpF.h"
 #include "document/CatSys.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -153,6 +155,8 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     // --- Tray ---
     SetUpTray();
     // --- end tray ---
+    SetUpExampleCommands();
+    SetUpTipCommands();
 
     OneInstancePerSettingsLoc = ReadOneInstancePerSettingsLoc();
     if (OneInstancePerSettingsLoc)
@@ -215,6 +219,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     HomeScreen = _Main;
     // --- end home screen ---
 
+    StartUpScreen = std::make_unique<TStartUpF>(this);
+    StartUpForm = StartUpScreen.get();
+
     if (CurrentView != 0 && CurrentView != 1 && CurrentView != 2)
         CurrentView = 2;
     if (ShowStartUpScreen)
@@ -229,6 +236,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     if (LayoutCatSysCount == 0)
         LayoutCatSysCount = static_cast<int>(LayoutBlocks.size()) - 2;
+
+    if (ExamplesGenerated < 1)
+        RegenerateExampleFiles();
 
     if (!start.Parameters.empty())
         StartFile = start.Parameters.front();
@@ -540,6 +550,10 @@ void TQNT::ApplyLanguage() {
     const AnsiString suffix = LanguageChoice == "EN" ? AnsiString() : LowerCase(LanguageChoice);
     HelpFolder = "hlp" + suffix;
     TipFolder = "tip" + suffix;
+    GlobalTips.Load(ProgramFolder, TipFolder);
+    Showtip1->setEnabled(!GlobalTips.Tips.empty());
+    if (StartUpScreen)
+        StartUpScreen->ApplyLanguage();
 
     UpdateSelectionCaption();
     UpdateFilterLabel();
@@ -571,6 +585,8 @@ bool TQNT::ShowHintHandler(QWidget* control, const QPoint& where) {
 bool TQNT::eventFilter(QObject* target, QEvent* event) {
     if (HelpKeyPressed(target, event))
         return true;
+    if (target == this && event->type() == QEvent::Show)
+        FirstShowing();
     // --- Views: the window sees its keys first; the title bar keeps its buttons at the right ---
     if (event->type() == QEvent::KeyPress && target->isWidgetType() &&
         static_cast<QWidget*>(target)->window() == this) {

@@ -273,8 +273,6 @@ public:
     int TimerTopX = 400;
     int TimerTopY = 3;
     int SyncInterval = 300000;
-    // Kept for the tips of the day, which store it in "settings.dat".
-    TipsState TipState;
 
     // The names of views 0-8, for the Back button.
     std::array<AnsiString, 9> ViewNames;
@@ -764,6 +762,36 @@ public:
     QWidget* NoticePanel = nullptr;
     QLabel* NoticeText = nullptr;
     // --- end tray ---
+    // --- Example projects (TQNTExamples.cpp) ---
+    // Where example `index` (0-2) is kept: "examples/" of the settings folder.
+    static AnsiString ExampleFilePath(int index);
+    // Makes example `index` when its file is missing (the draws go on from where they are),
+    // then opens it as the current project.
+    void OpenExampleFile(int index);
+    // Makes every missing example from its template with a fixed seed, so first starts make the
+    // same projects; a failure is reported once. Sets ExamplesGenerated either way.
+    void RegenerateExampleFiles();
+    void Regenerateexamplefiles1Click() { RegenerateExampleFiles(); }
+    QMenu* Openexamplefile1 = nullptr;
+    QAction *openexample1 = nullptr, *openexample2 = nullptr, *openexample3 = nullptr;
+    // --- end example projects ---
+
+    // --- Tips of the day, the start-up form and the about box (TQNTTips.cpp) ---
+    // At the first showing of the window: a tip due today is shown shortly after, unless the
+    // start-up view is up.
+    void FirstShowing();
+    void TipTimerTimer();
+    // Shows the tip form with the current tip (Help > Show tip).
+    void Showtip1Click();
+    void AboutClick();
+    QAction* Showtip1 = nullptr;
+    QAction* About = nullptr;
+    QTimer* TipTimer = nullptr;
+    // Made at the first tip shown, then only shown and hidden.
+    class TTipForm* TipForm = nullptr;
+    // The start-up form whose panel view 30 shows.
+    std::unique_ptr<class TStartUpF> StartUpScreen;
+    // --- end tips ---
 
     // --- Report windows (TQNTReports.cpp) ---
     // The statistics window, when the clicked button's panel is showing.
@@ -790,6 +818,9 @@ private:
     // --- Help and export commands ---
     enum class ExportScope { Cancelled, Filtered, Everything };
     void SetUpHelpAndExportCommands();
+    void SetUpExampleCommands();
+    void SetUpTipCommands();
+    bool FirstShowingDone = false;
     // Asks whether an active filter applies to an export; no question without one.
     ExportScope ConfirmExportScope();
     // F1 on any control of the program; true when the key was F1.

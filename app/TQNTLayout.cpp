@@ -1,6 +1,7 @@
 // The main window's layout engine: the split between the upper and the lower panel, the widths
 // of side-by-side lists following the window, the per-slot list layouts, and what the window
 // keeps of all that (and of its options) in "settings.dat" and "options.ini".
+#include "app/AppTips.h"
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/TQNT.h"
@@ -263,7 +264,7 @@ MainWindowSettings TQNT::CollectSettings() const {
     settings.ShowStartView = ShowStartUpScreen ? 1 : 0;
     settings.RecentFiles = RecentFiles;
     settings.StartWithWindows = StartWithWindows ? 1 : 0;
-    settings.Tips = TipState;
+    settings.Tips = GlobalTips.State;
     settings.ManualPaneHeight = UpperHeightManual;
     settings.ManualLayoutHeight = ReferenceHeightManual;
     settings.Language = LanguageChoice;
@@ -305,7 +306,7 @@ void TQNT::TakeSettings(const MainWindowSettings& settings) {
     ShowStartUpScreen = settings.ShowStartView != 0;
     RecentFiles = settings.RecentFiles;
     StartWithWindows = settings.StartWithWindows != 0;
-    TipState = settings.Tips;
+    GlobalTips.State = settings.Tips;
     UpperHeightManual = settings.ManualPaneHeight;
     ReferenceHeightManual = settings.ManualLayoutHeight;
     TrayStart = settings.TrayStart;

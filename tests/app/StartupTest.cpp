@@ -153,7 +153,7 @@ ZORVIK_CHILD_HELPER(Start) {
 namespace {
 
 // A user's machine for one test: a settings folder, a runtime folder and a program folder with
-// the shipped English texts.
+// the shipped English texts and example templates.
 class Machine {
 public:
     Machine() {
@@ -162,6 +162,7 @@ public:
         fs::permissions(Root / "runtime", fs::perms::owner_all);
         fs::create_directories(Root / "program/languages");
         fs::copy_file(EnglishFile(), Root / "program/languages/EN.lng");
+        fs::copy(fs::path(ProgramFolder()) / "examples", Root / "program/examples");
     }
 
     fs::path SettingsFolder() const { return Root / "config/Zorvik"; }
