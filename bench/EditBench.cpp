@@ -32,6 +32,7 @@ struct OpenProject {
             CollectLeaves(system->GetRoot(), leaves);
             Leaves.push_back(leaves);
         }
+        Sessions.assign(Document.Sessions.begin(), Document.Sessions.end());
     }
     static void CollectLeaves(Category* category, std::vector<Category*>& leaves) {
         if (category->Children().empty())
@@ -51,10 +52,14 @@ struct OpenProject {
         Document.ResetJournal();
         Document.PeriodStates.clear();
         Document.CatStates.clear();
+        Sessions.assign(Document.Sessions.begin(), Document.Sessions.end());
     }
 
     HalvaneFile Document;
     std::vector<std::vector<Category*>> Leaves;
+    // The sessions to pick from, taken at the last save: reading the document's own list after a
+    // delete would close its gap, which is the work of the next reader and not of the edit.
+    std::vector<Period*> Sessions;
 };
 
 OpenProject& Project(int sessions) {
@@ -81,10 +86,10 @@ double Timed(const std::function<void()>& work) {
 }
 
 Period* AnySession(OpenProject& project, std::mt19937& random) {
-    auto& sessions = project.Document.Sessions;
+    const auto& sessions = project.Sessions;
     for (;;) {
         Period* session = sessions[random() % sessions.size()];
-        if (session->Stopped)
+        if (session->Stopped && !session->IsDeleted())
             return session;
     }
 }

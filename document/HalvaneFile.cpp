@@ -21,6 +21,11 @@ template <class Object> void DeleteAll(std::vector<Object*>& list) {
         delete object;
 }
 
+template <class Object, uint32_t Object::*Place> void DeleteAll(PlacedList<Object, Place>& list) {
+    for (Object* object : list.TakeAll())
+        delete object;
+}
+
 } // namespace
 
 HalvaneFile::HalvaneFile() : Pending(VORROOT, this), Active(std::make_unique<ActiveVMem>()) {
@@ -45,6 +50,7 @@ void HalvaneFile::Clear() {
     UsedResources.clear();
     FilteredSessions.clear();
     VisibleTasks.clear();
+    TaskFilingChanged();
     RunningSessions.clear();
     SetRunningSession(nullptr);
     SelectionHistory.clear();
@@ -63,7 +69,7 @@ void HalvaneFile::Clear() {
 void HalvaneFile::AbandonContentAtExit() {
     // Kept reachable, so that a leak checker does not count what the process gives back whole.
     struct Abandoned {
-        std::vector<std::vector<Period*>> Sessions;
+        std::vector<std::deque<Period*>> Sessions;
         std::vector<std::vector<Plan*>> Tasks;
         std::vector<std::vector<Cost*>> Costs;
         std::vector<std::vector<CatSys*>> CatSystems;
@@ -81,7 +87,7 @@ void HalvaneFile::AbandonContentAtExit() {
     TrayCategories.clear();
     SessionsByCategory.clear();
     TasksByCategory.clear();
-    abandoned->Sessions.push_back(std::move(Sessions));
+    abandoned->Sessions.push_back(Sessions.TakeAll());
     abandoned->Tasks.push_back(std::move(Tasks));
     abandoned->Costs.push_back(std::move(Costs));
     abandoned->CatSystems.push_back(std::move(CatSystems));
@@ -238,6 +244,7 @@ void HalvaneFile::EditCatSystems(const std::vector<CatSysDescr>& systems) {
         session->RemapCategories(applied);
     for (Plan* task : Tasks)
         task->RemapCategories(applied);
+    TaskFilingChanged();
     for (CatSys* dropped : previous)
         delete dropped;
 
@@ -271,6 +278,7 @@ void HalvaneFile::RedirectCategoryRefs(Category* category, Category* target, boo
             if (reference != category)
                 continue;
             reference = target;
+            TaskFilingChanged();
             if (target)
                 target->AddTask(task);
             if (remember)
@@ -301,6 +309,7 @@ void HalvaneFile::RestoreCategoryReferences(Category* category) {
         SessionsByCategory.erase(found);
     }
     if (auto found = TasksByCategory.find(category); found != TasksByCategory.end()) {
+        TaskFilingChanged();
         for (Plan* task : found->second)
             for (Category*& reference : task->Categories)
                 if (inSystem(reference))
@@ -310,6 +319,7 @@ void HalvaneFile::RestoreCategoryReferences(Category* category) {
 }
 
 int HalvaneFile::IndexOfSession(const Period* session) const {
+    // By address alone: the session may be gone already.
     auto found = std::find(Sessions.begin(), Sessions.end(), session);
     return found == Sessions.end() ? -1 : static_cast<int>(found - Sessions.begin());
 }
@@ -321,11 +331,9 @@ void HalvaneFile::RemoveRunningSession(Period* session) {
 }
 
 void HalvaneFile::RemoveSessionFromLists(Period* session, bool destroy) {
-    const int index = IndexOfSession(session);
-    if (index < 0)
+    if (!Sessions.Remove(session))
         return;
     RemoveRunningSession(session);
-    Sessions.erase(Sessions.begin() + index);
     if (destroy) {
         // A destroyed session must not stay behind in the derived lists the views walk.
         FilteredSessions.Remove(session);
@@ -337,6 +345,7 @@ void HalvaneFile::RemoveSessionFromLists(Period* session, bool destroy) {
 void HalvaneFile::RemoveTaskFromLists(Plan* task, bool destroy) {
     std::erase(Tasks, task);
     std::erase(VisibleTasks, task);
+    TaskFilingChanged();
     for (Category* category : task->Categories)
         if (category)
             category->RemoveTask(task);

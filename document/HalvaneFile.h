@@ -14,6 +14,7 @@
 #include "document/PlacedList.h"
 #include "document/Plan.h"
 #include "document/SavingVorMem.h"
+#include "document/TaskCoverIndex.h"
 #include "document/UsedResource.h"
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
@@ -92,7 +93,7 @@ public:
     // Undoing a category's deletion: the remembered sessions and tasks of the category and its
     // subtree refer to them again.
     void RestoreCategoryReferences(Category* category);
-    // Index in Sessions, -1 when absent.
+    // Index in Sessions, -1 when absent; a search of the whole list.
     int IndexOfSession(const Period* session) const;
     // Takes a session out of Sessions (and out of the running sessions); with `destroy` it is
     // deleted as well. A session not in Sessions is ignored.
@@ -136,6 +137,9 @@ public:
     void AddRunningSession(Period* session);
     // Recomputes the running sums and the running counts of the visible tasks from the clock.
     void UpdateRunningSession();
+    // To be called whenever the visible tasks or the categories of a task change: the next
+    // update of the running counts then looks at every visible task again.
+    void TaskFilingChanged() { CoveringTasks.MarkStale(); }
     // Fills VisibleTasks with the tasks that pass the filter, sorted by the chosen column, and
     // enters them into their categories' open-task sets.
     void BuildTaskList();
@@ -315,7 +319,8 @@ public:
 
     // --- Members, in the document's order ---
 
-    std::vector<Period*> Sessions;      // owned
+    // Owned, in the order they were made; a session taken out costs no search.
+    PlacedList<Period, &Period::SessionPlace> Sessions;
     std::vector<Cost*> Costs;           // owned
     std::deque<ResourceMap*> Resources; // owned
     std::vector<Plan*> Tasks;           // owned
@@ -384,6 +389,10 @@ public:
     // rewritten or erased in the store walked; the bytes erased are added to `erased`. A record
     // that does not fit the model throws Exception and leaves no half-made object behind.
     void Replay(VorMemWalker& walker, uint32_t& erased);
+    // Replays a file read a piece at a time: `nextPiece` gives a walker over the next piece's
+    // records, null after the last. Not merging. One replay runs over all the pieces, so that
+    // what it gathers on the way is dealt with once for the whole file.
+    void ReplayPieces(const std::function<VorMemWalker*()>& nextPiece);
     // After a merge: deletes, as a local delete would, the categories the merged records put
     // into a branch another copy deleted, and those of `deletedBranches` (ids of the branches
     // our own deletes took, as they were before the merge) that a move of another copy saved.
@@ -428,6 +437,9 @@ private:
     // After a merge that failed part-way: the content again from the file's first FileSize
     // bytes, then `ownRecords` (the pending records as they were before the merge) on top.
     void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);
+    // The part of an open that weighs the project's crash backup against the file's `size`
+    // bytes of whole records, then replays both.
+    void LoadWithBackup(class File& file, const AnsiString& name, int64_t size);
 
 private:
     // After an undo: the crash backup is rewritten with the records still pending, or removed.
@@ -449,4 +461,7 @@ private:
     // previous mode filtered them, so the totals kept so far stay right without a recalculation.
     int32_t SessionFirstDay = -1;
     int32_t SessionLastDay = -1;
+
+    // The visible tasks by category, for the running counts.
+    TaskCoverIndex CoveringTasks;
 };

@@ -90,8 +90,14 @@ void HalvaneFile::UpdateRunningSessionAt(TDateTime now) {
     for (CatSys* system : CatSystems)
         if (system->GetRoot())
             system->GetRoot()->ClearRunningTimes();
-    for (Plan* task : VisibleTasks)
-        task->RunningCount = 0;
+    // Only the tasks counted last time can hold a count, unless the task list changed since.
+    if (CoveringTasks.IsStale(VisibleTasks)) {
+        for (Plan* task : VisibleTasks)
+            task->RunningCount = 0;
+        CoveringTasks.Rebuild(VisibleTasks, CatSystems.size());
+    } else {
+        CoveringTasks.ResetCounts();
+    }
     for (Period* session : RunningSessions) {
         if (PassesFilterAt(session, now)) {
             const TDateTime length = now - session->Start;
@@ -99,13 +105,12 @@ void HalvaneFile::UpdateRunningSessionAt(TDateTime now) {
                 if (category)
                     category->AddRunningTime(length);
         }
-        for (Plan* task : VisibleTasks)
-            if (task->Covers(*session))
-                ++task->RunningCount;
+        CoveringTasks.CountCovering(*session);
     }
 }
 
 void HalvaneFile::BuildTaskList() {
+    TaskFilingChanged();
     VisibleTasks.clear();
     for (Plan* task : Tasks) {
         if (!TaskPassesFilter(task))

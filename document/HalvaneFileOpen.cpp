@@ -1,6 +1,6 @@
-// Opening a project file: the whole file is read at once and replayed onto an empty document,
-// a torn last record is moved aside, and the project's crash backup is merged on top when the
-// user wants it and its records are not already in the file.
+// Opening a project file: the file is read once, a piece at a time, and its records replayed onto
+// an empty document as they come; a torn last record is moved aside, and the project's crash
+// backup is merged on top when the user wants it and its records are not already in the file.
 #include "document/ActiveVMem.h"
 #include "document/CatSys.h"
 #include "document/HalvaneFile.h"
@@ -10,6 +10,7 @@
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
 #include "document/YesNoQuestion.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -26,8 +28,9 @@ namespace {
 // A store's payload is addressed by signed 32-bit offsets.
 constexpr int64_t LargestProjectFile = 0x7FFFFFF0 - 8;
 // The file is read and replayed in pieces of about this size, so that a large project never
-// needs its objects and its whole file in memory at once.
-constexpr int64_t ChunkBytes = 16 << 20;
+// needs its objects and its whole file in memory at once. A piece this small stays in the
+// processor's cache between the read and the replay.
+constexpr int64_t ChunkBytes = 1 << 20;
 // Few records that make an object are shorter than this; sizing the id registry for the whole
 // file at once spares a large open the repeated rehashing of a growing table.
 constexpr int64_t BytesPerObject = 64;
@@ -45,38 +48,94 @@ RecordRun FileRun(File& file, int64_t from, int64_t size, AnsiString& window) {
     });
 }
 
-// Replays the whole records in [from, to) of the file, a piece at a time.
-void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
-    VorMem piece(VORROOT);
-    for (int64_t at = from; at < to;) {
-        const int64_t want = std::min<int64_t>(ChunkBytes, to - at);
-        // Read straight into the piece, which keeps its memory from one piece to the next.
-        piece.ResizePayload(static_cast<uint32_t>(want));
-        file.Seek(at);
-        if (file.Read(piece.Payload(), static_cast<size_t>(want)) != static_cast<size_t>(want)) {
-            // Shorter than when it was scanned: read again the usual way, which reports it.
-            const AnsiString bytes = ReadAt(file, at, want);
-            std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(want));
+// The records of [from, to) of a file, read once, a piece at a time: each piece is handed out
+// as a walker over the whole records it holds, and the start of a record cut by the piece's end
+// goes on into the next piece.
+class PieceReader {
+public:
+    PieceReader(File& file, int64_t from, int64_t to) : Source(file), At(from), To(to) {}
+
+    // A walker over the next whole records; null when no whole record starts at End() inside
+    // the range.
+    VorMemWalker* Next() {
+        if (Whole > 0) {
+            // The bytes after the records just walked move to the front of the piece.
+            std::memmove(Piece.Payload(), Piece.Payload() + Whole,
+                         static_cast<size_t>(Held - Whole));
+            At += Whole;
+            Held -= Whole;
+            Whole = 0;
         }
-        int64_t whole = WholeRecordsEnd(piece.Payload(), want);
-        if (whole == 0) {
-            // One record larger than a piece.
-            AnsiString window;
-            RecordRun run = FileRun(file, at, to - at, window);
-            if (!run.Next())
-                throw Exception();
-            const int64_t length = run.Length();
-            const AnsiString bytes = ReadAt(file, at, length);
-            piece.ResizePayload(static_cast<uint32_t>(length));
-            std::memcpy(piece.Payload(), bytes.data(), static_cast<size_t>(length));
-            whole = length;
+        for (int64_t wanted = ChunkBytes;;) {
+            Fill(std::min(wanted, To - At));
+            Whole = WholeRecordsEnd(Piece.Payload(), Held);
+            if (Whole > 0)
+                break;
+            if (At + Held == To || Held < VorHeaderSize)
+                return nullptr;
+            // A record longer than a piece, unless its length word is broken.
+            const int64_t length = ByteReader(Piece.Payload(), VorHeaderSize).ReadUInt32();
+            if (length < VorHeaderSize || length > To - At)
+                return nullptr;
+            wanted = length;
         }
-        piece.ResizePayload(static_cast<uint32_t>(whole));
-        VorMemWalker walker(piece);
-        uint32_t erased = 0;
-        document.Replay(walker, erased);
-        at += whole;
+        Walker.emplace(VorMemWalker::EndingBefore(Piece, static_cast<int32_t>(Whole)));
+        return &*Walker;
     }
+    // The end of the whole records handed out so far.
+    int64_t End() const { return At + Whole; }
+
+private:
+    // Holds `bytes` bytes of the file from At.
+    void Fill(int64_t bytes) {
+        if (bytes <= Held)
+            return;
+        // The piece only grows: it keeps its memory, and no byte of it is cleared twice.
+        if (bytes > Piece.PayloadSize())
+            Piece.ResizePayload(static_cast<uint32_t>(bytes));
+        Source.Seek(At + Held);
+        const auto want = static_cast<size_t>(bytes - Held);
+        if (Source.Read(Piece.Payload() + Held, want) != want)
+            throw EReadError("The file \"" + Source.Path().string() + "\" ends too early.");
+        Held = bytes;
+    }
+
+    File& Source;
+    VorMem Piece{VORROOT};
+    std::optional<VorMemWalker> Walker;
+    int64_t At;
+    int64_t To;
+    int64_t Held = 0;
+    int64_t Whole = 0;
+};
+
+// Replays the whole records in [from, to) of the file, which the records fill exactly.
+void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
+    PieceReader reader(file, from, to);
+    document.ReplayPieces([&reader] { return reader.Next(); });
+    // Shorter than when its framing was walked.
+    if (reader.End() != to)
+        throw Exception();
+}
+
+// What follows the whole records of a file.
+struct FileEnd {
+    int64_t GoodEnd = 0;
+    RunTail Ending = RunTail::None;
+    // The bytes of a torn tail.
+    AnsiString TornTail;
+};
+
+// Walks the records of the file from `from`, where a record starts or the whole ones end.
+FileEnd WalkToFileEnd(File& file, int64_t from, int64_t size) {
+    AnsiString window;
+    RecordRun run = FileRun(file, from, size - from, window);
+    FileEnd end;
+    end.Ending = run.Tail();
+    end.GoodEnd = from + run.WholeEnd();
+    if (end.Ending == RunTail::Torn && end.GoodEnd > 0)
+        end.TornTail = ReadAt(file, end.GoodEnd, size - end.GoodEnd);
+    return end;
 }
 
 // Moves a torn tail aside right at the open. This needs the file to ourselves for a moment; when
@@ -196,38 +255,98 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     };
     openShared();
     int64_t size = 0;
-    int64_t goodEnd = 0;
-    RunTail ending = RunTail::None;
-    AnsiString tornTail;
+    auto walkToEnd = [&](int64_t from) {
+        try {
+            return WalkToFileEnd(file, from, size);
+        } catch (const EFileError&) {
+            RaiseOpenError(name);
+        }
+    };
+    // Only what a crash in the middle of an append leaves is cut; any other break, and a file
+    // without one whole record, is refused with the file left exactly as it is.
+    auto judgeEnd = [&](const FileEnd& end) {
+        if (size > 0 && end.GoodEnd == 0)
+            throw Exception(Format(AppLanguages.Text("file.open.notproject.msg"), {name}));
+        if (end.Ending == RunTail::Damaged)
+            RaiseInvalidFile(name, Format(AppLanguages.Text("file.open.damagedat.msg"),
+                                          {std::to_string(end.GoodEnd)}));
+        if (end.Ending == RunTail::Torn) {
+            file.Close();
+            CutTornTailAtOpen(*this, name, end.TornTail, end.GoodEnd, size);
+            openShared();
+            size = end.GoodEnd;
+        }
+    };
     try {
         size = file.Size();
-        AnsiString window;
-        RecordRun run = FileRun(file, 0, size, window);
-        ending = run.Tail();
-        goodEnd = run.WholeEnd();
-        if (ending == RunTail::Torn && goodEnd > 0)
-            tornTail = ReadAt(file, goodEnd, size - goodEnd);
     } catch (const EFileError&) {
         RaiseOpenError(name);
     }
-    // Only what a crash in the middle of an append leaves is cut; any other break, and a file
-    // without one whole record, is refused with the file left exactly as it is.
-    if (size > 0 && goodEnd == 0)
-        throw Exception(Format(AppLanguages.Text("file.open.notproject.msg"), {name}));
-    if (ending == RunTail::Damaged)
-        RaiseInvalidFile(
-            name, Format(AppLanguages.Text("file.open.damagedat.msg"), {std::to_string(goodEnd)}));
-    if (ending == RunTail::Torn) {
-        file.Close();
-        CutTornTailAtOpen(*this, name, tornTail, goodEnd, size);
-        openShared();
-        size = goodEnd;
+
+    // Without a crash backup the file is read once: its records are replayed as they are read,
+    // and what follows the last whole one is judged after. A backup is weighed against the
+    // records of the file before anything is replayed, so then their framing is walked first.
+    if (size <= LargestProjectFile && Active->BackupFileOf(name).empty()) {
+        Pending.Load(name, size); // finds none, and learns the project it belongs to
+        RunningGidAtOpen = Active->RunningSessionOf(name);
+        Gids.reserve(static_cast<size_t>(size / BytesPerObject));
+        int64_t goodEnd = 0;
+        try {
+            ReplayFeedsMerge = false;
+            PieceReader reader(file, 0, size);
+            ReplayPieces([&reader] { return reader.Next(); });
+            goodEnd = reader.End();
+            ReplayFeedsMerge = true;
+        } catch (const Exception& failure) {
+            ReplayFeedsMerge = true;
+            if (dynamic_cast<const EFileError*>(&failure))
+                RaiseOpenError(name);
+            // A break in the framing further on is what the user hears of, as when it is
+            // found before anything is replayed.
+            judgeEnd(walkToEnd(0));
+            RaiseInvalidFile(name, failure.Message);
+        }
+        judgeEnd(walkToEnd(goodEnd));
+        // Views and the calculations expect a root in every system.
+        for (const CatSys* system : CatSystems)
+            if (!system->GetRoot())
+                RaiseInvalidFile(name, "");
+    } else {
+        judgeEnd(walkToEnd(0));
+        if (size > LargestProjectFile)
+            RaiseInvalidFile(name, "");
+        LoadWithBackup(file, name, size);
     }
-    if (size > LargestProjectFile)
-        RaiseInvalidFile(name, "");
     struct stat identity {};
     ::fstat(file.Descriptor(), &identity);
+    file.Close();
 
+    FileName = name;
+    FileSize = static_cast<int32_t>(size);
+    FileDevice = identity.st_dev;
+    FileInode = identity.st_ino;
+    Pending.SetBase(FileSize);
+    if (Pending.IsEmpty()) {
+        PurgeDeleted();
+    } else {
+        // The merged records have no undo snapshots. The objects they deleted stay until the
+        // next save, whose merge still needs them; the merge sets describe only this open.
+        SetUndoMark();
+        GidRemap.clear();
+        GidRedirects.clear();
+        DeletedGids.clear();
+        AdoptedGids.clear();
+        RedirectedGids.clear();
+        if (RunningSession)
+            SetRunningSession(RunningSession);
+    }
+
+    PfTimer timer("fullCalc for PPE", &AppLogger);
+    Lifetime timing(&timer);
+    fullCalc();
+}
+
+void HalvaneFile::LoadWithBackup(File& file, const AnsiString& name, int64_t size) {
     switch (Pending.Load(name, size)) {
     case BackupLoad::Loaded: {
         if (Pending.IsEmpty())
@@ -289,29 +408,4 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
         Pending.Clear();
         RaiseInvalidFile(name, dynamic_cast<const EFileError*>(&failure) ? "" : failure.Message);
     }
-    file.Close();
-
-    FileName = name;
-    FileSize = static_cast<int32_t>(size);
-    FileDevice = identity.st_dev;
-    FileInode = identity.st_ino;
-    Pending.SetBase(FileSize);
-    if (Pending.IsEmpty()) {
-        PurgeDeleted();
-    } else {
-        // The merged records have no undo snapshots. The objects they deleted stay until the
-        // next save, whose merge still needs them; the merge sets describe only this open.
-        SetUndoMark();
-        GidRemap.clear();
-        GidRedirects.clear();
-        DeletedGids.clear();
-        AdoptedGids.clear();
-        RedirectedGids.clear();
-        if (RunningSession)
-            SetRunningSession(RunningSession);
-    }
-
-    PfTimer timer("fullCalc for PPE", &AppLogger);
-    Lifetime timing(&timer);
-    fullCalc();
 }

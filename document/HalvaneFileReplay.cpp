@@ -171,7 +171,7 @@ void Replayer::DropDeletedSessions() {
     auto dead = [this](Period* session) {
         return std::binary_search(DeletedSessions.begin(), DeletedSessions.end(), session);
     };
-    std::erase_if(Doc.Sessions, dead);
+    Doc.Sessions.RemoveIf(dead);
     Doc.FilteredSessions.RemoveIf(dead);
     Doc.UsedResources.RemoveIf([&](UsedResource* row) {
         auto* session = dynamic_cast<Period*>(row);
@@ -655,6 +655,14 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
 
 void HalvaneFile::Replay(VorMemWalker& walker, uint32_t& erased) {
     Replayer(*this, ReplayFeedsMerge).Record(walker, erased, 0);
+}
+
+void HalvaneFile::ReplayPieces(const std::function<VorMemWalker*()>& nextPiece) {
+    Replayer replayer(*this, ReplayFeedsMerge);
+    while (VorMemWalker* walker = nextPiece()) {
+        uint32_t erased = 0;
+        replayer.Record(*walker, erased, 0);
+    }
 }
 
 void HalvaneFile::loadPPE(File& file, int32_t n) {

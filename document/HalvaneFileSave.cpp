@@ -257,6 +257,7 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
             FilteredSessions.clear();
             UsedResources.clear();
             VisibleTasks.clear();
+            TaskFilingChanged();
             VorMemWalker own(Pending);
             UndoAllPending(own);
             PurgeDeleted();

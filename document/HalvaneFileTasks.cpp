@@ -23,6 +23,7 @@ void HalvaneFile::SortTasks() {
 void HalvaneFile::ResortTask(int index) {
     if (index < 0 || index >= static_cast<int>(VisibleTasks.size()))
         return;
+    TaskFilingChanged();
     const TaskOrder before(TaskSortColumn, TaskSortDescending, this);
     Plan* task = VisibleTasks[index];
     VisibleTasks.erase(VisibleTasks.begin() + index);
@@ -58,6 +59,7 @@ void HalvaneFile::AddTask(Plan* task) {
     if (!TaskPassesFilter(task))
         return;
     VisibleTasks.push_back(task);
+    TaskFilingChanged();
     ResortTask(static_cast<int>(VisibleTasks.size()) - 1);
     for (Category* category : task->Categories)
         if (category)

@@ -50,6 +50,9 @@ public:
     // The same for a list of one day: the start's date only when the start is not on `day`.
     AnsiString TimeSpanTextOnDay(TDateTime day) const;
 
+    // The session's place in the document's sessions (PlacedList). First, so that it fills the
+    // room the row base leaves at its end.
+    uint32_t SessionPlace = 0;
     TDateTime StopTime = 0;
     bool Stopped = false;
     // The session's place in the document's filtered sessions (PlacedList).

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 template <class T, uint32_t T::*Place> class PlacedList {
 public:
@@ -149,9 +150,23 @@ public:
         Renumber();
     }
 
+    // Hands over every element in order and leaves the list empty; the keys stay in the
+    // elements.
+    std::deque<T*> TakeAll() {
+        Close();
+        std::deque<T*> items;
+        items.swap(Items);
+        clear();
+        return items;
+    }
+
     bool operator==(const std::deque<T*>& other) const {
         Close();
         return Items == other;
+    }
+    bool operator==(const std::vector<T*>& other) const {
+        Close();
+        return std::equal(Items.begin(), Items.end(), other.begin(), other.end());
     }
 
 private:

@@ -21,6 +21,7 @@ PlanState Plan::Snapshot() const {
 
 void Plan::RestoreState(const PlanState& state) {
     RestoreCategories(state);
+    Document->TaskFilingChanged();
     Due = state.Due;
     Finish = state.Finish;
     State = state.State;
@@ -74,6 +75,7 @@ void Plan::ReplaceCategory(CatSys* system, Category* category) {
         }
     }
     Booked::ReplaceCategory(system, category);
+    Document->TaskFilingChanged();
     if (old)
         old->RemoveTask(this);
     if (category)

@@ -39,8 +39,9 @@ inline void Tree(std::ostringstream& out, const Category* category, int depth) {
         Tree(out, child, depth + 1);
 }
 
-template <class T> std::vector<T*> ById(std::vector<T*> objects) {
-    std::sort(objects.begin(), objects.end(), [](T* a, T* b) { return a->Gid < b->Gid; });
+template <class List> auto ById(const List& list) {
+    std::vector<typename List::value_type> objects(list.begin(), list.end());
+    std::sort(objects.begin(), objects.end(), [](auto* a, auto* b) { return a->Gid < b->Gid; });
     return objects;
 }
 

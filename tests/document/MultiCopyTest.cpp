@@ -143,7 +143,7 @@ public:
 
 private:
     int Pick(size_t n) { return n == 0 ? 0 : static_cast<int>(Random() % n); }
-    template <class T> T* PickFrom(const std::vector<T*>& items) {
+    template <class List> typename List::value_type PickFrom(const List& items) {
         return items.empty() ? nullptr : items[static_cast<size_t>(Pick(items.size()))];
     }
     std::string Fresh(const char* kind) {

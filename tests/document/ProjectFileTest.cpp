@@ -311,6 +311,68 @@ TEST_F(ProjectFile, BrokenFramingIsRefusedAndTheFileKeptAsItWas) {
     }
 }
 
+// A large file is read a piece at a time: records cut by the end of a piece, one record longer
+// than a piece, and the end of the records are found as in a small file, and a break is reported
+// at its place in the whole file, before any fault of the records in front of it.
+TEST_F(ProjectFile, LargeFileOpensAsASmallOneWouldAcrossItsReadPieces) {
+    const int sessionCount = 40000; // three megabytes
+    std::string sessions;
+    for (int32_t id = 100; id < 100 + sessionCount; ++id)
+        sessions += Session(id, 3, 6);
+    const std::string longText(1536 * 1024, 'x');
+    const std::string task =
+        Action(ADD_PLAN,
+               {Int(NEWGID, 50), Int(PLAN_STATE, 0), Int(PLAN_PRIOR, 4), Time(PLAN_START, 45000.0),
+                Text(PLAN_TEXT, longText), Time(PLAN_BEFORE, 0), Int(REFGID, 3), Int(REFGID, 6)});
+    const size_t half = sessions.size() / 2 / Session(1, 3, 6).size() * Session(1, 3, 6).size();
+    const std::string good = TwoSystems() + sessions.substr(0, half) + task + sessions.substr(half);
+    // A length word zeroed well behind the first piece and the long record.
+    const size_t breakAt = good.size() - 100 * Session(1, 3, 6).size();
+    std::string broken = good;
+    broken.replace(breakAt, 4, journal::Word(0));
+    // A session filed under a category the project does not hold, early in the first piece.
+    const std::string unknownCategory =
+        TwoSystems() + Session(99, 77, 6) + good.substr(TwoSystems().size());
+    std::string unknownThenBroken = unknownCategory;
+    unknownThenBroken.replace(breakAt + Session(99, 77, 6).size(), 4, journal::Word(0));
+
+    const std::string path = Space.File("big.ppe");
+    const std::string damaged = "Damaged " + path + ": ";
+    struct Case {
+        const char* Label;
+        std::string Bytes;
+        std::string Message; // empty: it opens
+    };
+    const Case cases[] = {
+        {"whole records", good, ""},
+        {"a torn end", good + Session(7, 3, 6).substr(0, 20), ""},
+        {"a break far in", broken, damaged + "Break at " + std::to_string(breakAt) + "."},
+        {"a record that does not fit, early on", unknownCategory,
+         damaged + "The project refers to category 77, which it does not hold."},
+        {"a record that does not fit, then a break", unknownThenBroken,
+         damaged + "Break at " + std::to_string(breakAt + Session(99, 77, 6).size()) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("big.ppe", c.Bytes);
+        HalvaneFile document;
+        document.ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+        try {
+            document.Open(path);
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.Message, c.Message);
+            EXPECT_EQ(Bytes(path), c.Bytes) << "a refused file stays byte for byte";
+            continue;
+        }
+        ASSERT_EQ(c.Message, "") << "opened";
+        EXPECT_EQ(document.Sessions.size(), static_cast<size_t>(sessionCount));
+        ASSERT_EQ(document.Tasks.size(), 1u);
+        EXPECT_EQ(document.Tasks[0]->ExtraText.size(), longText.size());
+        EXPECT_EQ(document.FileSize, static_cast<int32_t>(good.size()));
+        EXPECT_EQ(Bytes(path), good) << "a torn end is cut";
+    }
+}
+
 // On a full disk the cut-short bytes cannot be kept elsewhere, so they stay in the file: the user
 // learns it at the open, and the save says what to do instead of naming the side file.
 TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {

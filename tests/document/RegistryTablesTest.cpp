@@ -151,6 +151,8 @@ TEST(PlacedList, AgreesWithADequeOverRandomChanges) {
         }
     }
     EXPECT_TRUE(list == model);
+    EXPECT_EQ(list.TakeAll(), model);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST(PlacedList, SortedInsertionsAndRemovalsKeepTheOrderAndTheKeys) {

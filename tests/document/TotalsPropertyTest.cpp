@@ -1,6 +1,6 @@
 // The totals kept edit by edit must always equal a full recalculation: random sequences of
-// session and category edits under several filters, with the clock moving across midnight, week
-// and month boundaries while sessions run.
+// session, task and category edits under several filters, with the clock moving across midnight,
+// week and month boundaries while sessions run.
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
@@ -58,6 +58,20 @@ Totals Read(const HalvaneFile& document) {
     for (const Plan* task : document.VisibleTasks)
         totals.TaskRunning[task] = task->RunningCount;
     return totals;
+}
+
+// Empty when every visible task counts exactly the running sessions it covers.
+std::string RunningCountsOff(const HalvaneFile& document) {
+    std::ostringstream out;
+    for (const Plan* task : document.VisibleTasks) {
+        const auto covered =
+            std::count_if(document.RunningSessions.begin(), document.RunningSessions.end(),
+                          [task](const Period* session) { return task->Covers(*session); });
+        if (task->RunningCount != covered)
+            out << "task " << task->Gid << " counts " << task->RunningCount << " running sessions, "
+                << "covers " << covered << "; ";
+    }
+    return out.str();
 }
 
 // Empty when the two agree; otherwise what differs.
@@ -136,7 +150,7 @@ public:
         Clock.Advance(Uniform(0, 5) / 24.0);
         Doc().UpdateRunningSession();
         Doc().TimeSpendingsWanted = Uniform(0, 9) != 0;
-        switch (Uniform(0, 9)) {
+        switch (Uniform(0, 12)) {
         case 0: {
             auto* session = new Period(&Doc());
             for (size_t s = 0; s < Doc().CatSystems.size(); ++s)
@@ -191,6 +205,24 @@ public:
                 Doc().DeleteCategory(category);
             return "delete category";
         }
+        case 9: {
+            auto* task = new Plan(&Doc());
+            for (size_t s = 0; s < Doc().CatSystems.size(); ++s)
+                task->Categories.push_back(Pick(s));
+            Doc().AddTask(task);
+            return "add task";
+        }
+        case 10:
+            if (!Doc().Tasks.empty()) {
+                Plan* task = Doc().Tasks[Uniform(0, static_cast<int>(Doc().Tasks.size()) - 1)];
+                const size_t s = Uniform(0, static_cast<int>(Doc().CatSystems.size()) - 1);
+                Doc().ReplaceTaskCategory(task, Doc().CatSystems[s], Pick(s));
+            }
+            return "move task";
+        case 11:
+            if (!Doc().Tasks.empty())
+                Doc().DeleteTask(Doc().Tasks[Uniform(0, static_cast<int>(Doc().Tasks.size()) - 1)]);
+            return "delete task";
         default: {
             // The user picks a category in a tree: it becomes the start category.
             const size_t s = Uniform(0, static_cast<int>(Doc().CatSystems.size()) - 1);
@@ -268,6 +300,13 @@ TEST(KeptTotals, EqualAFullRecalculationAfterEveryRandomEdit) {
             for (int step = 0; step < 60; ++step) {
                 // The edits since the last comparison, for the failure message.
                 edit += edits.Step() + "; ";
+                // The timer's update after any edit counts, for every task, the running sessions
+                // it covers, whatever changed among the tasks since the last update. (A task edit
+                // itself leaves the counts to that update.)
+                edits.Doc().UpdateRunningSession();
+                ASSERT_EQ(RunningCountsOff(edits.Doc()), "")
+                    << "seed " << seed << ", " << filter.Label << ", step " << step << " (" << edit
+                    << ")";
                 const Totals kept = Read(edits.Doc());
 
                 // No derived list may keep a session the document no longer holds.

@@ -188,7 +188,7 @@ public:
 private:
     HalvaneFile& Doc() { return S.Document(); }
     size_t Pick(size_t n) { return Random() % n; }
-    template <class T> T* PickOf(const std::vector<T*>& items) {
+    template <class List> typename List::value_type PickOf(const List& items) {
         return items.empty() ? nullptr : items[Pick(items.size())];
     }
     std::vector<Category*> Categories(size_t system) {

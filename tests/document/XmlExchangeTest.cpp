@@ -131,7 +131,7 @@ struct DocumentState {
     int32_t UsersIndex;
 
     explicit DocumentState(HalvaneFile& doc)
-        : Systems(doc.CatSystems), Sessions(doc.Sessions), Tasks(doc.Tasks), Ids(doc.Gids.size()),
+        : Systems(doc.CatSystems), Sessions(doc.Sessions.begin(), doc.Sessions.end()), Tasks(doc.Tasks), Ids(doc.Gids.size()),
           FileName(doc.FileName), Pending(doc.PendingSize()), UsersIndex(doc.UsersCatSysIndex) {
         for (CatSys* system : doc.CatSystems)
             Current.push_back(system->CurrentCategory);
