@@ -6,27 +6,10 @@ Run it again after changing a picture: python3 scripts/make-icons.py
 """
 import math
 import os
-import struct
-import zlib
+
+from png_file import colour, png_bytes
 
 SIZE = 16
-
-
-def png_bytes(pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def colour(text, alpha=255):
-    text = text.lstrip("#")
-    return (int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16), alpha)
 
 
 class Icon:
@@ -317,7 +300,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for name, draw in ICONS:
         with open(os.path.join(folder, name), "wb") as f:
-            f.write(png_bytes(draw().px))
+            f.write(png_bytes(SIZE, SIZE, draw().px))
 
 
 if __name__ == "__main__":
