@@ -2,11 +2,7 @@
 # Installs what is missing, builds the release configuration and starts Zorvik with the given arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
-if [ ! -f build/release/build.ninja ]; then
-    cmake --preset release >/dev/null
-fi
-cmake --build --preset release
+./scripts/build-preset.sh release
 program=build/release/bin/zorvik
 if [ ! -x "$program" ]; then
     echo "Zorvik is not built yet: this build has no main program." >&2
