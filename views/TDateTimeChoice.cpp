@@ -37,14 +37,6 @@ TSystemTime ToSystemTime(const QDateTime& value) {
     return DateTimeToSystemTime(FromQDateTime(value));
 }
 
-// Stores a style in its field; true when it changed, since only a change rebuilds the control.
-template <typename T> bool ChangeStyle(T& field, std::type_identity_t<T> value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 const char* const CheckboxModeError = "You must be in ShowCheckbox mode to set to this date";
 const char* const ExceedsMaximumError = "Date exceeds maximum of %s";
 const char* const BelowMinimumError = "Date is less than minimum of %s";
@@ -182,19 +174,24 @@ void TDateTimeChoice::SetDateTime(TDateTime value) {
         FDateTime = value;
 }
 
+bool TDateTimeChoice::UncheckForBlank(TDateTime value) {
+    if (value != 0)
+        return false;
+    if (!FShowCheckbox)
+        throw EDateTimeError(CheckboxModeError);
+    // The box shows what the field now holds.
+    FChecked = false;
+    ControlSetNone();
+    update();
+    return true;
+}
+
 void TDateTimeChoice::SetDate(TDateTime value) {
     if (DateOf(value) == DateOf(FDateTime))
         return;
     const TDateTime v = CombineDateTime(DateOf(value), TimeOf(FDateTime));
-    if (v == 0) {
-        if (!FShowCheckbox)
-            throw EDateTimeError(CheckboxModeError);
-        // The box shows what the field now holds.
-        FChecked = false;
-        ControlSetNone();
-        update();
+    if (UncheckForBlank(v))
         return;
-    }
     if (FMaxDate != 0 && DateOf(value) > FMaxDate)
         throw EDateTimeError(Format(ExceedsMaximumError, {DateToStr(FMaxDate)}));
     if (FMinDate != 0 && DateOf(value) < FMinDate)
@@ -212,15 +209,17 @@ void TDateTimeChoice::SetTime(TDateTime value) {
     if (TimeOf(value) == TimeOf(FDateTime))
         return;
     const TDateTime v = CombineDateTime(DateOf(FDateTime), TimeOf(value));
-    if (v == 0) {
-        if (!FShowCheckbox)
-            throw EDateTimeError(CheckboxModeError);
-        FChecked = false;
-        ControlSetNone();
-        update();
+    if (UncheckForBlank(v))
         return;
-    }
     SetDateTime(v);
+}
+
+// Only a change rebuilds the control.
+template <typename T> void TDateTimeChoice::SetStyle(T& field, std::type_identity_t<T> value) {
+    if (field == value)
+        return;
+    field = value;
+    RecreateWnd();
 }
 
 void TDateTimeChoice::SetChecked(bool value) {
@@ -237,13 +236,11 @@ void TDateTimeChoice::SetChecked(bool value) {
 }
 
 void TDateTimeChoice::SetShowCheckbox(bool value) {
-    if (ChangeStyle(FShowCheckbox, value))
-        RecreateWnd();
+    SetStyle(FShowCheckbox, value);
 }
 
 void TDateTimeChoice::SetCalAlignment(TDTCalAlignment value) {
-    if (ChangeStyle(FCalAlignment, value))
-        RecreateWnd();
+    SetStyle(FCalAlignment, value);
 }
 
 void TDateTimeChoice::SetCalColors(const TDTChoiceCols& colors) {
@@ -259,23 +256,19 @@ void TDateTimeChoice::SetColor(TColor value) {
 }
 
 void TDateTimeChoice::SetDateFormat(TDTDateFormat value) {
-    if (ChangeStyle(FDateFormat, value))
-        RecreateWnd();
+    SetStyle(FDateFormat, value);
 }
 
 void TDateTimeChoice::SetDateMode(TDTDateMode value) {
-    if (ChangeStyle(FDateMode, value))
-        RecreateWnd();
+    SetStyle(FDateMode, value);
 }
 
 void TDateTimeChoice::SetKind(TDateTimeKind value) {
-    if (ChangeStyle(FKind, value))
-        RecreateWnd();
+    SetStyle(FKind, value);
 }
 
 void TDateTimeChoice::SetParseInput(bool value) {
-    if (ChangeStyle(FParseInput, value))
-        RecreateWnd();
+    SetStyle(FParseInput, value);
 }
 
 void TDateTimeChoice::SetMaxDate(TDateTime value) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -148,6 +149,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Stores a style in its field and rebuilds the control for it.
+    template <typename T> void SetStyle(T& field, std::type_identity_t<T> value);
+    // The blank date (day 0 at 00:00) clears the check box and answers true; without a box it
+    // raises EDateTimeError. Any other value answers false.
+    bool UncheckForBlank(TDateTime value);
     void RecreateWnd();
     void ApplyStyles();
     void CreateWnd();
