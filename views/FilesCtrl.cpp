@@ -16,23 +16,14 @@
 
 // --- FilesView ---
 
-FilesView::FilesView(FilesCtrl* owner, HalvaneFile* document) : Owner(owner), Document(document) {
-    if (Document)
-        Document->Views.AttachView(this);
-}
-
-FilesView::~FilesView() {
-    if (Document)
-        Document->Views.DetachView(this);
-}
+FilesView::FilesView(FilesCtrl* owner, HalvaneFile* document)
+    : DocumentObserver(document), Owner(owner) {}
 
 void FilesView::Update(doc*) {
     Owner->Rebuild();
 }
 
-void FilesView::DocDestroyed(doc*) {
-    // The document goes first: forget it so that nothing detaches from it later.
-    Document = nullptr;
+void FilesView::DocumentGone() {
     Owner->Document = nullptr;
     Owner->links.clear();
 }

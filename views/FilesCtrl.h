@@ -4,9 +4,9 @@
 // click opens the link with the desktop, Delete removes it after a question. The rows follow the
 // document: every change rebuilds them, category systems in document order, each tree depth
 // first with a category before its descendants.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "views/ColListCtrl.h"
+#include "views/DocumentObserver.h"
 
 #include <functional>
 #include <vector>
@@ -17,18 +17,16 @@ class HalvaneFile;
 class TImageList;
 
 // The list's observer of the document.
-class FilesView : public view {
+class FilesView : public DocumentObserver<> {
 public:
     FilesView(FilesCtrl* owner, HalvaneFile* document);
-    ~FilesView();
-    FilesView(const FilesView&) = delete;
-    FilesView& operator=(const FilesView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     FilesCtrl* Owner;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 class FilesCtrl : public ColListCtrl {

@@ -21,22 +21,14 @@ constexpr int LabelRoom = 48;
 
 // --- NavView ---
 
-NavView::NavView(NavSession* owner, HalvaneFile* document) : Owner(owner), Document(document) {
-    if (Document)
-        Document->SpendingViews.AttachView(this);
-}
-
-NavView::~NavView() {
-    if (Document)
-        Document->SpendingViews.DetachView(this);
-}
+NavView::NavView(NavSession* owner, HalvaneFile* document)
+    : DocumentObserver(document, SpendingSet), Owner(owner) {}
 
 void NavView::Update(doc*) {
     Owner->RecordSelection();
 }
 
-void NavView::DocDestroyed(doc*) {
-    Document = nullptr;
+void NavView::DocumentGone() {
     Owner->Document = nullptr;
 }
 

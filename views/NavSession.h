@@ -2,7 +2,7 @@
 // The bar above the session list: a Back button and the path of the categories chosen in the
 // trees. It records each new combination of chosen categories in the document's history, and
 // Back asks the main window to choose the previous combination again.
-#include "document/Doc.h"
+#include "views/DocumentObserver.h"
 
 #include <QWidget>
 
@@ -14,18 +14,16 @@ class TImageList;
 
 // The bar's observer of the document's time-spending rows, which are rebuilt whenever the
 // chosen categories change.
-class NavView : public view {
+class NavView : public DocumentObserver<> {
 public:
     NavView(NavSession* owner, HalvaneFile* document);
-    ~NavView();
-    NavView(const NavView&) = delete;
-    NavView& operator=(const NavView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     NavSession* Owner;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 class NavSession : public QWidget {

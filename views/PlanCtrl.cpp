@@ -38,22 +38,14 @@ bool OnlyModifier(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
 
 // --- PlanView ---
 
-PlanView::PlanView(PlanCtrl* owner, HalvaneFile* document) : Owner(owner), Document(document) {
-    if (Document)
-        Document->Views.AttachView(this);
-}
-
-PlanView::~PlanView() {
-    if (Document)
-        Document->Views.DetachView(this);
-}
+PlanView::PlanView(PlanCtrl* owner, HalvaneFile* document)
+    : DocumentObserver(document), Owner(owner) {}
 
 void PlanView::Update(doc*) {
     Owner->UpdateLayout();
 }
 
-void PlanView::DocDestroyed(doc*) {
-    Document = nullptr;
+void PlanView::DocumentGone() {
     Owner->Document = nullptr;
 }
 

@@ -4,8 +4,8 @@
 // priority, text, due date and categories are changed in place or through a popup menu. When the
 // trees' choice changes the list keeps, or moves, its selection to a task that lies on the
 // chosen categories.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
+#include "views/DocumentObserver.h"
 #include "views/GridCtrl.h"
 
 #include <cstdint>
@@ -18,18 +18,16 @@ class PlanCtrl;
 class QMenu;
 class TImageList;
 
-class PlanView : public view {
+class PlanView : public DocumentObserver<> {
 public:
     PlanView(PlanCtrl* owner, HalvaneFile* document);
-    ~PlanView();
-    PlanView(const PlanView&) = delete;
-    PlanView& operator=(const PlanView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     PlanCtrl* Owner;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 class PlanCtrl : public GridCtrl {

@@ -49,22 +49,14 @@ bool Touches(const Period* session, TDateTime now, TDateTime from, TDateTime to)
 
 } // namespace
 
-RTStatView::RTStatView(RTStat* owner, HalvaneFile* document) : Owner(owner), Document(document) {
-    Document->Views.AttachView(this);
-}
-
-RTStatView::~RTStatView() {
-    // A document that is gone has told us so and took its view set with it.
-    if (Document)
-        Document->Views.DetachView(this);
-}
+RTStatView::RTStatView(RTStat* owner, HalvaneFile* document)
+    : DocumentObserver(document), Owner(owner) {}
 
 void RTStatView::Update(doc*) {
     Owner->CollectSessions();
 }
 
-void RTStatView::DocDestroyed(doc*) {
-    Document = nullptr;
+void RTStatView::DocumentGone() {
     Owner->Document = nullptr;
     Owner->CollectSessions();
 }

@@ -3,9 +3,9 @@
 // Saturday), the clock times at which the running sessions will make 4 and 8 hours today and 36
 // and 40 hours this week, and the current time, as nine label and value rows centred in the
 // panel. Only sessions that pass the document's filter count.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
+#include "views/DocumentObserver.h"
 
 #include <QWidget>
 
@@ -18,19 +18,17 @@ class Period;
 class RTStat;
 
 // The panel's observer of the document: every change collects the sessions again.
-class RTStatView : public view {
+class RTStatView : public DocumentObserver<> {
 public:
     RTStatView(RTStat* owner, HalvaneFile* document);
-    ~RTStatView();
-    RTStatView(const RTStatView&) = delete;
-    RTStatView& operator=(const RTStatView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
+
+protected:
+    void DocumentGone() override;
 
 private:
     RTStat* Owner;
-    HalvaneFile* Document;
 };
 
 class RTStat : public QWidget {

@@ -33,29 +33,14 @@ constexpr int MenuRowPixels = 16;
 // --- SessionView ---
 
 SessionView::SessionView(SessionCtrl* owner, HalvaneFile* document)
-    : Owner(owner), Document(document) {
-    if (Document) {
-        Document->SpendingViews.AttachView(this);
-        Document->Views.AttachView(this);
-    }
-}
-
-SessionView::~SessionView() {
-    if (Document) {
-        Document->SpendingViews.DetachView(this);
-        Document->Views.DetachView(this);
-    }
-}
+    : DocumentObserver(document, SpendingSet | ChangeSet), Owner(owner) {}
 
 void SessionView::Update(doc*) {
     Owner->ClampIndex(Owner->Selected);
     Owner->UpdateLayout();
 }
 
-void SessionView::DocDestroyed(doc*) {
-    // The document goes first when its owner is destroyed before the view: forget it, so the
-    // list neither reads its rows nor detaches from it later.
-    Document = nullptr;
+void SessionView::DocumentGone() {
     Owner->Document = nullptr;
 }
 

@@ -4,8 +4,8 @@
 // bucket with the time summed under it) and one per session filed exactly at the chosen
 // categories. From here the user edits, deletes, renames, moves and browses, and starts new
 // sessions through the main window.
-#include "document/Doc.h"
 #include "views/ColListCtrl.h"
+#include "views/DocumentObserver.h"
 
 #include <cstdint>
 
@@ -19,18 +19,16 @@ class TImageList;
 class UsedResource;
 
 // The list's observer of the document: it hears every edit and every rebuild of the rows.
-class SessionView : public view {
+class SessionView : public DocumentObserver<> {
 public:
     SessionView(SessionCtrl* owner, HalvaneFile* document);
-    ~SessionView();
-    SessionView(const SessionView&) = delete;
-    SessionView& operator=(const SessionView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     SessionCtrl* Owner;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 class SessionCtrl : public ColListCtrl {

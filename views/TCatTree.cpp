@@ -47,24 +47,14 @@ AnsiString Ellipsized(const Canvas& canvas, const AnsiString& text, int width) {
 
 // --- TreeView ---
 
-TreeView::TreeView(TCatTree* tree, HalvaneFile* document) : Tree(tree), Document(document) {
-    if (Document)
-        Document->Views.AttachView(this);
-}
-
-TreeView::~TreeView() {
-    if (Document)
-        Document->Views.DetachView(this);
-}
+TreeView::TreeView(TCatTree* tree, HalvaneFile* document)
+    : DocumentObserver(document), Tree(tree) {}
 
 void TreeView::Update(doc*) {
     Tree->DocumentChanged();
 }
 
-void TreeView::DocDestroyed(doc*) {
-    // The document goes before the tree when its owner is destroyed first: forget it, so the
-    // tree neither paints its categories nor detaches from it later.
-    Document = nullptr;
+void TreeView::DocumentGone() {
     Tree->DocumentDestroyed();
 }
 

@@ -11,6 +11,7 @@
 #include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "views/ColListCtrl.h"
+#include "views/DocumentObserver.h"
 
 #include <cstdint>
 #include <deque>
@@ -37,19 +38,17 @@ struct TreeItem {
 };
 
 // The tree's observer of the document.
-class TreeView : public catview {
+class TreeView : public DocumentObserver<catview> {
 public:
     TreeView(TCatTree* tree, HalvaneFile* document);
-    ~TreeView();
-    TreeView(const TreeView&) = delete;
-    TreeView& operator=(const TreeView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
     void CategoryRemoved(catdoc* source, ::Category* category) override;
 
     TCatTree* Tree;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 // Tree modes.

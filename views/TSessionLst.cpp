@@ -66,25 +66,15 @@ private:
 // --- TSessionLstView ---
 
 TSessionLstView::TSessionLstView(TSessionLst* frame, HalvaneFile* document)
-    : Frame(frame), Document(document) {
-    if (Document)
-        Document->Views.AttachView(this);
-}
-
-TSessionLstView::~TSessionLstView() {
-    if (Document)
-        Document->Views.DetachView(this);
-}
+    : DocumentObserver(document), Frame(frame) {}
 
 void TSessionLstView::Update(doc*) {
     Frame->UpdateRowCount();
     Frame->update();
 }
 
-void TSessionLstView::DocDestroyed(doc*) {
-    // The document is going first: the frame shows no rows from now on and nothing is detached
-    // from it later.
-    Document = nullptr;
+void TSessionLstView::DocumentGone() {
+    // The frame shows no rows from now on.
     Frame->Document = nullptr;
     Frame->UpdateRowCount();
 }

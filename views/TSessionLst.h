@@ -6,9 +6,9 @@
 // sessions to another category, depending on the column; Delete deletes the selected sessions.
 //
 // Rows are not stored: row i is read from the document whenever it is painted.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "platform/gui/Rect.h"
+#include "views/DocumentObserver.h"
 
 #include <QFrame>
 
@@ -23,18 +23,16 @@ class TImageList;
 class TSessionLst;
 
 // The frame's observer of the document.
-class TSessionLstView : public view {
+class TSessionLstView : public DocumentObserver<> {
 public:
     TSessionLstView(TSessionLst* frame, HalvaneFile* document);
-    ~TSessionLstView();
-    TSessionLstView(const TSessionLstView&) = delete;
-    TSessionLstView& operator=(const TSessionLstView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     TSessionLst* Frame;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 struct SessionColumn {

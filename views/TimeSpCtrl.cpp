@@ -28,23 +28,14 @@ int DayNumber(TDateTime t) {
 // --- TimeSpView ---
 
 TimeSpView::TimeSpView(TimeSpCtrl* owner, HalvaneFile* document)
-    : Owner(owner), Document(document) {
-    if (Document)
-        Document->Views.AttachView(this);
-}
-
-TimeSpView::~TimeSpView() {
-    if (Document)
-        Document->Views.DetachView(this);
-}
+    : DocumentObserver(document), Owner(owner) {}
 
 void TimeSpView::Update(doc*) {
     Owner->Rebuild();
     Owner->UpdateLayout();
 }
 
-void TimeSpView::DocDestroyed(doc*) {
-    Document = nullptr;
+void TimeSpView::DocumentGone() {
     Owner->Document = nullptr;
     Owner->Rows.clear();
 }

@@ -3,9 +3,9 @@
 // session lies in its day, its time span, its length and its category in every system. A line
 // closes each group of sessions that began on the same day. From here a session's times are
 // edited, it is moved to another category of one system, or deleted.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
+#include "views/DocumentObserver.h"
 #include "views/GridCtrl.h"
 
 #include <cstdint>
@@ -18,18 +18,16 @@ class Period;
 class TImageList;
 class TimeSpCtrl;
 
-class TimeSpView : public view {
+class TimeSpView : public DocumentObserver<> {
 public:
     TimeSpView(TimeSpCtrl* owner, HalvaneFile* document);
-    ~TimeSpView();
-    TimeSpView(const TimeSpView&) = delete;
-    TimeSpView& operator=(const TimeSpView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
 
     TimeSpCtrl* Owner;
-    HalvaneFile* Document;
+
+protected:
+    void DocumentGone() override;
 };
 
 class TimeSpCtrl : public GridCtrl {

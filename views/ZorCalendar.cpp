@@ -27,22 +27,13 @@ constexpr int TodoViewId = 7;
 } // namespace
 
 ZorCalView::ZorCalView(ZorCalendar* owner, HalvaneFile* document)
-    : Owner(owner), Document(document) {
-    Document->Views.AttachView(this);
-}
-
-ZorCalView::~ZorCalView() {
-    // A document that is gone has told us so and took its view set with it.
-    if (Document)
-        Document->Views.DetachView(this);
-}
+    : DocumentObserver(document), Owner(owner) {}
 
 void ZorCalView::Update(doc*) {
     Owner->Refresh();
 }
 
-void ZorCalView::DocDestroyed(doc*) {
-    Document = nullptr;
+void ZorCalView::DocumentGone() {
     Owner->Document = nullptr;
     Owner->Refresh();
 }

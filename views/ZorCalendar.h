@@ -4,10 +4,10 @@
 // recorded, the to-dos due and bars of when the day's sessions ran. Double-clicking a day (or
 // Enter) opens it in the main window. Weeks run Sunday to Saturday; the row count follows the
 // control's height.
-#include "document/Doc.h"
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
 #include "platform/gui/Rect.h"
+#include "views/DocumentObserver.h"
 
 #include <QWidget>
 
@@ -39,19 +39,17 @@ struct CalDay {
 };
 
 // The calendar's observer of the document: every change rebuilds the days.
-class ZorCalView : public view {
+class ZorCalView : public DocumentObserver<> {
 public:
     ZorCalView(ZorCalendar* owner, HalvaneFile* document);
-    ~ZorCalView();
-    ZorCalView(const ZorCalView&) = delete;
-    ZorCalView& operator=(const ZorCalView&) = delete;
 
     void Update(doc* source) override;
-    void DocDestroyed(doc* source) override;
+
+protected:
+    void DocumentGone() override;
 
 private:
     ZorCalendar* Owner;
-    HalvaneFile* Document;
 };
 
 class ZorCalendar : public QWidget {
