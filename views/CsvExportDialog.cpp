@@ -6,6 +6,10 @@
 
 #include <optional>
 
+AnsiString CsvFileFilter() {
+    return AppLanguages.Text("file.csv") + " (*.csv)|*.csv|";
+}
+
 void ExportCsvWithDialog(QWidget* parent, const AnsiString& filter, const AnsiString& fileName,
                          const std::function<void(const AnsiString&)>& write) {
     FileDialogOptions options;

@@ -358,6 +358,6 @@ void TCatStat::WriteCsv(const AnsiString& fileName) {
 }
 
 void TCatStat::ExportCsv() {
-    ExportCsvWithDialog(this, AppLanguages.Text("file.csv") + " (*.csv)|*.csv", "",
+    ExportCsvWithDialog(this, CsvFileFilter(), "",
                         [this](const AnsiString& file) { WriteCsv(file); });
 }

@@ -40,17 +40,6 @@ constexpr int FirstCategoryColumn = 3;
 // The running session's picture in the shared image list.
 constexpr int RunningImage = 1;
 
-// A menu caption as a window title: "&" marks no key there.
-AnsiString WithoutAccelerator(const AnsiString& caption) {
-    AnsiString text;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size())
-            ++i;
-        text += caption[i];
-    }
-    return text;
-}
-
 } // namespace
 
 // --- The grid ---
@@ -154,7 +143,7 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
 
     AnsiString caption =
         category ? Format(AppLanguages.Text("sessionlist.caption"), {category->GetName()})
-                 : WithoutAccelerator(AppLanguages.Text("menu.Session1"));
+                 : FromQt(TxPlain("menu.Session1"));
     if (DayMode)
         caption += " " + DateToStr(Day);
     setWindowTitle(ToQt(caption));
@@ -344,7 +333,7 @@ void TListForm::ExportCsv(const AnsiString& fileName) {
 }
 
 void TListForm::SaveBClick() {
-    ExportCsvWithDialog(this, AppLanguages.Text("file.csv") + " (*.csv)|*.csv|", "",
+    ExportCsvWithDialog(this, CsvFileFilter(), "",
                         [this](const AnsiString& file) { ExportCsv(file); });
 }
 

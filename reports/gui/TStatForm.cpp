@@ -199,7 +199,7 @@ void TStatForm::TypeChoiceClick() {
 }
 
 void TStatForm::SaveBClick() {
-    ExportCsvWithDialog(this, AppLanguages.Text("file.csv") + " (*.csv)|*.csv|", "",
+    ExportCsvWithDialog(this, CsvFileFilter(), "",
                         [this](const AnsiString& file) { ExportCsv(file); });
 }
 
