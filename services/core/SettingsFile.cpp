@@ -234,18 +234,25 @@ void SaveSettingsDat(const MainWindowSettings& settings) {
     }
 }
 
-void LoadSettings(MainWindowSettings& settings) {
+ProgramOptions OptionsOf(const MainWindowSettings& settings) {
     ProgramOptions options;
+    options.Language = settings.Language;
     options.OneInstancePerSettingsLoc = settings.OneInstancePerSettingsLoc;
     options.TrayStart = settings.TrayStart;
     options.MinToTray = settings.MinToTray;
     options.ShowReminder = settings.ShowReminder;
     options.ShowDue = settings.ShowDue;
     options.ShowSessions = settings.ShowSessions;
-    options.AppDir = ""; // a missing key means no earlier run left its folder
+    options.AppDir = settings.StoredAppDir;
     options.TimerWindowVisible = settings.TimerWindowVisible;
     options.TimerWindowX = settings.TimerWindowX;
     options.TimerWindowY = settings.TimerWindowY;
+    return options;
+}
+
+void LoadSettings(MainWindowSettings& settings) {
+    ProgramOptions options = OptionsOf(settings);
+    options.AppDir = ""; // a missing key means no earlier run left its folder
     ReadOptions(OptionsFilePath(), options);
     // The language was chosen before, from the same file; it is not read again here.
     settings.OneInstancePerSettingsLoc = options.OneInstancePerSettingsLoc;
@@ -267,13 +274,8 @@ void LoadSettings(MainWindowSettings& settings) {
 }
 
 void SaveSettings(const MainWindowSettings& settings) {
-    ProgramOptions options;
+    ProgramOptions options = OptionsOf(settings);
     options.AppDir = ProgramFolder();
-    options.TimerWindowX = settings.TimerWindowX;
-    options.TimerWindowY = settings.TimerWindowY;
-    options.TimerWindowVisible = settings.TimerWindowVisible;
-    options.ShowDue = settings.ShowDue;
-    options.ShowSessions = settings.ShowSessions;
     std::optional<EFileError> optionsFailure;
     try {
         WriteWindowOptions(OptionsFilePath(), options);

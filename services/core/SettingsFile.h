@@ -5,6 +5,7 @@
 // where an older file ends and leaves the remaining fields as they were.
 #include "platform/core/AnsiString.h"
 #include "services/core/MainWindowSettings.h"
+#include "services/core/OptionsFile.h"
 
 // Full path of "settings.dat" in the settings folder.
 AnsiString SettingsDatPath();
@@ -27,6 +28,9 @@ void LoadSettingsDat(MainWindowSettings& settings);
 // stays whole when writing fails. Throws EFileError whose message starts with the text of
 // "file.write.error.settings"; the caller shows it.
 void SaveSettingsDat(const MainWindowSettings& settings);
+
+// The settings' values of the "options.ini" keys (AppDir is StoredAppDir).
+ProgramOptions OptionsOf(const MainWindowSettings& settings);
 
 // Reads the main window's keys of "options.ini" (each with the field's value as its default) and
 // then "settings.dat". Intervals outside what the settings dialog accepts give their defaults.

@@ -8,6 +8,7 @@
 #include "services/core/Languages.h"
 #include "services/core/MainWindowSettings.h"
 #include "services/core/OptionsFile.h"
+#include "services/core/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,16 +335,7 @@ void TSettingsF::OkButClick() {
     Settings.TimerWindowVisible = ShowTimerWnd->isChecked();
     Settings.ShowSessions = ShowSessions->isChecked();
 
-    ProgramOptions options;
-    options.Language = Settings.Language;
-    options.TrayStart = Settings.TrayStart;
-    options.MinToTray = Settings.MinToTray;
-    options.ShowReminder = Settings.ShowReminder;
-    options.ShowDue = Settings.ShowDue;
-    options.OneInstancePerSettingsLoc = Settings.OneInstancePerSettingsLoc;
-    options.TimerWindowVisible = Settings.TimerWindowVisible;
-    options.ShowSessions = Settings.ShowSessions;
-    WriteDialogOptions(OptionsFilePath(), options);
+    WriteDialogOptions(OptionsFilePath(), OptionsOf(Settings));
 
     done(IDOK);
 }
