@@ -213,20 +213,29 @@ AnsiString ReadString(const Block& block, uint32_t& position) {
     return AnsiString(characters, size);
 }
 
+namespace {
+
+// Reads `Size` bytes and decodes them in little-endian order; behind the end of the data nothing
+// is read, so `value` keeps what it held.
+template <uint32_t Size, class Value, class Decode>
+void ReadDecoded(const Block& block, uint32_t& position, Value& value, Decode decode) {
+    char bytes[Size];
+    const uint32_t start = position;
+    ReadBytes(block, position, bytes, Size);
+    if (start < block.Length()) {
+        ByteReader reader(bytes, Size);
+        value = decode(reader);
+    }
+}
+
+} // namespace
+
 void ReadInt32(const Block& block, uint32_t& position, int32_t& value) {
-    char bytes[4];
-    uint32_t start = position;
-    ReadBytes(block, position, bytes, 4);
-    if (start < block.Length())
-        value = ByteReader(bytes, 4).ReadInt32();
+    ReadDecoded<4>(block, position, value, [](ByteReader& reader) { return reader.ReadInt32(); });
 }
 
 void ReadDouble(const Block& block, uint32_t& position, double& value) {
-    char bytes[8];
-    uint32_t start = position;
-    ReadBytes(block, position, bytes, 8);
-    if (start < block.Length())
-        value = ByteReader(bytes, 8).ReadDouble();
+    ReadDecoded<8>(block, position, value, [](ByteReader& reader) { return reader.ReadDouble(); });
 }
 
 void ReadByte(const Block& block, uint32_t& position, uint8_t& value) {
