@@ -71,6 +71,20 @@ DialogRequest FileRequest(DialogKind kind, const FileDialogOptions& options) {
     return request;
 }
 
+// The path a test hook chose, or nothing when it cancelled.
+std::optional<AnsiString> ChosenPath(const DialogAnswer& answer) {
+    if (!answer.Result)
+        return std::nullopt;
+    return answer.Path;
+}
+
+// A path from a Qt file dialog; the empty text means the dialog was cancelled.
+std::optional<AnsiString> ChosenPath(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    return FromQt(path);
+}
+
 } // namespace
 
 DialogAnswerer* SetDialogAnswerer(DialogAnswerer* answerer) {
@@ -149,28 +163,17 @@ AnsiString WithDefaultExtension(const AnsiString& path, const AnsiString& extens
 }
 
 std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options, QWidget* parent) {
-    const DialogRequest request = FileRequest(DialogKind::OpenFile, options);
-    std::optional<AnsiString> chosen;
-    if (auto answer = AnswerFromHook(request)) {
-        if (answer->Result)
-            chosen = answer->Path;
-    } else {
-        QString start =
-            ToQt((std::filesystem::path(options.InitialDir) / options.FileName).string());
-        QString file = QFileDialog::getOpenFileName(ParentOr(parent), ToQt(options.Title), start,
-                                                    QtFileFilter(options.Filter));
-        if (!file.isEmpty())
-            chosen = FromQt(file);
-    }
-    return chosen;
+    if (auto answer = AnswerFromHook(FileRequest(DialogKind::OpenFile, options)))
+        return ChosenPath(*answer);
+    QString start = ToQt((std::filesystem::path(options.InitialDir) / options.FileName).string());
+    return ChosenPath(QFileDialog::getOpenFileName(ParentOr(parent), ToQt(options.Title), start,
+                                                   QtFileFilter(options.Filter)));
 }
 
 std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options, QWidget* parent) {
-    const DialogRequest request = FileRequest(DialogKind::SaveFile, options);
     std::optional<AnsiString> chosen;
-    if (auto answer = AnswerFromHook(request)) {
-        if (answer->Result)
-            chosen = answer->Path;
+    if (auto answer = AnswerFromHook(FileRequest(DialogKind::SaveFile, options))) {
+        chosen = ChosenPath(*answer);
     } else {
         QFileDialog dialog(ParentOr(parent), ToQt(options.Title), ToQt(options.InitialDir),
                            QtFileFilter(options.Filter));
@@ -193,12 +196,9 @@ std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiStr
     request.Caption = title;
     request.InitialPath = initialDir;
     if (auto answer = AnswerFromHook(request))
-        return answer->Result ? std::optional<AnsiString>(answer->Path) : std::nullopt;
-    QString folder =
-        QFileDialog::getExistingDirectory(ParentOr(parent), ToQt(title), ToQt(initialDir));
-    if (folder.isEmpty())
-        return std::nullopt;
-    return FromQt(folder);
+        return ChosenPath(*answer);
+    return ChosenPath(
+        QFileDialog::getExistingDirectory(ParentOr(parent), ToQt(title), ToQt(initialDir)));
 }
 
 void CentreOverOwner(QWidget& form) {
