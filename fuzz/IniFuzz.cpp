@@ -3,32 +3,59 @@
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
-// One scratch folder per fuzzing process, removed again when the process ends normally (libFuzzer
-// ends through exit(), which runs static destructors).
+// One scratch folder per fuzzing process, named after the process and removed again when it ends
+// normally (libFuzzer ends through exit(), which runs static destructors). A run that was
+// interrupted or crashed ends through _Exit() and leaves its folder; the next run removes the
+// folders of processes that are gone.
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zorvik-inifuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        RemoveFoldersOfEndedRuns(temp);
+        Folder = temp / (Prefix + std::to_string(getpid()));
+        std::error_code failed;
+        std::filesystem::create_directories(Folder, failed);
+        if (failed)
             std::abort();
-        Folder = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored; // nothing to do about a folder that cannot be removed at exit
         std::filesystem::remove_all(Folder, ignored);
     }
     std::filesystem::path Folder;
+
+private:
+    static constexpr const char* Prefix = "zorvik-inifuzz-";
+
+    static void RemoveFoldersOfEndedRuns(const std::filesystem::path& temp) {
+        std::error_code ignored; // another run may remove the same folder meanwhile
+        for (std::filesystem::directory_iterator entry(temp, ignored), end; entry != end;
+             entry.increment(ignored)) {
+            const std::string name = entry->path().filename().string();
+            if (name.rfind(Prefix, 0) != 0)
+                continue;
+            const std::string number = name.substr(std::strlen(Prefix));
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const long pid = std::strtol(number.c_str(), nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry->path(), ignored);
+        }
+    }
 };
 
 const std::filesystem::path& ScratchFile() {
