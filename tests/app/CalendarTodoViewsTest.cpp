@@ -40,14 +40,6 @@
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
-}
-
-std::string Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 // Counts the notifications of the document and keeps what the filter was at the first one.
 class NotifyCounter : public view {
 public:
@@ -71,20 +63,18 @@ public:
 
 // A main window on a project with a week of work for two users and their to-dos, on
 // Wednesday 6 March 2024.
-class CalendarTodo : public testing::Test {
+class CalendarTodo : public MainWindowTest {
 protected:
+    CalendarTodo() : MainWindowTest(At(6, 10), 1000, 720) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 1000, 720);
-        HalvaneFile& document = Window->Document;
-        ASSERT_EQ(document.CatSystems.size(), 3u);
-        Design = journal::At(document.CatSystems[0], "Northwind/Website redesign");
-        Invoices = journal::At(document.CatSystems[0], "Northwind/Invoices");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Meetings = journal::At(document.CatSystems[1], "Meetings");
-        Ann = journal::At(document.CatSystems[2], "Staff/Ann");
-        Bob = journal::At(document.CatSystems[2], "Staff/Bob");
-        for (Category* category : {Design, Writing, Ann})
-            category->GetCatSys()->StartCategory = category;
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Design = CategoryAt(0, "Northwind/Website redesign");
+        Invoices = CategoryAt(0, "Northwind/Invoices");
+        Writing = CategoryAt(1, "Writing");
+        Meetings = CategoryAt(1, "Meetings");
+        Ann = CategoryAt(2, "Staff/Ann");
+        Bob = CategoryAt(2, "Staff/Bob");
+        StartOn({Design, Writing, Ann});
         for (int day = 4; day <= 5; ++day) {
             AddSession({Design, Writing, Ann}, At(day, 8), At(day, 10));
             AddSession({Invoices, Meetings, Bob}, At(day, 11), At(day, 12));
@@ -95,28 +85,11 @@ protected:
             AddTask("Chase the invoice", {Invoices, Meetings, Bob}, EncodeDate(2024, 3, 7));
         AddTask("Book the room", {Design, Meetings, Ann}, EncodeDate(2024, 3, 8));
         Done = AddTask("Old draft", {Design, Writing, Ann}, EncodeDate(2024, 3, 7));
-        document.SetTaskState(Done, PlanDone);
-        document.fullCalc();
-        Window->JumpToView(2);
-        QApplication::processEvents();
+        Window->Document.SetTaskState(Done, PlanDone);
+        Window->Document.fullCalc();
+        JumpTo(2);
     }
-    void TearDown() override { Window.reset(); }
 
-    void AddSession(std::vector<Category*> categories, TDateTime start, TDateTime stop) {
-        auto* session = new Period(&Window->Document);
-        session->Categories = std::move(categories);
-        session->Start = start;
-        session->Stop(stop);
-        Window->Document.AddSession(session);
-    }
-    Plan* AddTask(const char* text, std::vector<Category*> categories, TDateTime due) {
-        auto* task = new Plan(&Window->Document);
-        task->ExtraText = text;
-        task->Categories = std::move(categories);
-        task->Due = due;
-        Window->Document.AddTask(task);
-        return task;
-    }
     // Asks for a view as the menus and buttons do, and lets the window handle it.
     void Go(int view) {
         Window->GoToView(view);
@@ -154,9 +127,6 @@ protected:
                     tree->SelectCategory(category);
     }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10)};
-    std::unique_ptr<TQNT> Window;
     Category *Design = nullptr, *Invoices = nullptr, *Writing = nullptr, *Meetings = nullptr;
     Category *Ann = nullptr, *Bob = nullptr;
     Plan *AnnMockups = nullptr, *BobInvoice = nullptr, *Done = nullptr;

@@ -40,54 +40,29 @@
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
-}
-
-std::string Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 std::string Shown(const QLabel* label) {
     return FromQt(label->text());
 }
 
-// The rectangle of `control` in the window's coordinates.
-QRect InWindow(const QWidget* control, const QWidget* window) {
-    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
-}
-
 // A main window on a project with a week of work: two clients' jobs, two activities, two users.
-class DataViews : public testing::Test {
+class DataViews : public MainWindowTest {
 protected:
+    DataViews() : MainWindowTest(At(6, 10), 1000, 720) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 1000, 720);
-        HalvaneFile& document = Window->Document;
-        ASSERT_EQ(document.CatSystems.size(), 3u);
-        Design = journal::At(document.CatSystems[0], "Northwind/Website redesign");
-        Catalogue = journal::At(document.CatSystems[0], "Fabrikam/Spring catalogue");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Meetings = journal::At(document.CatSystems[1], "Meetings");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        Bob = journal::At(document.CatSystems[2], "Bob");
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Design = CategoryAt(0, "Northwind/Website redesign");
+        Catalogue = CategoryAt(0, "Fabrikam/Spring catalogue");
+        Writing = CategoryAt(1, "Writing");
+        Meetings = CategoryAt(1, "Meetings");
+        Ann = CategoryAt(2, "Ann");
+        Bob = CategoryAt(2, "Bob");
         for (int day = 1; day <= 5; ++day) {
             AddSession({Design, Writing, Ann}, At(day, 8), At(day, 10));
             AddSession({Catalogue, Meetings, Bob}, At(day, 11), At(day, 12, 30));
         }
-        document.fullCalc();
+        Window->Document.fullCalc();
         Window->ViewHistory.clear();
-        Window->JumpToView(1);
-        QApplication::processEvents();
-    }
-
-    void TearDown() override { Window.reset(); }
-
-    void AddSession(std::vector<Category*> categories, TDateTime start, TDateTime stop) {
-        auto* session = new Period(&Window->Document);
-        session->Categories = std::move(categories);
-        session->Start = start;
-        session->Stop(stop);
-        Window->Document.AddSession(session);
+        JumpTo(1);
     }
 
     QComboBox* SystemBox() const { return Window->findChild<QComboBox*>("ActivityCatSysBox"); }
@@ -105,9 +80,6 @@ protected:
         return static_cast<int>(Window->ViewArea->findChildren<TSessionLst*>().size());
     }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10)};
-    std::unique_ptr<TQNT> Window;
     Category *Design = nullptr, *Catalogue = nullptr, *Writing = nullptr, *Meetings = nullptr;
     Category *Ann = nullptr, *Bob = nullptr;
 };
@@ -137,7 +109,7 @@ TEST_F(DataViews, EachViewShowsInTheWindowWithItsTitleAndBackButton) {
               static_cast<QWidget*>(Window->ToMainButton)}) {
             EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
             EXPECT_FALSE(control->rect().isEmpty()) << control->objectName().toStdString();
-            EXPECT_TRUE(window.contains(InWindow(control, Window.get())))
+            EXPECT_TRUE(window.contains(AreaOf(*control, *Window)))
                 << control->objectName().toStdString();
         }
         EXPECT_EQ(FromQt(Window->BackButton->text()), Text("views.BackTo") + " Time recording");
@@ -146,11 +118,11 @@ TEST_F(DataViews, EachViewShowsInTheWindowWithItsTitleAndBackButton) {
         auto* content = Window->findChild<QWidget*>(row.Content);
         ASSERT_NE(content, nullptr);
         EXPECT_TRUE(content->isVisible());
-        const QRect area = InWindow(content, Window.get());
+        const QRect area = AreaOf(*content, *Window);
         EXPECT_TRUE(window.contains(area));
         EXPECT_GT(area.width(), 900);
         EXPECT_GT(area.height(), 400);
-        EXPECT_GE(area.top(), InWindow(Window->ViewPanel, Window.get()).bottom());
+        EXPECT_GE(area.top(), AreaOf(*Window->ViewPanel, *Window).bottom());
         // Something is painted there: a header and rows, not an empty area.
         const QImage shot = SaveScreenshot(
             *Window, QString("views/%1-%2").arg(row.View).arg(QString(row.Content).toLower()));
@@ -220,12 +192,12 @@ TEST_F(DataViews, ExtraPanelsBesideEveryView) {
                     continue;
                 EXPECT_TRUE(panel->isVisible());
                 EXPECT_EQ(panel->height(), 80);
-                const QRect placed = InWindow(panel, Window.get());
+                const QRect placed = AreaOf(*panel, *Window);
                 EXPECT_FALSE(stacked.intersects(placed)) << "the panels do not overlap";
                 stacked = stacked.united(placed);
             }
             if (!stacked.isEmpty()) {
-                EXPECT_EQ(stacked.bottom(), InWindow(Window->ViewArea, Window.get()).bottom());
+                EXPECT_EQ(stacked.bottom(), AreaOf(*Window->ViewArea, *Window).bottom());
                 EXPECT_EQ(stacked.height(), 80 * ((dueShown ? 1 : 0) + (sessionsShown ? 1 : 0)));
             }
         }
@@ -244,8 +216,8 @@ TEST_F(DataViews, ExtraPanelItemsRebuildTheViewShown) {
 
     Window->JumpToView(12);
     ASSERT_NE(Window->SessionsPanel, nullptr);
-    EXPECT_GE(InWindow(Window->SessionsPanel, Window.get()).top(),
-              InWindow(Window->ActivityStat, Window.get()).bottom());
+    EXPECT_GE(AreaOf(*Window->SessionsPanel, *Window).top(),
+              AreaOf(*Window->ActivityStat, *Window).bottom());
     Window->ExtraSessionC1->trigger();
     EXPECT_EQ(Window->SessionsPanel, nullptr);
     EXPECT_EQ(Window->CurrentView, 12);
@@ -267,11 +239,11 @@ TEST_F(DataViews, RelatedFilesViewListsLinksAndItsButtonsAddAndEditThem) {
           static_cast<const QWidget*>(hint)}) {
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
-        EXPECT_TRUE(Window->rect().contains(InWindow(control, Window.get())));
+        EXPECT_TRUE(Window->rect().contains(AreaOf(*control, *Window)));
     }
     EXPECT_EQ(FromQt(hint->text()), Text("related.DoubleClick"));
     // The buttons lie above the list, not over it.
-    EXPECT_LE(InWindow(add, Window.get()).bottom(), InWindow(list, Window.get()).top());
+    EXPECT_LE(AreaOf(*add, *Window).bottom(), AreaOf(*list, *Window).top());
 
     const auto saved = TExtraForm::ShowDialog;
     TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
@@ -335,10 +307,9 @@ TEST_F(DataViews, ActivityViewShowsTheFirstSystemUnderItsBarAndTheFilterPanel) {
                               Window->ActivityStat};
     for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_TRUE(order[i]->isVisible()) << i;
-        EXPECT_TRUE(Window->rect().contains(InWindow(order[i], Window.get()))) << i;
+        EXPECT_TRUE(Window->rect().contains(AreaOf(*order[i], *Window))) << i;
         if (i > 0)
-            EXPECT_GE(InWindow(order[i], Window.get()).top(),
-                      InWindow(order[i - 1], Window.get()).bottom())
+            EXPECT_GE(AreaOf(*order[i], *Window).top(), AreaOf(*order[i - 1], *Window).bottom())
                 << i;
     }
     for (const QWidget* control :

@@ -33,13 +33,6 @@ namespace {
 
 constexpr uint32_t FirstStartSeed = 9528574;
 
-void UseEnglish() {
-    if (AppLanguages.CurrentAbbreviation() == "EN")
-        return;
-    AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
-    AppLanguages.SelectLanguage("EN");
-}
-
 std::string ShippedTemplate(const std::string& name) {
     return ProgramFolder() + "examples/" + name;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Text.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
+#include "tests/app/AppFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
@@ -39,25 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-AnsiString Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 bool Contains(const AnsiString& text, const AnsiString& part) {
     return text.find(part) != AnsiString::npos;
-}
-
-TDateTime At(int day, int hour) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0, 0);
-}
-
-// The shipped English texts, selected before a window exists (its dialogs made at the start
-// read them in their constructors).
-void UseEnglish() {
-    if (AppLanguages.CurrentAbbreviation() == "EN")
-        return;
-    AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
-    AppLanguages.SelectLanguage("EN");
 }
 
 // Holds a file exclusively, as another copy of the program writing it would.

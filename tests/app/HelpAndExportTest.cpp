@@ -36,26 +36,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TDateTime At(int day, int hour) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0, 0);
-}
-
-void UseEnglish() {
-    if (AppLanguages.CurrentAbbreviation() == "EN")
-        return;
-    AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
-    AppLanguages.SelectLanguage("EN");
-}
-
-class HelpAndExport : public testing::Test {
+class HelpAndExport : public MainWindowTest {
 protected:
+    HelpAndExport() : MainWindowTest(At(6, 9), 800, 600) {}
     void SetUp() override {
         UseEnglish();
-        Window = ShowMainWindow(Folder.Path(), 800, 600);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         for (CatSys* system : Window->Document.CatSystems)
             system->StartCategory = system->GetRoot();
     }
-    void TearDown() override { Window.reset(); }
 
     std::string Viewer() const { return ProgramFolder() + "hlp/brelsom"; }
 
@@ -74,11 +63,8 @@ protected:
         return build;
     }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 9)};
     GuiAnswers Answers;
     RecordedProgramStarts Starts;
-    std::unique_ptr<TQNT> Window;
 };
 
 } // namespace

@@ -32,14 +32,6 @@
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
-}
-
-std::string Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 // Plays the user of the category dialog: picks `pick` (none: cancels).
 class UserPicker {
 public:
@@ -61,24 +53,21 @@ private:
 
 // The main window on a project with two users, shown at a roomy size on the home screen, the
 // clock at 6 March 2024, 10:00.
-class HomeScreen : public testing::Test {
+class HomeScreen : public MainWindowTest {
 protected:
+    HomeScreen() : MainWindowTest(At(6, 10), 900, 700) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 900, 700);
-        HalvaneFile& document = Window->Document;
-        Design = journal::At(document.CatSystems[0], "Northwind/Website");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        Bob = journal::At(document.CatSystems[2], "Bob");
-        for (Category* category : {Design, Writing, Ann})
-            category->GetCatSys()->StartCategory = category;
-        document.fullCalc();
-        Window->JumpToView(2);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Design = CategoryAt(0, "Northwind/Website");
+        Writing = CategoryAt(1, "Writing");
+        Ann = CategoryAt(2, "Ann");
+        Bob = CategoryAt(2, "Bob");
+        StartOn({Design, Writing, Ann});
+        Window->Document.fullCalc();
+        JumpTo(2);
         Home = _Main;
         ASSERT_NE(Home, nullptr);
     }
-    void TearDown() override { Window.reset(); }
 
     Plan* AddTask(const char* text, TDateTime due, bool done = false) {
         auto* task = new Plan(&Window->Document);
@@ -113,9 +102,6 @@ protected:
         }
     }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10)};
-    std::unique_ptr<TQNT> Window;
     TMain* Home = nullptr;
     Category *Design = nullptr, *Writing = nullptr, *Ann = nullptr, *Bob = nullptr;
 };

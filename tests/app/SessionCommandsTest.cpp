@@ -34,14 +34,6 @@ using namespace journal;
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0, int sec = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, sec, 0);
-}
-
-AnsiString Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 std::string Shown(const QLabel* label) {
     return label->text().toStdString();
 }
@@ -61,22 +53,20 @@ public:
 
 // A main window of its own settings folder on the default project (Projects, Activities,
 // Users), with the clock frozen at 6 March 2024, 9:00 and a start category in every system.
-class Recording : public testing::Test {
+class Recording : public MainWindowTest {
 protected:
+    Recording() : MainWindowTest(At(6, 9), 900, 700) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 900, 700);
-        HalvaneFile& document = Window->Document;
-        ASSERT_EQ(document.CatSystems.size(), 3u);
-        Design = journal::At(document.CatSystems[0], "Website/Design");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        for (Category* category : {Design, Writing, Ann})
-            category->GetCatSys()->StartCategory = category;
-        document.fullCalc();
-        document.ResetJournal();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Design = CategoryAt(0, "Website/Design");
+        Writing = CategoryAt(1, "Writing");
+        Ann = CategoryAt(2, "Ann");
+        StartOn({Design, Writing, Ann});
+        Window->Document.fullCalc();
+        Window->Document.ResetJournal();
     }
     void TearDown() override {
-        Window.reset();
+        MainWindowTest::TearDown();
         SetModalFormHook({});
     }
     std::vector<std::string> Records() { return PendingActions(Window->Document); }
@@ -84,9 +74,6 @@ protected:
     std::string AppTitle() const { return Window->windowTitle().toStdString(); }
     std::string Project() const { return " - " + Text("project.DefaultName"); }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 9)};
-    std::unique_ptr<TQNT> Window;
     Category* Design = nullptr;
     Category* Writing = nullptr;
     Category* Ann = nullptr;

@@ -14,6 +14,7 @@
 #include "services/gui/TChooseLan.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -91,7 +93,7 @@ public:
 // One start of the program. Arguments: config=, runtime=, program= (folders), optional
 // lang= (the row the language chooser takes), box= (answer of the next message box),
 // stay (keep running until asked to show the main window), work (add a session and start one),
-// project= (the project to open), shot= (a screenshot's file name).
+// project= (the project to open), shot= (a picture's name in the test output).
 ZORVIK_CHILD_HELPER(Start) {
     auto parsed = ParseArguments(arguments);
     ::setenv("XDG_CONFIG_HOME", parsed["config"].c_str(), 1);
@@ -118,12 +120,11 @@ ZORVIK_CHILD_HELPER(Start) {
             return;
         SayWindowState(*_QNT);
         if (parsed.count("shot")) {
-            const char* folder = std::getenv("ZORVIK_TEST_OUTPUT");
-            if (folder) {
-                fs::create_directories(folder);
-                _QNT->grab().save(
-                    QString::fromStdString((fs::path(folder) / parsed["shot"]).string()));
-            }
+            // The parent checks what the picture shows: its size and how much is drawn on it.
+            const QImage picture = SaveScreenshot(*_QNT, QString::fromStdString(parsed["shot"]));
+            ChildProcess::Say("picture " + std::to_string(picture.width()) + " " +
+                              std::to_string(picture.height()) + " drawn " +
+                              std::to_string(PixelsUnlike(picture, CommonColor(picture))));
         }
         if (parsed.count("work")) {
             // Unsaved work and a running session.
@@ -215,7 +216,7 @@ MainWindowSettings ReadBack(const fs::path& file) {
 
 TEST(ProgramStart, FirstStartMakesTheDefaultProjectAndStoresTheSettingsAtTheEnd) {
     Machine machine;
-    const std::string output = machine.Run({"shot=main-window-first-start.png"});
+    const std::string output = machine.Run({"shot=app/main-window-first-start"});
 
     EXPECT_TRUE(Has(output, "title Zorvik - New project")) << output;
     EXPECT_TRUE(Has(output, "language EN")) << output;
@@ -224,6 +225,16 @@ TEST(ProgramStart, FirstStartMakesTheDefaultProjectAndStoresTheSettingsAtTheEnd)
     EXPECT_TRUE(Has(output, "view 30")) << "the first start shows the start-up view: " << output;
     EXPECT_TRUE(Has(output, "timers on")) << output;
     EXPECT_EQ(output.find("dialog "), std::string::npos) << "no question at a first start";
+    // The picture is of the whole window, and the window shows more than its background.
+    int left = 0, top = 0, width = 0, height = 0, pictureWidth = -1, pictureHeight = -1, drawn = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), "bounds %d %d %d %d", &left, &top, &width, &height);
+        std::sscanf(line.c_str(), "picture %d %d drawn %d", &pictureWidth, &pictureHeight, &drawn);
+    }
+    EXPECT_EQ(pictureWidth, width) << output;
+    EXPECT_EQ(pictureHeight, height) << output;
+    EXPECT_GT(drawn, width * height / 100) << output;
 
     ASSERT_TRUE(fs::exists(machine.SettingsFile()));
     MainWindowSettings stored = ReadBack(machine.SettingsFile());

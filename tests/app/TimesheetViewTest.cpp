@@ -29,38 +29,27 @@
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
-}
-
 // A main window on a project with a week of work for two users, on Wednesday 6 March 2024.
-class TimesheetView : public testing::Test {
+class TimesheetView : public MainWindowTest {
 protected:
+    TimesheetView() : MainWindowTest(At(6, 10), 1000, 720) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 1000, 720);
-        HalvaneFile& document = Window->Document;
-        ASSERT_EQ(document.CatSystems.size(), 3u);
-        Category* design = journal::At(document.CatSystems[0], "Northwind/Website redesign");
-        Category* invoices = journal::At(document.CatSystems[0], "Northwind/Invoices");
-        Category* catalogue = journal::At(document.CatSystems[0], "Fabrikam/Spring catalogue");
-        Category* writing = journal::At(document.CatSystems[1], "Writing");
-        Category* meetings = journal::At(document.CatSystems[1], "Meetings");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        Bob = journal::At(document.CatSystems[2], "Bob");
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Category* design = CategoryAt(0, "Northwind/Website redesign");
+        Category* invoices = CategoryAt(0, "Northwind/Invoices");
+        Category* catalogue = CategoryAt(0, "Fabrikam/Spring catalogue");
+        Category* writing = CategoryAt(1, "Writing");
+        Category* meetings = CategoryAt(1, "Meetings");
+        Ann = CategoryAt(2, "Ann");
+        Bob = CategoryAt(2, "Bob");
         // 2, 2.25 and 2.5 hours a day, Friday 1 to Tuesday 5 March.
         const std::vector<std::vector<Category*>> work = {
             {design, writing, Ann}, {invoices, meetings, Bob}, {catalogue, writing, Ann}};
         for (int day = 1; day <= 5; ++day)
-            for (int i = 0; i < 3; ++i) {
-                auto* session = new Period(&document);
-                session->Categories = work[size_t(i)];
-                session->Start = At(day, 8 + 3 * i);
-                session->Stop(At(day, 10 + 3 * i, 15 * i));
-                document.AddSession(session);
-            }
-        document.fullCalc();
+            for (int i = 0; i < 3; ++i)
+                AddSession(work[size_t(i)], At(day, 8 + 3 * i), At(day, 10 + 3 * i, 15 * i));
+        Window->Document.fullCalc();
     }
-    void TearDown() override { Window.reset(); }
 
     void ShowTimesheets() {
         Window->Timesheets1->trigger();
@@ -76,9 +65,6 @@ protected:
         return {texts.begin(), texts.end()};
     }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10)};
-    std::unique_ptr<TQNT> Window;
     Category *Ann = nullptr, *Bob = nullptr;
 };
 

@@ -35,13 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void UseEnglish() {
-    if (AppLanguages.CurrentAbbreviation() == "EN")
-        return;
-    AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
-    AppLanguages.SelectLanguage("EN");
-}
-
 // `control` is shown, has an area, and lies wholly inside `window`'s client area.
 void ExpectShownInside(const QWidget* control, const QWidget* window, const char* name) {
     ASSERT_NE(control, nullptr) << name;

@@ -33,14 +33,6 @@ using namespace journal;
 
 namespace {
 
-TDateTime At(int day, int hour, int min = 0, int sec = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, sec, 0);
-}
-
-std::string Text(const char* key) {
-    return AppLanguages.Text(key);
-}
-
 std::string Start(const std::string& names) {
     return "Start recording on " + names;
 }
@@ -58,47 +50,37 @@ public:
 
 // A main window on a project of clients and jobs, two activities and two users, the clock at
 // 6 March 2024, 10:05:40.
-class Tray : public testing::Test {
+class Tray : public MainWindowTest {
 protected:
+    Tray() : MainWindowTest(At(6, 10, 5, 40), 900, 700) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 900, 700);
-        HalvaneFile& document = Window->Document;
-        Website = journal::At(document.CatSystems[0], "Northwind/Website");
-        Invoices = journal::At(document.CatSystems[0], "Northwind/Invoices");
-        Catalogue = journal::At(document.CatSystems[0], "Fabrikam/Catalogue");
-        Audit = journal::At(document.CatSystems[0], "Contoso/Audit");
-        Fence = journal::At(document.CatSystems[0], "Smith & Sons/Fence & gate");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Meetings = journal::At(document.CatSystems[1], "Meetings");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        Bob = journal::At(document.CatSystems[2], "Bob");
-        for (Category* category : {Website, Writing, Ann})
-            category->GetCatSys()->StartCategory = category;
-        document.fullCalc();
-        document.ResetJournal();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Website = CategoryAt(0, "Northwind/Website");
+        Invoices = CategoryAt(0, "Northwind/Invoices");
+        Catalogue = CategoryAt(0, "Fabrikam/Catalogue");
+        Audit = CategoryAt(0, "Contoso/Audit");
+        Fence = CategoryAt(0, "Smith & Sons/Fence & gate");
+        Writing = CategoryAt(1, "Writing");
+        Meetings = CategoryAt(1, "Meetings");
+        Ann = CategoryAt(2, "Ann");
+        Bob = CategoryAt(2, "Bob");
+        StartOn({Website, Writing, Ann});
+        Window->Document.fullCalc();
+        Window->Document.ResetJournal();
     }
-    void TearDown() override { Window.reset(); }
 
     // Sessions of an hour each, one after the other, the last one given ending before 9:00.
     void AddSessions(const std::vector<std::vector<Category*>>& selections) {
         TDateTime start = At(6, 9) - selections.size() / 24.0;
         for (const auto& categories : selections) {
-            auto* session = new Period(&Window->Document);
-            session->Categories = categories;
-            session->Start = start;
-            session->Stop(start + 1 / 24.0 - 1 / 1440.0);
-            Window->Document.AddSession(session);
+            AddSession(categories, start, start + 1 / 24.0 - 1 / 1440.0);
             start += 1 / 24.0;
         }
         Window->Document.ResetJournal();
     }
 
     Period* StartRunning(const std::vector<Category*>& categories, TDateTime start) {
-        auto* session = new Period(&Window->Document);
-        session->Categories = categories;
-        session->Start = start;
-        Window->Document.SetRunningSession(session);
-        Window->Document.AddSession(session);
+        Period* session = AddSession(categories, start, 0);
         Window->Document.ResetJournal();
         return session;
     }
@@ -124,9 +106,6 @@ protected:
 
     std::vector<std::string> Records() { return PendingActions(Window->Document); }
 
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10, 5, 40)};
-    std::unique_ptr<TQNT> Window;
     Category *Website = nullptr, *Invoices = nullptr, *Catalogue = nullptr, *Audit = nullptr,
              *Fence = nullptr;
     Category *Writing = nullptr, *Meetings = nullptr, *Ann = nullptr, *Bob = nullptr;

@@ -17,6 +17,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/PlanCtrl.h"
 #include "views/RTStat.h"
@@ -46,14 +47,6 @@
 #include <vector>
 
 namespace {
-
-TDateTime At(int day, int hour, int min = 0) {
-    return EncodeDate(2024, 3, day) + EncodeTime(hour, min, 0, 0);
-}
-
-std::string Text(const char* key) {
-    return AppLanguages.Text(key);
-}
 
 std::string History(const std::vector<int>& ids) {
     std::string text;
@@ -90,21 +83,19 @@ public:
 
 // A main window of its own settings folder, shown, on a project with a few weeks of work:
 // clients and their jobs, activities, two users, sessions and to-dos.
-class Views : public testing::Test {
+class Views : public MainWindowTest {
 protected:
+    Views() : MainWindowTest(At(6, 10), 1000, 720) {}
     void SetUp() override {
-        Window = ShowMainWindow(Folder.Path(), 1000, 720);
-        HalvaneFile& document = Window->Document;
-        ASSERT_EQ(document.CatSystems.size(), 3u);
-        Design = journal::At(document.CatSystems[0], "Northwind/Website redesign");
-        Invoices = journal::At(document.CatSystems[0], "Northwind/Invoices");
-        Catalogue = journal::At(document.CatSystems[0], "Fabrikam/Spring catalogue");
-        Writing = journal::At(document.CatSystems[1], "Writing");
-        Meetings = journal::At(document.CatSystems[1], "Meetings");
-        Ann = journal::At(document.CatSystems[2], "Ann");
-        Bob = journal::At(document.CatSystems[2], "Bob");
-        for (Category* category : {Design, Writing, Ann})
-            category->GetCatSys()->StartCategory = category;
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        Design = CategoryAt(0, "Northwind/Website redesign");
+        Invoices = CategoryAt(0, "Northwind/Invoices");
+        Catalogue = CategoryAt(0, "Fabrikam/Spring catalogue");
+        Writing = CategoryAt(1, "Writing");
+        Meetings = CategoryAt(1, "Meetings");
+        Ann = CategoryAt(2, "Ann");
+        Bob = CategoryAt(2, "Bob");
+        StartOn({Design, Writing, Ann});
         const std::vector<std::vector<Category*>> work = {
             {Design, Writing, Ann}, {Invoices, Meetings, Bob}, {Catalogue, Writing, Ann}};
         for (int day = 1; day <= 5; ++day)
@@ -116,32 +107,11 @@ protected:
             {"Chase the March invoice", {Invoices, Meetings, Bob}},
             {"Proofread the catalogue", {Catalogue, Writing, Ann}}};
         int due = 6;
-        for (const auto& [text, categories] : todos) {
-            auto* task = new Plan(&document);
-            task->ExtraText = text;
-            task->Categories = categories;
-            task->Due = EncodeDate(2024, 3, due++);
-            document.AddTask(task);
-            Tasks.push_back(task);
-        }
-        document.fullCalc();
+        for (const auto& [text, categories] : todos)
+            Tasks.push_back(AddTask(text, categories, EncodeDate(2024, 3, due++)));
+        Window->Document.fullCalc();
         Window->ViewHistory.clear();
-        Window->JumpToView(2);
-        QApplication::processEvents();
-    }
-
-    void TearDown() override { Window.reset(); }
-
-    Period* AddSession(std::vector<Category*> categories, TDateTime start, TDateTime stop) {
-        auto* session = new Period(&Window->Document);
-        session->Categories = std::move(categories);
-        session->Start = start;
-        if (stop != 0)
-            session->Stop(stop);
-        else
-            Window->Document.SetRunningSession(session);
-        Window->Document.AddSession(session);
-        return session;
+        JumpTo(2);
     }
 
     // Posts the message and lets the window handle it.
@@ -167,20 +137,6 @@ protected:
         return found;
     }
 
-    void SaveScreenshot(const std::string& name) {
-        const char* folder = std::getenv("ZORVIK_TEST_OUTPUT");
-        if (!folder)
-            return;
-        const std::filesystem::path path = std::filesystem::path(folder) / "views";
-        std::filesystem::create_directories(path);
-        QApplication::processEvents();
-        EXPECT_TRUE(Window->grab().save(QString::fromStdString((path / (name + ".png")).string())))
-            << name;
-    }
-
-    TempFolder Folder;
-    FrozenClock Clock{At(6, 10)};
-    std::unique_ptr<TQNT> Window;
     Category *Design = nullptr, *Invoices = nullptr, *Catalogue = nullptr;
     Category *Writing = nullptr, *Meetings = nullptr;
     Category *Ann = nullptr, *Bob = nullptr;
@@ -560,7 +516,9 @@ TEST_F(Views, HostedPanelsAreBorrowedCentredAndGivenBack) {
     Window->StartUpForm = nullptr;
 }
 
-TEST_F(Views, ScreenshotsOfEveryView) {
+// Each view shows its own picture in the window's client area, and a running session changes
+// what time recording shows.
+TEST_F(Views, PicturesOfEveryViewDifferAndShowInTheClientArea) {
     PanelForm home, startUp;
     home.Button->setText("Time recording");
     startUp.Button->setText("Open an example");
@@ -570,13 +528,23 @@ TEST_F(Views, ScreenshotsOfEveryView) {
     const std::pair<int, const char*> views[] = {{0, "0-administration"}, {1, "1-time-recording"},
                                                  {2, "2-home"},           {4, "4-manual-entry"},
                                                  {5, "5-statistics"},     {30, "30-start-up"}};
+    std::vector<std::pair<std::string, QImage>> pictures;
     for (const auto& [view, name] : views) {
+        SCOPED_TRACE(name);
         Window->JumpToView(view);
-        SaveScreenshot(name);
+        const QImage picture = SaveScreenshot(*Window, QString("views/") + name);
+        EXPECT_EQ(picture.size(), Window->size());
+        const QRect client = AreaOf(*Window->ClientArea, *Window);
+        EXPECT_TRUE(picture.rect().contains(client));
+        EXPECT_GT(PixelsUnlike(picture, CommonColor(picture, client), client), 0);
+        for (const auto& [other, before] : pictures)
+            EXPECT_NE(picture, before) << "looks like " << other;
+        pictures.emplace_back(name, picture);
     }
     AddSession({Design, Writing, Ann}, At(6, 9), 0);
     Window->JumpToView(1);
-    SaveScreenshot("1-time-recording-running");
+    const QImage running = SaveScreenshot(*Window, "views/1-time-recording-running");
+    EXPECT_NE(running, pictures[1].second);
     Window->HomeScreen = nullptr;
     Window->StartUpForm = nullptr;
     Window->HideView();

@@ -6,11 +6,11 @@
 #include "services/gui/OneInstance.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -179,10 +179,13 @@ TEST_F(HelpWindow, SearchListsRankedPagesAndStepsThroughTheHits) {
     EXPECT_EQ(Form->CurrentFile(), File("record.htm"));
     EXPECT_EQ(Form->Html->HitCount(), 1);
 
-    const QString output = qEnvironmentVariable("ZORVIK_TEST_OUTPUT");
-    if (!output.isEmpty()) {
-        QDir().mkpath(output);
-        EXPECT_TRUE(Form->grab().save(output + "/help-search.png"));
+    // The results are listed where the user sees them, beside the page that was found.
+    const QImage found = SaveScreenshot(*Form, "help-search");
+    for (QWidget* part : {Form->Resbox->viewport(), Form->Html->viewport()}) {
+        const QRect area = AreaOf(*part, *Form);
+        EXPECT_TRUE(found.rect().contains(area)) << part->objectName().toStdString();
+        EXPECT_GT(PixelsUnlike(found, CommonColor(found, area), area), 0)
+            << part->objectName().toStdString() << " shows text";
     }
 
     // A text no page holds.

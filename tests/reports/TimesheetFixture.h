@@ -10,6 +10,7 @@
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/document/JournalBytes.h"
+#include "tests/support/CsvText.h"
 
 #include <gtest/gtest.h>
 
@@ -88,33 +89,4 @@ inline std::vector<std::string> SheetText(const TimesheetModel& sheet) {
     for (int r = 0; r < sheet.RowCount(); ++r)
         rows.push_back(RowText(sheet, r));
     return rows;
-}
-
-// The fields of one CSV line as WriteCsvRow writes it (quoted, inner quotes doubled).
-inline std::vector<std::string> ParseCsvLine(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t i = 0;
-    while (i < line.size()) {
-        EXPECT_EQ('"', line[i]) << "every field is quoted: " << line;
-        std::string field;
-        for (++i; i < line.size(); ++i) {
-            if (line[i] == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            } else {
-                field += line[i];
-            }
-        }
-        fields.push_back(field);
-        if (i < line.size()) {
-            EXPECT_EQ(',', line[i]) << line;
-            ++i;
-        }
-    }
-    return fields;
 }

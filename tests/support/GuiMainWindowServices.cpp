@@ -2,6 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+namespace {
+
+RecordingMainWindow::Call MadeCall(RecordingMainWindow::Kind what) {
+    RecordingMainWindow::Call call{};
+    call.What = what;
+    return call;
+}
+
+// The next queued answer; a dialog without one fails the running test and is cancelled.
+template <typename Answer>
+Answer NextAnswer(std::deque<Answer>& queue, const std::string& dialog, Answer cancelled) {
+    if (queue.empty()) {
+        ADD_FAILURE() << "unexpected " << dialog;
+        return cancelled;
+    }
+    Answer answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
+
 RecordingMainWindow& RecordingMainWindow::AnswerText(std::optional<AnsiString> text) {
     Texts.push_back(std::move(text));
     return *this;
@@ -24,13 +48,7 @@ std::optional<AnsiString> RecordingMainWindow::AskText(const AnsiString& caption
     Calls.push_back({Kind::AskText, caption, label, initial});
     if (WhileAsking)
         WhileAsking();
-    if (Texts.empty()) {
-        ADD_FAILURE() << "unexpected text dialog \"" << caption << "\"";
-        return std::nullopt;
-    }
-    std::optional<AnsiString> answer = Texts.front();
-    Texts.pop_front();
-    return answer;
+    return NextAnswer(Texts, "text dialog \"" + caption + "\"", std::optional<AnsiString>());
 }
 
 std::optional<NewCategoryChoice>
@@ -38,13 +56,7 @@ RecordingMainWindow::AskNewSubcategory(const AnsiString& defaultName, Category* 
     Calls.push_back({Kind::AskNewSubcategory, "", "", defaultName, parent});
     if (WhileAsking)
         WhileAsking();
-    if (NewCategories.empty()) {
-        ADD_FAILURE() << "unexpected add-subcategory dialog";
-        return std::nullopt;
-    }
-    std::optional<NewCategoryChoice> answer = NewCategories.front();
-    NewCategories.pop_front();
-    return answer;
+    return NextAnswer(NewCategories, "add-subcategory dialog", std::optional<NewCategoryChoice>());
 }
 
 Category* RecordingMainWindow::ChooseCategory(Category* start, const AnsiString& label,
@@ -52,13 +64,8 @@ Category* RecordingMainWindow::ChooseCategory(Category* start, const AnsiString&
     Calls.push_back({Kind::ChooseCategory, caption, label, "", start});
     if (WhileAsking)
         WhileAsking();
-    if (Choices.empty()) {
-        ADD_FAILURE() << "unexpected category dialog \"" << caption << "\"";
-        return nullptr;
-    }
-    Category* answer = Choices.front();
-    Choices.pop_front();
-    return answer;
+    return NextAnswer(Choices, "category dialog \"" + caption + "\"",
+                      static_cast<Category*>(nullptr));
 }
 
 void RecordingMainWindow::AddSubcategoryIn(CatSys* system) {
@@ -68,14 +75,6 @@ void RecordingMainWindow::AddSubcategoryIn(CatSys* system) {
 void RecordingMainWindow::TreeCategoryToTodo(Plan* task) {
     Calls.push_back({Kind::TreeCategoryToTodo, "", "", "", nullptr, nullptr, task});
 }
-
-namespace {
-RecordingMainWindow::Call MadeCall(RecordingMainWindow::Kind what) {
-    RecordingMainWindow::Call call{};
-    call.What = what;
-    return call;
-}
-} // namespace
 
 RecordingMainWindow& RecordingMainWindow::AnswerDate(std::optional<TDateTime> date) {
     Dates.push_back(date);
@@ -134,39 +133,29 @@ std::optional<TDateTime> RecordingMainWindow::ChooseDate(TDateTime date) {
     Calls.push_back(call);
     if (WhileAsking)
         WhileAsking();
-    if (Dates.empty()) {
-        ADD_FAILURE() << "unexpected date dialog";
-        return std::nullopt;
-    }
-    std::optional<TDateTime> answer = Dates.front();
-    Dates.pop_front();
-    return answer;
+    return NextAnswer(Dates, "date dialog", std::optional<TDateTime>());
 }
 
 void RecordingMainWindow::SetCalendarDay(TDateTime day) {
-    Call call{};
-    call.What = Kind::SetCalendarDay;
+    Call call = MadeCall(Kind::SetCalendarDay);
     call.Date = day;
     Calls.push_back(call);
 }
 
 void RecordingMainWindow::GoToViewPush(int viewId) {
-    Call call{};
-    call.What = Kind::GoToViewPush;
+    Call call = MadeCall(Kind::GoToViewPush);
     call.ViewId = viewId;
     Calls.push_back(call);
 }
 
 void RecordingMainWindow::ListCategorySessions(Category* category) {
-    Call call{};
-    call.What = Kind::ListCategorySessions;
+    Call call = MadeCall(Kind::ListCategorySessions);
     call.Subject = category;
     Calls.push_back(call);
 }
 
 void RecordingMainWindow::ShowDaySessions(TDateTime date) {
-    Call call{};
-    call.What = Kind::ShowDaySessions;
+    Call call = MadeCall(Kind::ShowDaySessions);
     call.Date = date;
     Calls.push_back(call);
     if (WhileAsking)
@@ -174,16 +163,13 @@ void RecordingMainWindow::ShowDaySessions(TDateTime date) {
 }
 
 void RecordingMainWindow::ShowRunningSessionClick() {
-    Call call{};
-    call.What = Kind::ShowRunningSessionClick;
-    Calls.push_back(call);
+    Calls.push_back(MadeCall(Kind::ShowRunningSessionClick));
     if (OnDueLineClick)
         OnDueLineClick();
 }
 
 void RecordingMainWindow::ShowDueTaskClick(Plan* task) {
-    Call call{};
-    call.What = Kind::ShowDueTaskClick;
+    Call call = MadeCall(Kind::ShowDueTaskClick);
     call.Task = task;
     Calls.push_back(call);
     if (OnDueLineClick)

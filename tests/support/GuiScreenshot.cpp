@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -25,10 +29,23 @@ QRect AreaIn(const QImage& picture, QRect area) {
 QImage SaveScreenshot(QWidget& widget, const QString& name) {
     QApplication::processEvents();
     const QImage picture = widget.grab().toImage();
+    const std::string label = name.toStdString();
+    EXPECT_TRUE(widget.isVisible()) << label << ": the widget is not shown";
+    EXPECT_FALSE(picture.isNull() || picture.rect().isEmpty()) << label << ": the picture is empty";
+    if (!picture.isNull())
+        EXPECT_GT(PixelsUnlike(picture, CommonColor(picture)), 0)
+            << label << ": the picture is one plain colour";
+    // Each picture has a file of its own; a second one of the same name would hide the first.
+    static std::set<QString> saved;
+    EXPECT_TRUE(saved.insert(name).second) << label << ": a picture of this name was saved before";
     const QString path = QDir(OutputFolder()).filePath(name + ".png");
     QDir().mkpath(QFileInfo(path).path());
-    picture.save(path);
+    EXPECT_TRUE(picture.save(path)) << label << ": " << path.toStdString() << " cannot be written";
     return picture;
+}
+
+QRect AreaOf(const QWidget& inside, const QWidget& shown) {
+    return QRect(inside.mapTo(&shown, QPoint(0, 0)), inside.size());
 }
 
 int PixelsUnlike(const QImage& picture, const QColor& background, QRect area) {

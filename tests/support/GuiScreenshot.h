@@ -10,8 +10,13 @@
 class QWidget;
 
 // Grabs `widget` (after pending events are handled), saves it as `name`.png (a name may hold a
-// subfolder: "views/admin") and returns the picture for the test's assertions.
+// subfolder: "views/admin") and returns the picture for the test's assertions. A picture that
+// can show the user nothing fails the running test: a widget that is not shown or has no area, a
+// picture of one plain colour, a name this program saved before, a file that cannot be written.
 QImage SaveScreenshot(QWidget& widget, const QString& name);
+
+// The part of `picture` (a picture of `shown`) that `inside`, a child of it, covers.
+QRect AreaOf(const QWidget& inside, const QWidget& shown);
 
 // How many pixels of `area` (the whole picture when empty) differ from `background`.
 int PixelsUnlike(const QImage& picture, const QColor& background, QRect area = {});

@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "services/core/DateHelpers.h"
+#include "tests/support/CsvText.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
@@ -15,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 using journal::Project;
 
@@ -82,46 +81,6 @@ struct ShownStat {
     TCatStat* Stat;
     std::unique_ptr<ListPanel> Panel;
 };
-
-// Splits CSV lines written with quoted fields back into fields.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> fields;
-        size_t i = 0;
-        while (i < line.size()) {
-            EXPECT_EQ('"', line[i]) << line;
-            std::string field;
-            for (++i; i < line.size(); ++i) {
-                if (line[i] == '"') {
-                    if (i + 1 < line.size() && line[i + 1] == '"') {
-                        field += '"';
-                        ++i;
-                    } else {
-                        break;
-                    }
-                } else {
-                    field += line[i];
-                }
-            }
-            fields.push_back(field);
-            i += 2; // closing quote and comma
-        }
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 } // namespace
 
@@ -404,8 +363,8 @@ TEST(CatStatCsv, WritesShownRowsWithAFieldForEveryPeriod) {
     // Alpha is closed: its child is left out.
     const auto file = folder.Path() / "totals.csv";
     stat->WriteCsv(file.string());
-    const std::string written = ReadFile(file);
-    EXPECT_EQ(ReadFile(SourceRoot() / "tests/data/views/cattotals-days.csv"), written);
+    const std::string written = TempFolder::Read(file);
+    EXPECT_EQ(TempFolder::Read(SourceRoot() / "tests/data/views/cattotals-days.csv"), written);
 
     const auto rows = ParseCsv(written);
     ASSERT_EQ(4u, rows.size());
@@ -478,11 +437,15 @@ TEST(CatStatPicture, DaysAndWeeksForReview) {
     project.Document.Views.NotifyViews();
     ShownStat stat(project, 640, 220);
     stat->Selected = 1;
-    SaveScreenshot(*stat.Panel, "catstat-days-hours");
+    const QImage daysHours = SaveScreenshot(*stat.Panel, "catstat-days-hours");
     stat->SetDisplayMode(1);
-    SaveScreenshot(*stat.Panel, "catstat-days-blocks");
+    const QImage daysBlocks = SaveScreenshot(*stat.Panel, "catstat-days-blocks");
     stat->SetPeriodKind(1);
     stat->SetDisplayMode(0);
-    SaveScreenshot(*stat.Panel, "catstat-weeks-hours");
+    const QImage weeksHours = SaveScreenshot(*stat.Panel, "catstat-weeks-hours");
     EXPECT_EQ(32, stat.Panel->findChild<THeaderControl*>()->height());
+    // Hours and blocks, days and weeks: each choice changes what the totals look like.
+    EXPECT_NE(daysHours, daysBlocks);
+    EXPECT_NE(daysHours, weeksHours);
+    EXPECT_NE(daysBlocks, weeksHours);
 }

@@ -739,8 +739,7 @@ TEST(CatTreePaint, PicturesOfEachModeForReview) {
         ShownTree tree(project.Document, project.System(), mode, 260, 160);
         tree->SelectCategory(project["Design/Sketches"]);
         tree->setFocus();
-        SaveScreenshot(*tree.Panel, name);
-        pictures.emplace_back(name, tree.Panel->grab().toImage());
+        pictures.emplace_back(name, SaveScreenshot(*tree.Panel, name));
     }
     ShownTree narrow(project.Document, project.System(), CatTreeCompact, 40, 160);
     narrow->SelectCategory(project["Design/Sketches"]);

@@ -7,18 +7,26 @@
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
 #include "document/Plan.h"
+#include "platform/gui/Colors.h"
 #include "tests/document/JournalBytes.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/CatTreeFixture.h"
 #include "views/ListCtrl.h"
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
 
+#include <QAction>
+#include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+using Texts = std::vector<std::string>;
 
 // 2024-03-<day> at hour:minute.
 inline TDateTime At(int day, int hour, int minute = 0) {
@@ -101,6 +109,42 @@ inline void DoublePressAt(ListCtrl& list, int x, int y) {
     PressAt(list, x, y);
     SendMouseTo(list, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
     SendMouseTo(list, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+}
+
+// Checks a picture of `shown` for what the user sees of `list`: every row in view draws its texts,
+// and only the selected row shows the highlight colour.
+inline void ExpectRowsDrawn(const QImage& picture, const QWidget& shown, ListCtrl& list) {
+    const QRect client = AreaOf(*list.viewport(), shown);
+    const QColor highlight = ColorToQColor(clHighlight, list.palette());
+    const int rows = std::min(list.GetCount(), list.VisibleRows());
+    EXPECT_GT(rows, 0);
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect area(client.left(), client.top() + list.RowToY(row), client.width(),
+                         list.RowHeight);
+        EXPECT_GT(PixelsUnlike(picture, CommonColor(picture, area), area), 0) << "no text drawn";
+        const int highlighted =
+            area.width() * area.height() - PixelsUnlike(picture, highlight, area);
+        EXPECT_EQ(highlighted > 0, row == list.Selected) << highlighted << " highlighted pixels";
+    }
+}
+
+// The menu's items: "*" marks the default, a sub-menu lists its items after ">".
+inline Texts MenuTexts(QMenu* menu) {
+    Texts items;
+    for (QAction* action : menu->actions()) {
+        std::string text = action->text().section('\t', 0, 0).toStdString();
+        if (action == menu->defaultAction())
+            text = "*" + text;
+        if (QMenu* sub = action->menu()) {
+            text += " >";
+            for (QAction* item : sub->actions())
+                text += " " + item->text().toStdString();
+        }
+        items.push_back(text);
+    }
+    menu->hide();
+    return items;
 }
 
 // The y of the middle of `row` while the list is scrolled to the top.

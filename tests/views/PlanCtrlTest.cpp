@@ -18,7 +18,6 @@
 #include <limits>
 #include <optional>
 
-using Texts = std::vector<std::string>;
 using Kind = RecordingMainWindow::Kind;
 
 namespace {
@@ -50,21 +49,6 @@ struct TodoView : TwoSystems {
     std::vector<Plan*> Tasks;
     std::optional<ShownList<PlanCtrl>> List;
 };
-
-Texts MenuTexts(QMenu* menu) {
-    Texts items;
-    for (QAction* action : menu->actions()) {
-        std::string text = action->text().section('\t', 0, 0).toStdString();
-        if (QMenu* sub = action->menu()) {
-            text += " >";
-            for (QAction* item : sub->actions())
-                text += " " + item->text().toStdString();
-        }
-        items.push_back(text);
-    }
-    menu->hide();
-    return items;
-}
 
 size_t PendingCount(HalvaneFile& document) {
     return PendingTypes(document).size();
@@ -542,8 +526,9 @@ TEST(TaskScreenshot, ToDoListWithStatesPrioritiesAndCategories) {
     view.Ctrl().ColumnClicked(3);
     view.Ctrl().Selected = 1;
     view.Ctrl().setFocus();
-    SaveScreenshot(*view.List->Panel, "todo-list");
+    const QImage picture = SaveScreenshot(*view.List->Panel, "todo-list");
     EXPECT_EQ(4, view.Ctrl().GetCount());
+    ExpectRowsDrawn(picture, *view.List->Panel, view.Ctrl());
 }
 
 TEST(TaskSelection, ShowingATasksCategoriesNeverMovesTheSelectionOffIt) {

@@ -232,6 +232,7 @@ TEST_F(LiveStatistics, Screenshot) {
                       {At(2024, 3, 6, 14), 0}});
     RTStat stat(nullptr, &project.Tree.Document);
     stat.resize(420, 260);
+    stat.show();
     stat.CollectSessions();
     const QImage picture = SaveScreenshot(stat, "live-statistics");
     // Names at the left, figures at the right: both halves of every third of the height hold

@@ -258,7 +258,18 @@ TEST(AddLinkDialog, OkNeedsAPathAndAsksBeforeReplacingAnotherLink) {
     EXPECT_EQ(QDialog::Accepted, dialog.result());
     EXPECT_EQ(project.Bob, dialog.ResultCategory);
     EXPECT_EQ("https://example.org", dialog.ResultPath);
-    SaveScreenshot(dialog, "add-link-dialog");
+
+    // The path, its two choosers, the category sheets and OK are shown inside the dialog.
+    dialog.show();
+    const QImage picture = SaveScreenshot(dialog, "add-link-dialog");
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             dialog.PathE, dialog.BitBtn1, dialog.BitBtn2, dialog.Trees, dialog.Button1}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        const QRect area = AreaOf(*control, dialog);
+        EXPECT_FALSE(area.isEmpty());
+        EXPECT_TRUE(picture.rect().contains(area));
+    }
 }
 
 TEST(AddLinkDialog, ChoosersFillThePath) {
@@ -284,28 +295,48 @@ TEST(AddLinkDialog, ChoosersFillThePath) {
     EXPECT_EQ("/no/such/folder " + AppLanguages.Text("related.isnotdir"), answers.Shown()[3].Text);
 }
 
+namespace {
+
+// The related-files list of `project` shown as the main window's commands find it, and the link
+// dialog answered by the test through TExtraForm::ShowDialog, which is restored at the end.
+struct LinkCommandsScene {
+    explicit LinkCommandsScene(LinkProject& project) : List(project.Document) {
+        Main.ShownDocument = &project.Document;
+        Main.ShownRelatedFiles = List.List;
+        Main.ShownImages = TestImages();
+    }
+    ~LinkCommandsScene() { TExtraForm::ShowDialog = Saved; }
+
+    ShownFiles List;
+    RecordingMainWindow Main;
+    TExtraForm Extra;
+    const decltype(TExtraForm::ShowDialog) Saved = TExtraForm::ShowDialog;
+};
+
+// Fills the link dialog as the user does: the path, the sheet of a category system and a
+// category on it, then OK. Returns the dialog's result.
+int LinkTo(TAddLinkF& dialog, const char* path, int sheet, Category* category) {
+    dialog.PathE->setText(path);
+    dialog.Trees->setCurrentIndex(sheet);
+    dialog.trees[size_t(sheet)]->SelectCategory(category);
+    dialog.Button1Click();
+    return dialog.result();
+}
+
+} // namespace
+
 TEST(LinkCommands, AddAndEditThroughTheDialogMoveLinksBetweenCategories) {
     LinkProject project;
-    ShownFiles list(project.Document);
-    RecordingMainWindow main;
-    main.ShownDocument = &project.Document;
-    main.ShownRelatedFiles = list.List;
-    main.ShownImages = TestImages();
-    TExtraForm extra;
-    const auto saved = TExtraForm::ShowDialog;
+    LinkCommandsScene scene(project);
 
     // Add: Ann gets the link and is selected in the list.
     TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
         EXPECT_EQ(nullptr, dialog.EditedCategory);
-        dialog.PathE->setText("/notes");
-        dialog.Trees->setCurrentIndex(1);
-        dialog.trees[1]->SelectCategory(project.Ann);
-        dialog.Button1Click();
-        return dialog.result();
+        return LinkTo(dialog, "/notes", 1, project.Ann);
     };
-    extra.AddLinkClick();
+    scene.Extra.AddLinkClick();
     EXPECT_EQ("/notes", project.Ann->RelatedFile);
-    EXPECT_EQ(project.Ann, list->GetSelectedCategory());
+    EXPECT_EQ(project.Ann, scene.List->GetSelectedCategory());
 
     // Edit, moved to Alpha: the dialog opens on Ann's sheet with Ann selected; Ann loses the
     // link and Alpha gets it, without a replace question.
@@ -314,51 +345,35 @@ TEST(LinkCommands, AddAndEditThroughTheDialogMoveLinksBetweenCategories) {
         EXPECT_EQ(1, dialog.Trees->currentIndex());
         EXPECT_EQ(project.Ann, dialog.trees[1]->GetSelectedCategory());
         EXPECT_EQ("/notes", dialog.PathE->text().toStdString());
-        dialog.PathE->setText("/notes2");
-        dialog.Trees->setCurrentIndex(0);
-        dialog.trees[0]->SelectCategory(project.Alpha);
-        dialog.Button1Click();
-        return dialog.result();
+        return LinkTo(dialog, "/notes2", 0, project.Alpha);
     };
-    extra.EditLinkClick();
+    scene.Extra.EditLinkClick();
     EXPECT_EQ("", project.Ann->RelatedFile);
     EXPECT_EQ("/notes2", project.Alpha->RelatedFile);
-    EXPECT_EQ((std::vector<std::string>{"Alpha"}), list.Names());
+    EXPECT_EQ((std::vector<std::string>{"Alpha"}), scene.List.Names());
 
     // Cancelled: nothing changes.
     TExtraForm::ShowDialog = [](TAddLinkF&) { return int(QDialog::Rejected); };
-    extra.EditLinkClick();
+    scene.Extra.EditLinkClick();
     EXPECT_EQ("/notes2", project.Alpha->RelatedFile);
-    TExtraForm::ShowDialog = saved;
 }
 
 TEST(LinkCommands, ACategoryGoneWhileTheDialogIsOpenIsLookedUpAgain) {
     LinkProject project;
     project.Ann->SetRelatedFile("/notes");
-    ShownFiles list(project.Document);
-    list->Rebuild();
-    list->SelectCategory(project.Ann);
-    RecordingMainWindow main;
-    main.ShownDocument = &project.Document;
-    main.ShownRelatedFiles = list.List;
-    main.ShownImages = TestImages();
-    TExtraForm extra;
-    const auto saved = TExtraForm::ShowDialog;
+    LinkCommandsScene scene(project);
+    scene.List->Rebuild();
+    scene.List->SelectCategory(project.Ann);
     // While the dialog is open another copy's records delete the edited category, and it is
     // freed; the link still goes where the user put it.
     TExtraForm::ShowDialog = [&](TAddLinkF& dialog) {
         project.Document.DeleteCategory(project.Ann);
         project.Document.PurgeDeleted();
-        dialog.PathE->setText("/notes2");
-        dialog.Trees->setCurrentIndex(0);
-        dialog.trees[0]->SelectCategory(project.Beta);
-        dialog.Button1Click();
-        return dialog.result();
+        return LinkTo(dialog, "/notes2", 0, project.Beta);
     };
 
-    extra.EditLinkClick();
+    scene.Extra.EditLinkClick();
 
-    TExtraForm::ShowDialog = saved;
     EXPECT_EQ("/notes2", project.Beta->RelatedFile);
-    EXPECT_EQ((std::vector<std::string>{"beta"}), list.Names());
+    EXPECT_EQ((std::vector<std::string>{"beta"}), scene.List.Names());
 }

@@ -22,7 +22,6 @@
 #include <optional>
 #include <sstream>
 
-using Texts = std::vector<std::string>;
 using Kind = RecordingMainWindow::Kind;
 
 namespace {
@@ -84,24 +83,6 @@ Texts RowTexts(SessionCtrl& list) {
             rows.push_back(bucket->Category->GetName() + " " + DurationHM(bucket->Time));
     }
     return rows;
-}
-
-// The menu's items: "*" marks the default, a sub-menu lists its items after ">".
-Texts MenuTexts(QMenu* menu) {
-    Texts items;
-    for (QAction* action : menu->actions()) {
-        std::string text = action->text().section('\t', 0, 0).toStdString();
-        if (action == menu->defaultAction())
-            text = "*" + text;
-        if (QMenu* sub = action->menu()) {
-            text += " >";
-            for (QAction* item : sub->actions())
-                text += " " + item->text().toStdString();
-        }
-        items.push_back(text);
-    }
-    menu->hide();
-    return items;
 }
 
 } // namespace
@@ -566,6 +547,7 @@ TEST(SessionScreenshot, AdministrationListWithSessionsAndBuckets) {
     view.FillAcme();
     view.Ctrl().Selected = 1;
     view.Ctrl().setFocus();
-    SaveScreenshot(*view.List->Panel, "session-list");
+    const QImage picture = SaveScreenshot(*view.List->Panel, "session-list");
     EXPECT_EQ(4, view.Ctrl().GetCount());
+    ExpectRowsDrawn(picture, *view.List->Panel, view.Ctrl());
 }

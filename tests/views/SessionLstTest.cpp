@@ -425,6 +425,19 @@ TEST(SessionLstPicture, ListForReview) {
     project.Add(At(2024, 3, 1, 22), 0, project.C, true);
     ShownFrame frame(project.Document, 760, 160);
     frame.SelectRows({1}, frame->SpanTextColumn);
-    SaveScreenshot(*frame.Frame, "session-list-frame");
+    const QImage picture = SaveScreenshot(*frame.Frame, "session-list-frame");
     EXPECT_EQ(4, frame->Model->rowCount());
+    // Every row shows its session; the selected one stands out from the others.
+    QTreeView* tree = frame->vt;
+    std::vector<QColor> backgrounds;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect cell = tree->visualRect(frame->Model->index(row, frame->SpanTextColumn));
+        const QRect area(tree->viewport()->mapTo(frame.Frame.get(), cell.topLeft()), cell.size());
+        EXPECT_TRUE(picture.rect().contains(area));
+        EXPECT_GT(PixelsUnlike(picture, CommonColor(picture, area), area), 0);
+        backgrounds.push_back(CommonColor(picture, area));
+    }
+    EXPECT_NE(backgrounds[1], backgrounds[0]);
+    EXPECT_NE(backgrounds[1], backgrounds[2]);
 }

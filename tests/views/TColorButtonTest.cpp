@@ -56,6 +56,7 @@ TEST(TColorButtonFace, RowsShadeFromTheTopColourWithTruncatedChannels) {
         EXPECT_LE(here.red(), above.red()) << "row " << y;
         EXPECT_LE(here.blue(), above.blue()) << "row " << y;
     }
+    button.show();
     SaveScreenshot(button, "TColorButtonHome");
 }
 
@@ -85,6 +86,7 @@ TEST(TColorButtonFace, PressedButtonHasAShadowFrameAndAFaceMovedByOnePixel) {
     EXPECT_EQ("254,255,236", Rgb(pressed.pixelColor(6, 2)));
     EXPECT_EQ(Rgb(ColorToQColor(clBtnShadow)), Rgb(raised.pixelColor(6, 28)));
     EXPECT_EQ("215,213,176", Rgb(pressed.pixelColor(6, 28)));
+    button.show();
     SaveScreenshot(button, "TColorButtonPressed");
 }
 

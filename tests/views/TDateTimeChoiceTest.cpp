@@ -533,6 +533,7 @@ TEST_F(PickerTest, RebuiltFieldKeepsItsValueAndBox) {
         EXPECT_EQ(ToQDateTime(Start), picker->Editor()->dateTime()) << c.Name;
     }
     window.resize(220, window.sizeHint().height());
+    window.show();
     SaveScreenshot(window, "TDateTimeChoiceKinds");
 }
 

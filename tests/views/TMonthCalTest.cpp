@@ -52,5 +52,6 @@ TEST(TMonthCal, ColoursAreSetByIndex) {
 
     calendar.SetDate(EncodeDate(2024, 3, 10));
     calendar.resize(calendar.sizeHint());
+    calendar.show();
     SaveScreenshot(calendar, "TMonthCal");
 }

@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 
-using Texts = std::vector<std::string>;
 using Kind = RecordingMainWindow::Kind;
 
 namespace {
@@ -339,6 +338,7 @@ TEST(DayGridScreenshot, ADayWithSessionsAcrossMidnightAndARunningOne) {
     grid.Ctrl().Selected = 2;
     grid.Ctrl().CurrentColumn = 1;
     grid.Ctrl().setFocus();
-    SaveScreenshot(*grid.List->Panel, "day-grid");
+    const QImage picture = SaveScreenshot(*grid.List->Panel, "day-grid");
     EXPECT_EQ(5, grid.Ctrl().GetCount());
+    ExpectRowsDrawn(picture, *grid.List->Panel, grid.Ctrl());
 }

@@ -16,11 +16,11 @@
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiMainWindowServices.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/views/ViewFixtures.h"
 #include "views/RTStat.h"
 #include "views/TimeSpCtrl.h"
 
-#include <QDir>
 #include <QTest>
 #include <QWidget>
 
@@ -592,7 +592,9 @@ TEST_F(Calendar, ToDosWrapInTheirCellAndStackBelowEachOther) {
         }
 }
 
-TEST_F(Calendar, ScreenshotsOfBothModes) {
+// With the real font: session mode draws bars in the days that have sessions, to-do mode the
+// to-dos in their day and no bars.
+TEST_F(Calendar, PicturesOfBothModesShowBarsOrToDosInTheirDays) {
     SetTextMeasure(PreviousMeasure);
     AddSession(At(2024, 3, 4, 22), At(2024, 3, 5, 2));
     AddSession(At(2024, 2, 29, 9), At(2024, 2, 29, 12));
@@ -604,12 +606,29 @@ TEST_F(Calendar, ScreenshotsOfBothModes) {
     cal.ShowHours = true;
     cal.SetDate(Wednesday);
     cal.setFocus();
-    const QString folder = qEnvironmentVariable("ZORVIK_TEST_OUTPUT", QDir::tempPath());
-    QDir().mkpath(folder);
-    EXPECT_TRUE(cal.grab().save(folder + "/calendar-sessions.png"));
+    // Below a day's date line, inside its borders.
+    const auto below = [&](TDateTime day) {
+        const int index = int(DatePart(day) - cal.FirstDay);
+        const TRect cell = cal.CellRect(index % 7 + 1, index / 7 + 1);
+        return QRect(QPoint(cell.Left + 2, cell.Top + 20), QPoint(cell.Right - 4, cell.Bottom - 4));
+    };
+    const QRect monday = below(At(2024, 3, 4)), thursday = below(At(2024, 3, 7)),
+                february29 = below(At(2024, 2, 29));
+    const auto drawn = [](const QImage& picture, const QRect& area) {
+        return PixelsUnlike(picture, CommonColor(picture, area), area);
+    };
+
+    const QImage sessions = SaveScreenshot(cal, "calendar-sessions");
+    EXPECT_GT(drawn(sessions, monday), 0) << "the evening session's bar";
+    EXPECT_GT(drawn(sessions, february29), drawn(sessions, monday)) << "two lanes of bars";
+    EXPECT_EQ(drawn(sessions, thursday), 0) << "to-dos are not shown";
+
     cal.SetShowTimeSpent(false);
     cal.SetShowTasks(true);
-    EXPECT_TRUE(cal.grab().save(folder + "/calendar-todos.png"));
+    const QImage todos = SaveScreenshot(cal, "calendar-todos");
+    EXPECT_GT(drawn(todos, thursday), 0) << "the two to-dos";
+    EXPECT_EQ(drawn(todos, monday), 0) << "bars are not shown";
+    EXPECT_EQ(drawn(todos, february29), 0);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "platform/gui/TextMeasure.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/GuiSizedTextMeasure.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -540,7 +540,7 @@ TEST(PageViewScreenshot, ShowsTheSamplePageWithListsTableImageAndLinks) {
     EXPECT_EQ(links, (std::vector<std::string>{"second.htm", "http://example.org/",
                                                "mailto:help@example.org"}));
 
-    const QImage shot = view.grab().toImage();
+    const QImage shot = SaveScreenshot(view, "markup-sample");
     bool orange = false, blue = false;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
@@ -552,17 +552,17 @@ TEST(PageViewScreenshot, ShowsTheSamplePageWithListsTableImageAndLinks) {
     EXPECT_TRUE(orange) << "the picture is painted";
     EXPECT_TRUE(blue) << "links are painted in the link colour";
 
-    const QString output = qEnvironmentVariable("ZORVIK_TEST_OUTPUT");
-    if (!output.isEmpty()) {
-        QDir().mkpath(output);
-        EXPECT_TRUE(shot.save(output + "/markup-sample.png"));
-        // A lower view scrolled down to the table, and the second page.
-        view.resize(560, 360);
-        view.verticalScrollBar()->setValue(view.Layout().PageY / 2);
-        QCoreApplication::processEvents(); // lets the scroll bar appear
-        EXPECT_GT(view.ScrollOffset(), 0);
-        EXPECT_TRUE(view.grab().save(output + "/markup-sample-scrolled.png"));
-        view.Load((data / "second.htm").string(), true);
-        EXPECT_TRUE(view.grab().save(output + "/markup-second.png"));
-    }
+    // A lower view scrolled down to the table shows another part of the page, and the second
+    // page another picture again.
+    view.resize(560, 360);
+    view.verticalScrollBar()->setValue(view.Layout().PageY / 2);
+    QCoreApplication::processEvents(); // lets the scroll bar appear
+    EXPECT_GT(view.ScrollOffset(), 0);
+    const QImage scrolled = SaveScreenshot(view, "markup-sample-scrolled");
+    EXPECT_NE(scrolled, shot.copy(scrolled.rect()));
+    view.Load((data / "second.htm").string(), true);
+    EXPECT_EQ(view.Title(), "Second page");
+    const QImage second = SaveScreenshot(view, "markup-second");
+    EXPECT_NE(second, scrolled);
+    EXPECT_NE(second, shot.copy(second.rect()));
 }

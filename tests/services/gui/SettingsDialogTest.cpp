@@ -5,6 +5,7 @@
 #include "services/core/SettingsFolder.h"
 #include "services/gui/TSettingsF.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -448,18 +450,28 @@ TEST_F(SettingsDialog, AFileThatCannotBeWrittenIsShownAndTheDialogStaysOpen) {
     }
 }
 
-TEST_F(SettingsDialog, SavesAPictureOfEveryPage) {
-    const char* output = std::getenv("ZORVIK_TEST_OUTPUT");
-    if (!output)
-        GTEST_SKIP() << "ZORVIK_TEST_OUTPUT names no folder for pictures";
-    fs::create_directories(output);
+TEST_F(SettingsDialog, PicturesOfEveryPageShowThatPageWhole) {
     auto d = Open();
+    std::vector<QImage> pictures;
     for (int page = 0; page < d->PageControl1->count(); ++page) {
         d->PageControl1->setCurrentIndex(page);
-        const QString name =
-            QString(output) + "/TSettingsF-" + d->PageControl1->widget(page)->objectName() + ".png";
-        const QPixmap picture = d->grab();
-        EXPECT_EQ(picture.size(), QSize(453, 305));
-        EXPECT_TRUE(picture.save(name)) << name.toStdString();
+        QWidget* shown = d->PageControl1->widget(page);
+        const QString name = "TSettingsF-" + shown->objectName();
+        const QImage picture = SaveScreenshot(*d, name);
+        EXPECT_EQ(picture.size(), QSize(453, 305)) << name.toStdString();
+        // Every control of the page is shown inside the dialog.
+        for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isHidden())
+                continue;
+            SCOPED_TRACE(name.toStdString() + " " + control->objectName().toStdString());
+            EXPECT_TRUE(control->isVisible());
+            const QRect area = AreaOf(*control, *d);
+            EXPECT_FALSE(area.isEmpty());
+            EXPECT_TRUE(picture.rect().contains(area));
+        }
+        for (size_t before = 0; before < pictures.size(); ++before)
+            EXPECT_NE(picture, pictures[before])
+                << name.toStdString() << " looks like page " << before;
+        pictures.push_back(picture);
     }
 }

@@ -1,6 +1,7 @@
 #include "services/gui/TChooseLan.h"
 #include "platform/core/Exception.h"
 #include "services/core/Languages.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <QListWidget>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -38,14 +38,6 @@ protected:
         for (int i = 0; i < dialog.ListBox1->count(); ++i)
             rows.push_back(dialog.ListBox1->item(i)->text().toStdString());
         return rows;
-    }
-
-    // Saves a picture of the dialog for a person to look at.
-    void Picture(TChooseLan& dialog, const char* name) {
-        if (const char* output = std::getenv("ZORVIK_TEST_OUTPUT")) {
-            std::filesystem::create_directories(output);
-            dialog.grab().save(QString(output) + "/" + name + ".png");
-        }
     }
 
     TempFolder Folder;
@@ -82,7 +74,17 @@ TEST_F(ChooseLanTest, OkTakesTheSelectedRowAndDoesNothingWithoutOne) {
 
     dialog.SelectAbbreviation("DE");
     EXPECT_EQ(dialog.ListBox1->currentRow(), 2) << "the last row of a shared abbreviation";
-    Picture(dialog, "TChooseLan");
+    // The chosen row is marked: its background is not that of the rows around it.
+    const QImage picture = SaveScreenshot(dialog, "TChooseLan");
+    QListWidget* list = dialog.ListBox1;
+    const auto rowColor = [&](int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        return CommonColor(picture,
+                           QRect(list->viewport()->mapTo(&dialog, rect.topLeft()), rect.size()));
+    };
+    EXPECT_NE(rowColor(2), rowColor(1));
+    EXPECT_NE(rowColor(2), rowColor(3));
+    EXPECT_EQ(rowColor(1), rowColor(3));
     QTest::mouseClick(dialog.OkBut, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 1);
