@@ -122,12 +122,8 @@ void ListCtrl::EnsureVisible(int row) {
         newTop = row - n + 1;
     if (row < newTop)
         newTop = row;
-    if (newTop != Top) {
-        Top = newTop;
-        VertScroll.SetPos(Top);
-        SyncScrollBar(verticalScrollBar(), VertScroll);
-        Top = VertScroll.Pos();
-    }
+    if (newTop != Top)
+        MoveTop(newTop);
 }
 
 void ListCtrl::ClampTop() {
@@ -136,12 +132,8 @@ void ListCtrl::ClampTop() {
     int newTop = Top;
     if (count < newTop + n)
         newTop = std::max(0, count - n);
-    if (newTop != Top) {
-        Top = newTop;
-        VertScroll.SetPos(Top);
-        SyncScrollBar(verticalScrollBar(), VertScroll);
-        Top = VertScroll.Pos();
-    }
+    if (newTop != Top)
+        MoveTop(newTop);
 }
 
 void ListCtrl::ShowScrollBars() {
@@ -185,11 +177,15 @@ void ListCtrl::DisableScrollBar() {
 }
 
 void ListCtrl::SetTopRow(int row) {
+    MoveTop(row);
+    Invalidate();
+}
+
+void ListCtrl::MoveTop(int row) {
     Top = row;
     VertScroll.SetPos(Top);
     SyncScrollBar(verticalScrollBar(), VertScroll);
     Top = VertScroll.Pos();
-    Invalidate();
 }
 
 void ListCtrl::SetSelected(int row) {

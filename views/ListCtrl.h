@@ -113,6 +113,8 @@ private:
     void VertScrollAction(int action);
     void HorzScrollAction(int action);
     void ShowScrollBars();
+    // Puts `row` at the top as far as the scroll range allows, bar included; does not repaint.
+    void MoveTop(int row);
 
     std::unique_ptr<QImage> OffscreenBitmap;
     int LastClientWidth = -1;
