@@ -58,32 +58,27 @@ void GradientFill(Canvas& canvas, const TRect& r, TColor bottom, TColor top) {
 
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {}
 
-void TColorButton::SetBackColor(TColor color) {
-    if (color == Back)
+template <typename T> void TColorButton::Change(T& field, T value) {
+    if (field == value)
         return;
-    Back = color;
+    field = value;
     update();
+}
+
+void TColorButton::SetBackColor(TColor color) {
+    Change(Back, color);
 }
 
 void TColorButton::SetForeColor(TColor color) {
-    if (color == Fore)
-        return;
-    Fore = color;
-    update();
+    Change(Fore, color);
 }
 
 void TColorButton::SetHoverColor(TColor color) {
-    if (color == Hover)
-        return;
-    Hover = color;
-    update();
+    Change(Hover, color);
 }
 
 void TColorButton::SetButtonStyle(bool isDefault) {
-    if (isDefault == FocusedDefault)
-        return;
-    FocusedDefault = isDefault;
-    update();
+    Change(FocusedDefault, isDefault);
 }
 
 unsigned TColorButton::CurrentItemState() const {

@@ -46,6 +46,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Sets a property and repaints the button when it changed.
+    template <typename T> void Change(T& field, T value);
+
     TColor Back = clBtnFace;
     TColor Fore = clBtnText;
     TColor Hover = clBtnFace;
