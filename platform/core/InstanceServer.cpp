@@ -70,14 +70,18 @@ bool Wait(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-bool ReceiveExactly(int fd, char* buffer, size_t size, Clock::time_point deadline) {
+// Moves `size` bytes through `move` (a recv or send of the bytes from the given offset),
+// waiting for `ready` on a non-blocking socket until the deadline. False when the peer closes,
+// an error other than a retry comes or the time runs out.
+template <class Move>
+bool TransferAll(int fd, size_t size, short ready, Clock::time_point deadline, Move move) {
     size_t done = 0;
     while (done < size) {
-        ssize_t got = ::recv(fd, buffer + done, size - done, 0);
-        if (got > 0) {
-            done += static_cast<size_t>(got);
-        } else if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!Wait(fd, POLLIN, deadline))
+        const ssize_t moved = move(done);
+        if (moved > 0) {
+            done += static_cast<size_t>(moved);
+        } else if (moved < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!Wait(fd, ready, deadline))
                 return false;
         } else {
             return false;
@@ -86,20 +90,15 @@ bool ReceiveExactly(int fd, char* buffer, size_t size, Clock::time_point deadlin
     return true;
 }
 
+bool ReceiveExactly(int fd, char* buffer, size_t size, Clock::time_point deadline) {
+    return TransferAll(fd, size, POLLIN, deadline,
+                       [&](size_t done) { return ::recv(fd, buffer + done, size - done, 0); });
+}
+
 bool SendAll(int fd, const AnsiString& bytes, Clock::time_point deadline) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (put > 0) {
-            done += static_cast<size_t>(put);
-        } else if (put < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!Wait(fd, POLLOUT, deadline))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return TransferAll(fd, bytes.size(), POLLOUT, deadline, [&](size_t done) {
+        return ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    });
 }
 
 // Connects to the publisher of `name` and reads its handle; -1 when there is none. A socket
