@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,40 +22,59 @@ uint32_t Word(const unsigned char* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-// The least any open has to do: one read of the file, and a step over every action and every
-// field inside it.
+// The least any open has to do: read every byte of the file once and step over every action and
+// every field inside it. The file goes through one buffer of a fixed size, as the open reads it:
+// a buffer the size of the file would add the first touch of as much fresh memory, which on a
+// virtual machine costs more than the read itself and would make the floor look higher than it
+// is.
+constexpr size_t FloorPiece = size_t(1) << 20;
+
 int64_t Floor(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat status {};
-    ::fstat(fd, &status);
-    std::vector<unsigned char> bytes(static_cast<size_t>(status.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
+    std::vector<unsigned char> piece(FloorPiece);
+    size_t held = 0;
+    bool ended = false;
     int64_t fields = 0;
     uint64_t types = 0;
-    size_t at = 0;
-    while (at + 8 <= done) {
-        const uint32_t length = Word(&bytes[at]);
-        if (length < 8 || length > done - at)
-            break;
-        for (size_t field = at + 8; field + 8 <= at + length;) {
-            const uint32_t fieldLength = Word(&bytes[field]);
-            if (fieldLength < 8 || fieldLength > at + length - field)
-                break;
-            types += Word(&bytes[field + 4]);
-            ++fields;
-            field += fieldLength;
+    while (!ended || held >= 8) {
+        // Refill behind what is left of the piece; a record longer than the piece grows it.
+        if (!ended) {
+            const ssize_t n = ::read(fd, piece.data() + held, piece.size() - held);
+            if (n < 0) {
+                ::close(fd);
+                return -1;
+            }
+            ended = n == 0;
+            held += static_cast<size_t>(n);
         }
-        at += length;
+        size_t at = 0;
+        while (at + 8 <= held) {
+            const uint32_t length = Word(&piece[at]);
+            if (length < 8)
+                break;
+            if (length > held - at) {
+                if (at == 0 && length > piece.size())
+                    piece.resize(length);
+                break;
+            }
+            for (size_t field = at + 8; field + 8 <= at + length;) {
+                const uint32_t fieldLength = Word(&piece[field]);
+                if (fieldLength < 8 || fieldLength > at + length - field)
+                    break;
+                types += Word(&piece[field + 4]);
+                ++fields;
+                field += fieldLength;
+            }
+            at += length;
+        }
+        if (at == 0 && (ended || Word(&piece[0]) < 8))
+            break; // a broken length word or a record cut short by the end of the file
+        std::memmove(piece.data(), piece.data() + at, held - at);
+        held -= at;
     }
+    ::close(fd);
     return fields + static_cast<int64_t>(types & 1);
 }
 
