@@ -437,9 +437,10 @@ private:
     // After a merge that failed part-way: the content again from the file's first FileSize
     // bytes, then `ownRecords` (the pending records as they were before the merge) on top.
     void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);
-    // The part of an open that weighs the project's crash backup against the file's `size`
-    // bytes of whole records, then replays both.
-    void LoadWithBackup(class File& file, const AnsiString& name, int64_t size);
+    // The last part of an open with a crash backup whose base the file's records reach: the
+    // backup's records that the file does not hold yet are offered and, when the user wants
+    // them, merged on top.
+    void MergeBackup(class File& file, const AnsiString& name, int64_t size);
 
 private:
     // After an undo: the crash backup is rewritten with the records still pending, or removed.

@@ -109,15 +109,6 @@ private:
     int64_t Whole = 0;
 };
 
-// Replays the whole records in [from, to) of the file, which the records fill exactly.
-void ReplayRange(HalvaneFile& document, File& file, int64_t from, int64_t to) {
-    PieceReader reader(file, from, to);
-    document.ReplayPieces([&reader] { return reader.Next(); });
-    // Shorter than when its framing was walked.
-    if (reader.End() != to)
-        throw Exception();
-}
-
 // What follows the whole records of a file.
 struct FileEnd {
     int64_t GoodEnd = 0;
@@ -283,40 +274,68 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
         RaiseOpenError(name);
     }
 
-    // Without a crash backup the file is read once: its records are replayed as they are read,
-    // and what follows the last whole one is judged after. A backup is weighed against the
-    // records of the file before anything is replayed, so then their framing is walked first.
-    if (size <= LargestProjectFile && Active->BackupFileOf(name).empty()) {
-        Pending.Load(name, size); // finds none, and learns the project it belongs to
-        RunningGidAtOpen = Active->RunningSessionOf(name);
-        Gids.reserve(static_cast<size_t>(size / BytesPerObject));
-        int64_t goodEnd = 0;
-        try {
-            ReplayFeedsMerge = false;
-            PieceReader reader(file, 0, size);
-            ReplayPieces([&reader] { return reader.Next(); });
-            goodEnd = reader.End();
-            ReplayFeedsMerge = true;
-        } catch (const Exception& failure) {
-            ReplayFeedsMerge = true;
-            if (dynamic_cast<const EFileError*>(&failure))
-                RaiseOpenError(name);
-            // A break in the framing further on is what the user hears of, as when it is
-            // found before anything is replayed.
-            judgeEnd(walkToEnd(0));
-            RaiseInvalidFile(name, failure.Message);
-        }
-        judgeEnd(walkToEnd(goodEnd));
-        // Views and the calculations expect a root in every system.
-        for (const CatSys* system : CatSystems)
-            if (!system->GetRoot())
-                RaiseInvalidFile(name, "");
-    } else {
+    // The file is read once: its records are replayed as they are read, and what follows the
+    // last whole one is judged after. A crash backup names the file size its records follow; the
+    // records before that base are replayed first, and the backup is weighed once the file's
+    // records are known, so that a file that cannot open never costs the user its backup.
+    if (size > LargestProjectFile) {
         judgeEnd(walkToEnd(0));
-        if (size > LargestProjectFile)
-            RaiseInvalidFile(name, "");
-        LoadWithBackup(file, name, size);
+        RaiseInvalidFile(name, "");
     }
+    const BackupLoad backup = Pending.Load(name, size); // also binds the store to the project
+    bool backupOffered = backup == BackupLoad::Loaded && !Pending.IsEmpty();
+    bool backupRefused = backup == BackupLoad::Damaged || backup == BackupLoad::BeyondFile;
+    const int64_t base = backupOffered ? Pending.Base() : 0;
+    RunningGidAtOpen = Active->RunningSessionOf(name);
+    Gids.reserve(static_cast<size_t>(size / BytesPerObject));
+    int64_t goodEnd = 0;
+    try {
+        // The records before the base are purged after; those after it feed the merge of the
+        // backup, when there is one.
+        ReplayFeedsMerge = false;
+        PieceReader before(file, 0, base);
+        ReplayPieces([&before] { return before.Next(); });
+        goodEnd = before.End();
+        if (goodEnd == base) {
+            PurgeDeleted();
+            ReplayFeedsMerge = backupOffered;
+        } else {
+            // No record of this file starts at the backup's base: it belongs to another state
+            // of the file (or the file breaks before it, which the judgement below tells).
+            backupOffered = false;
+            backupRefused = true;
+        }
+        PieceReader after(file, goodEnd, size);
+        ReplayPieces([&after] { return after.Next(); });
+        goodEnd = after.End();
+        ReplayFeedsMerge = true;
+    } catch (const Exception& failure) {
+        ReplayFeedsMerge = true;
+        // Nothing of the backup is kept in memory: it is still on the disk for the next try.
+        Pending.Clear();
+        if (dynamic_cast<const EFileError*>(&failure))
+            RaiseOpenError(name);
+        // A break in the framing further on is what the user hears of, as when it is found
+        // before anything is replayed.
+        judgeEnd(walkToEnd(0));
+        RaiseInvalidFile(name, failure.Message);
+    }
+    try {
+        judgeEnd(walkToEnd(goodEnd));
+    } catch (const Exception&) {
+        Pending.Clear();
+        throw;
+    }
+    if (backupRefused)
+        RefuseDamagedBackup(*this, name);
+    else if (backupOffered)
+        MergeBackup(file, name, size);
+    // Views and the calculations expect a root in every system.
+    for (const CatSys* system : CatSystems)
+        if (!system->GetRoot()) {
+            Pending.Clear();
+            RaiseInvalidFile(name, "");
+        }
     struct stat identity {};
     ::fstat(file.Descriptor(), &identity);
     file.Close();
@@ -346,64 +365,29 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     fullCalc();
 }
 
-void HalvaneFile::LoadWithBackup(File& file, const AnsiString& name, int64_t size) {
-    switch (Pending.Load(name, size)) {
-    case BackupLoad::Loaded: {
-        if (Pending.IsEmpty())
-            break;
-        AnsiString window;
-        if (!FileRun(file, 0, size, window).StepsOnto(Pending.Base())) {
-            RefuseDamagedBackup(*this, name);
-            break;
-        }
-        if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
-            DropLeadingRecords(Pending, saved);
-        if (Pending.IsEmpty()) {
-            // The save that wrote the backup got its records into the file and stopped before
-            // it could remove the backup.
-            Active->RemoveBackup(name);
-            break;
-        }
-        if (!AskYesNo(AppLanguages.Text("merge.BackupQ"), AppLanguages.Text("merge.BackupC"),
-                      QuestionIcon::Question))
-            Pending.Clear();
-        break;
+void HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) {
+    if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
+        DropLeadingRecords(Pending, saved);
+    if (Pending.IsEmpty()) {
+        // The save that wrote the backup got its records into the file and stopped before it
+        // could remove the backup.
+        Active->RemoveBackup(name);
+        return;
     }
-    case BackupLoad::Damaged:
-    case BackupLoad::BeyondFile:
-        RefuseDamagedBackup(*this, name);
-        break;
-    case BackupLoad::None:
-        break;
+    if (!AskYesNo(AppLanguages.Text("merge.BackupQ"), AppLanguages.Text("merge.BackupC"),
+                  QuestionIcon::Question)) {
+        Pending.Clear();
+        return;
     }
-
-    const int32_t base = Pending.IsEmpty() ? 0 : Pending.Base();
-    RunningGidAtOpen = Active->RunningSessionOf(name);
-    Gids.reserve(static_cast<size_t>(size / BytesPerObject));
     try {
-        // The records before the base are purged after; those after it feed the merge of the
-        // backup, when there is one.
-        ReplayFeedsMerge = false;
-        ReplayRange(*this, file, 0, base);
-        PurgeDeleted();
-        ReplayFeedsMerge = !Pending.IsEmpty();
-        ReplayRange(*this, file, base, size);
-        ReplayFeedsMerge = true;
-        if (!Pending.IsEmpty()) {
-            Merging = true;
-            VorMemWalker own(Pending);
-            uint32_t erased = 0;
-            Replay(own, erased);
-            Merging = false;
-            DeleteWhatMergedIntoDeletedBranches();
-        }
-        // Views and the calculations expect a root in every system.
-        for (const CatSys* system : CatSystems)
-            if (!system->GetRoot())
-                throw Exception();
+        Merging = true;
+        VorMemWalker own(Pending);
+        uint32_t erased = 0;
+        Replay(own, erased);
+        Merging = false;
+        DeleteWhatMergedIntoDeletedBranches();
     } catch (const Exception& failure) {
         Merging = false;
-        ReplayFeedsMerge = true;
         // Nothing of the backup is kept in memory: it is still on the disk for the next try.
         Pending.Clear();
         RaiseInvalidFile(name, dynamic_cast<const EFileError*>(&failure) ? "" : failure.Message);

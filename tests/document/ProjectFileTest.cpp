@@ -14,7 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 using namespace projectfiles;
 using journal::Action;
@@ -543,6 +546,40 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
         EXPECT_EQ(dump::Document(*document), wanted);
         EXPECT_EQ(document->Sessions.size(), 3u);
     }
+}
+
+// What the process has read from files and pipes so far.
+uint64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(CrashBackupAtOpen, ReadsTheProjectFileOnce) {
+    auto document = SavedProject();
+    for (int i = 0; i < 4000; ++i)
+        AddSession(*document, Roots(*document), 45100.0 + i, 45100.5 + i);
+    document->Save(Space.File("p.ppe"));
+    AddSession(*document, Roots(*document), 49000.0, 49000.5);
+    {
+        FailingFile full("p.ppe", 0);
+        EXPECT_THROW(document->Save(Space.File("p.ppe")), Exception);
+    }
+    document.reset();
+    const uint64_t fileBytes = std::filesystem::file_size(Space.File("p.ppe"));
+
+    auto reopened = Space.Document();
+    const uint64_t before = BytesReadByProcess();
+    reopened->Open(Space.File("p.ppe"));
+    const uint64_t read = BytesReadByProcess() - before;
+    ASSERT_EQ(Questions.Asked.size(), 1u) << "the backup was offered";
+    EXPECT_EQ(reopened->Sessions.size(), 4003u);
+    EXPECT_GE(read, fileBytes);
+    EXPECT_LT(read, fileBytes + fileBytes / 4) << "read " << read << " of " << fileBytes;
 }
 
 TEST_F(CrashBackupAtOpen, BackupThatDoesNotFitTheFileIsOfferedToBeKeptAside) {
