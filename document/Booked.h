@@ -1,8 +1,10 @@
 #pragma once
 // Base of the objects that refer to one category per category system: sessions, tasks, expenses.
 #include "document/GidObj.h"
+#include "document/SlotPool.h"
 #include "platform/core/AnsiString.h"
 
+#include <algorithm>
 #include <vector>
 
 class CatSys;
@@ -10,6 +12,27 @@ class Category;
 class HalvaneFile;
 class VorMem;
 struct CatSysDescr;
+
+// The category references of a session or task: a vector whose few elements share the pools'
+// blocks (a million sessions would otherwise take a heap chunk each for them). It converts to and
+// from the plain vector of categories that the rest of the program passes around.
+class CategoryRefs : public std::vector<Category*, PooledAllocator<Category*>> {
+public:
+    using Base = std::vector<Category*, PooledAllocator<Category*>>;
+    using Base::Base;
+    using Base::operator=;
+    CategoryRefs() = default;
+    explicit CategoryRefs(const std::vector<Category*>& categories)
+        : Base(categories.begin(), categories.end()) {}
+    CategoryRefs& operator=(const std::vector<Category*>& categories) {
+        assign(categories.begin(), categories.end());
+        return *this;
+    }
+    operator std::vector<Category*>() const { return {begin(), end()}; }
+    friend bool operator==(const CategoryRefs& refs, const std::vector<Category*>& categories) {
+        return std::equal(refs.begin(), refs.end(), categories.begin(), categories.end());
+    }
+};
 
 // Undo snapshot of the category references.
 struct BookedState {
@@ -49,7 +72,7 @@ public:
 
     HalvaneFile* Document;
     // One per category system, in the document's system order; not owned.
-    std::vector<Category*> Categories;
+    CategoryRefs Categories;
 
 protected:
     // The whole snapshot of the references.

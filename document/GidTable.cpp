@@ -1,8 +1,8 @@
 #include "document/GidTable.h"
 
-#include <cstdlib>
+#include "document/SlotPool.h"
+
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -10,30 +10,6 @@ namespace {
 constexpr size_t LoadNumerator = 4;
 constexpr size_t LoadDenominator = 5;
 constexpr size_t SmallestCapacity = 16;
-
-// A table of a large project spans tens of megabytes, touched at random: it is mapped on its own
-// and asks for huge pages, so that filling it faults a few dozen times instead of thousands.
-constexpr size_t MappedFrom = size_t(2) << 20;
-
-void* Allocate(size_t bytes) {
-    if (bytes < MappedFrom)
-        return std::malloc(bytes);
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    ::madvise(memory, bytes, MADV_HUGEPAGE); // advice only: without it the table still works
-    return memory;
-}
-
-void Release(void* memory, size_t bytes) {
-    if (!memory)
-        return;
-    if (bytes < MappedFrom)
-        std::free(memory);
-    else
-        ::munmap(memory, bytes);
-}
 
 size_t CapacityFor(size_t entries) {
     size_t capacity = entries / LoadNumerator * LoadDenominator + LoadDenominator;
@@ -43,11 +19,13 @@ size_t CapacityFor(size_t entries) {
 } // namespace
 
 GidTable::~GidTable() {
-    Release(Slots, Capacity * sizeof(Slot));
+    ReleaseBulk(Slots, Capacity * sizeof(Slot));
 }
 
 void GidTable::clear() {
-    Release(Slots, Capacity * sizeof(Slot));
+    WaitingCount = 0;
+    WaitingClashed = false;
+    ReleaseBulk(Slots, Capacity * sizeof(Slot));
     Slots = nullptr;
     Capacity = 0;
     Count = 0;
@@ -56,6 +34,7 @@ void GidTable::clear() {
 }
 
 void GidTable::reserve(size_t n) {
+    SettleWaiting();
     if (CapacityFor(n) > Capacity)
         Rehash(CapacityFor(n));
 }
@@ -75,12 +54,14 @@ size_t GidTable::Probe(int32_t id) const {
 }
 
 bool GidTable::Contains(int32_t id) const {
+    SettleWaiting();
     if (id == FreeId)
         return HasFreeIdEntry;
     return Capacity != 0 && Slots[Probe(id)].Id == id;
 }
 
 GidObj* GidTable::find(int32_t id) const {
+    SettleWaiting();
     if (id == FreeId)
         return HasFreeIdEntry ? FreeIdEntry : nullptr;
     if (Capacity == 0)
@@ -90,6 +71,7 @@ GidObj* GidTable::find(int32_t id) const {
 }
 
 GidObj*& GidTable::operator[](int32_t id) {
+    SettleWaiting();
     if (id == FreeId) {
         if (!HasFreeIdEntry) {
             HasFreeIdEntry = true;
@@ -112,6 +94,7 @@ GidObj*& GidTable::operator[](int32_t id) {
 }
 
 bool GidTable::insert(int32_t id, GidObj* object) {
+    SettleWaiting();
     if (id == FreeId) {
         if (HasFreeIdEntry)
             return false;
@@ -131,6 +114,7 @@ bool GidTable::insert(int32_t id, GidObj* object) {
 }
 
 bool GidTable::erase(int32_t id) {
+    SettleWaiting();
     if (id == FreeId) {
         if (!HasFreeIdEntry)
             return false;
@@ -162,6 +146,7 @@ bool GidTable::erase(int32_t id) {
 }
 
 std::vector<int32_t> GidTable::Ids() const {
+    SettleWaiting();
     std::vector<int32_t> ids;
     ids.reserve(Count);
     for (size_t i = 0; i < Capacity; ++i)
@@ -172,6 +157,29 @@ std::vector<int32_t> GidTable::Ids() const {
     return ids;
 }
 
+void GidTable::InsertSoon(int32_t id, GidObj* object) {
+    if (WaitingCount == WaitingRoom)
+        EnterWaiting();
+    if (Capacity != 0)
+        __builtin_prefetch(&Slots[Home(id)], 1);
+    Waiting[WaitingCount++] = {id, object};
+}
+
+bool GidTable::Settle() {
+    SettleWaiting();
+    const bool clean = !WaitingClashed;
+    WaitingClashed = false;
+    return clean;
+}
+
+void GidTable::EnterWaiting() {
+    const size_t waiting = WaitingCount;
+    WaitingCount = 0; // the inserts below must not settle again
+    for (size_t i = 0; i < waiting; ++i)
+        if (!insert(Waiting[i].Id, Waiting[i].Object))
+            WaitingClashed = true;
+}
+
 void GidTable::MakeRoomForOne() {
     const size_t inArray = Count - (HasFreeIdEntry ? 1 : 0);
     if ((inArray + 1) * LoadDenominator > Capacity * LoadNumerator)
@@ -179,7 +187,7 @@ void GidTable::MakeRoomForOne() {
 }
 
 void GidTable::Rehash(size_t capacity) {
-    Slot* fresh = static_cast<Slot*>(Allocate(capacity * sizeof(Slot)));
+    Slot* fresh = static_cast<Slot*>(AllocateBulk(capacity * sizeof(Slot)));
     if (!fresh)
         throw std::bad_alloc();
     Slot* old = Slots;
@@ -191,5 +199,5 @@ void GidTable::Rehash(size_t capacity) {
     for (size_t i = 0; i < oldCapacity; ++i)
         if (old[i].Id != FreeId)
             Slots[Probe(old[i].Id)] = old[i];
-    Release(old, oldCapacity * sizeof(Slot));
+    ReleaseBulk(old, oldCapacity * sizeof(Slot));
 }

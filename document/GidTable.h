@@ -16,8 +16,11 @@ public:
     GidTable& operator=(const GidTable&) = delete;
     ~GidTable();
 
-    size_t size() const { return Count; }
-    bool empty() const { return Count == 0; }
+    size_t size() const {
+        SettleWaiting();
+        return Count;
+    }
+    bool empty() const { return size() == 0; }
     // Removes every entry and gives the memory back.
     void clear();
     // Room for n entries without growing.
@@ -33,6 +36,15 @@ public:
     bool insert(int32_t id, GidObj* object);
     // False when the id was not registered.
     bool erase(int32_t id);
+
+    // Enters (id, object) a little later, together with the entries that follow: an open
+    // registers a million ids at random places of a large table, and fetching a few dozen of
+    // those places at once overlaps their waits for memory. Every other operation settles the
+    // waiting entries first. An id found taken when its entry is settled is not entered, and
+    // Settle reports it.
+    void InsertSoon(int32_t id, GidObj* object);
+    // Enters the waiting entries; false when any entry since the last call found its id taken.
+    bool Settle();
 
     // Every registered id, in no particular order.
     std::vector<int32_t> Ids() const;
@@ -52,6 +64,17 @@ private:
     // Grows the array so that one more entry keeps the load below its limit.
     void MakeRoomForOne();
     void Rehash(size_t capacity);
+
+    // Entries of InsertSoon not yet in the array.
+    static constexpr size_t WaitingRoom = 32;
+    void SettleWaiting() const {
+        if (WaitingCount != 0)
+            const_cast<GidTable*>(this)->EnterWaiting();
+    }
+    void EnterWaiting();
+    Slot Waiting[WaitingRoom];
+    size_t WaitingCount = 0;
+    bool WaitingClashed = false;
 
     Slot* Slots = nullptr;
     size_t Capacity = 0;

@@ -69,7 +69,7 @@ void HalvaneFile::Clear() {
 void HalvaneFile::AbandonContentAtExit() {
     // Kept reachable, so that a leak checker does not count what the process gives back whole.
     struct Abandoned {
-        std::vector<std::deque<Period*>> Sessions;
+        std::vector<decltype(HalvaneFile::Sessions)::Storage> Sessions;
         std::vector<std::vector<Plan*>> Tasks;
         std::vector<std::vector<Cost*>> Costs;
         std::vector<std::vector<CatSys*>> CatSystems;

@@ -4,9 +4,70 @@
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
+#include "document/SlotPool.h"
 #include "services/core/DateHelpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Brings the filtered sessions into PeriodStartLess order. They come in the order they were
+// made, which for most projects is nearly the order of their starts, but a million of them sorted
+// by comparisons alone would take a large part of an open. So they are first dealt into buckets
+// of equal spans of start time (about eight sessions to a bucket), in one pass and by the bucket
+// of the start, which grows with the start; only each bucket is then sorted.
+template <class List> void SortByStart(List& sessions) {
+    const size_t n = sessions.size();
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const Period* session : sessions) {
+        if (std::isfinite(session->Start)) {
+            lo = std::min(lo, session->Start);
+            hi = std::max(hi, session->Start);
+        }
+    }
+    const size_t buckets = n / 8 + 1;
+    double scale = 0;
+    if (hi > lo && std::isfinite(hi - lo))
+        scale = static_cast<double>(buckets - 1) / (hi - lo);
+    if (!std::isfinite(scale))
+        scale = 0;
+    // Starts that are not numbers sort first: into the first bucket, as do the lowest starts.
+    auto bucketOf = [&](const Period* session) -> size_t {
+        const double start = session->Start;
+        if (std::isnan(start) || !(start > lo))
+            return 0;
+        if (!(start < hi))
+            return buckets - 1;
+        return std::min(static_cast<size_t>((start - lo) * scale), buckets - 1);
+    };
+
+    BulkArray<uint32_t> ends(buckets + 1);
+    std::fill(ends.begin(), ends.end(), 0u);
+    for (const Period* session : sessions)
+        ++ends[bucketOf(session) + 1];
+    for (size_t b = 1; b <= buckets; ++b)
+        ends[b] += ends[b - 1];
+    // ends[b] is where bucket b starts; dealing moves it to where the bucket ends.
+    BulkArray<Period*> dealt(n);
+    for (Period* session : sessions)
+        dealt[ends[bucketOf(session)]++] = session;
+
+    size_t begin = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        const size_t end = ends[b];
+        if (end - begin > 1)
+            std::sort(dealt.begin() + begin, dealt.begin() + end, PeriodStartLess);
+        begin = end;
+    }
+    sessions.clear();
+    for (Period* session : dealt)
+        sessions.push_back(session);
+}
+
+} // namespace
 
 TDateTime HalvaneFile::FinishedLength(const Period* session) const {
     if (SessionFirstDay == -1 || SessionLastDay == -1)
@@ -33,7 +94,7 @@ void HalvaneFile::fullCalc() {
     }
     // Sessions mostly come in the order they were recorded: sort only when they did not.
     if (!std::is_sorted(FilteredSessions.begin(), FilteredSessions.end(), PeriodStartLess))
-        FilteredSessions.StableSort(PeriodStartLess);
+        SortByStart(FilteredSessions);
     CalcTimeSpendingsAt(now);
     BuildTaskList();
     UpdateRunningSessionAt(now);

@@ -62,8 +62,11 @@ void TakeRecordedId(HalvaneFile& document, GidObj* object, VorMemWalker& field, 
         document.AdoptGid(id, object, field);
         return;
     }
-    if (id == -1 || !document.Gids.insert(id, object))
-        Damaged(); // the file creates two objects under one id
+    if (id == -1)
+        Damaged();
+    // Entered with the next few; a file that creates two objects under one id is found when
+    // they are settled (ReplayPieces).
+    document.Gids.InsertSoon(id, object);
     object->Gid = id;
 }
 
@@ -654,14 +657,20 @@ void Replayer::Task(VorMemWalker& walker, bool adding) {
 } // namespace
 
 void HalvaneFile::Replay(VorMemWalker& walker, uint32_t& erased) {
+    Gids.Settle(); // a clash left by a replay that failed before reporting it is not ours
     Replayer(*this, ReplayFeedsMerge).Record(walker, erased, 0);
+    if (!Gids.Settle())
+        Damaged(); // the records create two objects under one id
 }
 
 void HalvaneFile::ReplayPieces(const std::function<VorMemWalker*()>& nextPiece) {
+    Gids.Settle(); // a clash left by a replay that failed before reporting it is not ours
     Replayer replayer(*this, ReplayFeedsMerge);
     while (VorMemWalker* walker = nextPiece()) {
         uint32_t erased = 0;
         replayer.Record(*walker, erased, 0);
+        if (!Gids.Settle())
+            Damaged(); // the file creates two objects under one id
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A session of recorded time: it starts, and it runs (its stop is now) until it is stopped.
 #include "document/Booked.h"
+#include "document/SlotPool.h"
 #include "document/UsedResource.h"
 #include "platform/core/DateTime.h"
 
@@ -18,6 +19,11 @@ public:
     // Running, with start and stop 0.
     explicit Period(HalvaneFile* document) : Booked(document) {}
     Period(HalvaneFile* document, RecordedGidFollows recorded) : Booked(document, recorded) {}
+
+    // A large project holds a million sessions: they share the pools' blocks instead of taking
+    // a heap chunk each. Each session still goes back on its own when it is freed.
+    static void* operator new(size_t bytes) { return TakePooled(bytes); }
+    static void operator delete(void* memory, size_t bytes) noexcept { GivePooled(memory, bytes); }
 
     // Sets the stop time and marks the session stopped; no record.
     void Stop(TDateTime stop);

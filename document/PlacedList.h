@@ -7,6 +7,8 @@
 //
 // An element is in the list at most once, and never null. Reads may close holes, so an iterator
 // is good until the next change or the next call of begin() or operator[].
+#include "document/SlotPool.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,10 @@
 template <class T, uint32_t T::*Place> class PlacedList {
 public:
     using value_type = T*;
-    using iterator = typename std::deque<T*>::iterator;
-    using const_iterator = typename std::deque<T*>::const_iterator;
+    // The nodes of a list of a million elements come from the pools' large blocks.
+    using Storage = std::deque<T*, PooledAllocator<T*>>;
+    using iterator = typename Storage::iterator;
+    using const_iterator = typename Storage::const_iterator;
 
     PlacedList() = default;
     // Elements carry one key: two lists sharing them would overwrite each other's keys.
@@ -152,9 +156,9 @@ public:
 
     // Hands over every element in order and leaves the list empty; the keys stay in the
     // elements.
-    std::deque<T*> TakeAll() {
+    Storage TakeAll() {
         Close();
-        std::deque<T*> items;
+        Storage items;
         items.swap(Items);
         clear();
         return items;
@@ -162,7 +166,7 @@ public:
 
     bool operator==(const std::deque<T*>& other) const {
         Close();
-        return Items == other;
+        return std::equal(Items.begin(), Items.end(), other.begin(), other.end());
     }
     bool operator==(const std::vector<T*>& other) const {
         Close();
@@ -212,8 +216,8 @@ private:
         BackKey = key;
     }
 
-    mutable std::deque<T*> Items;
-    mutable std::deque<uint32_t> Keys;
+    mutable Storage Items;
+    mutable std::deque<uint32_t, PooledAllocator<uint32_t>> Keys;
     mutable size_t Holes = 0;
     uint32_t FrontKey = MiddleKey;
     uint32_t BackKey = MiddleKey;

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,47 @@ TEST(SessionFilter, FilteredSessionsStayInStartOrderThroughEdits) {
     for (Period* session : {late, early, middle, lowTie, highTie})
         EXPECT_FALSE(PeriodStartGreater(session, session));
     EXPECT_TRUE(PeriodStartGreater(highTie, lowTie));
+}
+
+TEST(SessionFilter, FullRecalculationPutsAnyMixOfStartsInOrder) {
+    // Starts in the order a project records them, shuffled, all equal, and spread over the
+    // whole range of numbers (with starts that are not numbers or are infinite, as only a
+    // damaged file holds), each against the one order of sessions.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* Label;
+        std::function<TDateTime(std::mt19937&, int)> Start;
+    };
+    const std::vector<Case> cases = {
+        {"recorded in order", [](std::mt19937&, int i) { return 46000 + i / 3.0; }},
+        {"shuffled within days, few distinct hours",
+         [](std::mt19937& random, int i) { return 46000 + i / 40 + (8 + random() % 3) / 24.0; }},
+        {"all at one instant", [](std::mt19937&, int) { return 46000.5; }},
+        {"extremes, infinities and not-a-number",
+         [&](std::mt19937& random, int) {
+             const double picks[] = {-1e308,     1e308, infinity, -infinity,
+                                     notANumber, 0.0,   -0.0,     46000.25};
+             return picks[random() % 8];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Filtered project;
+        std::mt19937 random(7);
+        std::vector<Period*> made;
+        for (int i = 0; i < 300; ++i)
+            made.push_back(project.Session(0, 0, {project.C, project.Ann}));
+        // The starts go in after the sessions exist, so that the ids do not follow them.
+        for (int i = 0; i < 300; ++i) {
+            made[size_t(i)]->Start = c.Start(random, i);
+            made[size_t(i)]->Stop(made[size_t(i)]->Start);
+        }
+        project.Document.fullCalc();
+        std::vector<Period*> expected = made;
+        std::stable_sort(expected.begin(), expected.end(), PeriodStartLess);
+        EXPECT_TRUE(project.Document.FilteredSessions == expected);
+    }
 }
 
 TEST(SessionFilter, OneDayTaskModeLeavesSessionsAsThePreviousModeFilteredThem) {

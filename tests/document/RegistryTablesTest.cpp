@@ -45,10 +45,15 @@ TEST(GidTable, AgreesWithAnOrderedMapOverRandomChanges) {
         for (int step = 0; step < 20000; ++step) {
             const int32_t id = static_cast<int32_t>(random() % range) - 3; // -1 included
             GidObj* thing = &things[random() % things.size()];
-            switch (random() % 4) {
+            bool clash = false;
+            switch (random() % 5) {
             case 0:
             case 1:
                 ASSERT_EQ(table.insert(id, thing), model.emplace(id, thing).second) << id;
+                break;
+            case 4:
+                table.InsertSoon(id, thing);
+                clash = !model.emplace(id, thing).second;
                 break;
             case 2:
                 ASSERT_EQ(table.erase(id), model.erase(id) == 1) << id;
@@ -59,6 +64,7 @@ TEST(GidTable, AgreesWithAnOrderedMapOverRandomChanges) {
                 break;
             }
             ASSERT_EQ(table.size(), model.size());
+            ASSERT_EQ(table.Settle(), !clash) << id;
             const int32_t probe = static_cast<int32_t>(random() % range) - 3;
             const auto found = model.find(probe);
             ASSERT_EQ(table.find(probe), found == model.end() ? nullptr : found->second) << probe;
@@ -71,6 +77,29 @@ TEST(GidTable, AgreesWithAnOrderedMapOverRandomChanges) {
             expected.push_back(entry.first);
         EXPECT_EQ(ids, expected);
     }
+}
+
+TEST(GidTable, EntersWaitingEntriesBeforeAnyOtherUseAndReportsATakenId) {
+    std::vector<Thing> things(1000);
+    GidTable table;
+    table.reserve(10); // the waiting entries outgrow the room reserved
+    for (int32_t i = 0; i < 1000; ++i)
+        table.InsertSoon(i * 7919, &things[size_t(i)]);
+    EXPECT_EQ(table.find(999 * 7919), &things[999]);
+    EXPECT_EQ(table.size(), 1000u);
+    EXPECT_TRUE(table.Settle());
+
+    Thing again;
+    table.InsertSoon(500 * 7919, &again);
+    table.InsertSoon(-5, &again);
+    EXPECT_TRUE(table.erase(-5)) << "an erase sees an entry still waiting";
+    EXPECT_EQ(table.find(500 * 7919), &things[500]) << "the first object keeps its id";
+    EXPECT_FALSE(table.Settle());
+    EXPECT_TRUE(table.Settle()) << "a clash is reported once";
+    table.InsertSoon(1, &again);
+    table.clear();
+    EXPECT_TRUE(table.Settle());
+    EXPECT_EQ(table.find(1), nullptr) << "clearing drops the waiting entries";
 }
 
 TEST(GidTable, HoldsEveryIdAFileMayCarry) {
@@ -151,7 +180,8 @@ TEST(PlacedList, AgreesWithADequeOverRandomChanges) {
         }
     }
     EXPECT_TRUE(list == model);
-    EXPECT_EQ(list.TakeAll(), model);
+    const auto taken = list.TakeAll();
+    EXPECT_TRUE(std::equal(taken.begin(), taken.end(), model.begin(), model.end()));
     EXPECT_TRUE(list.empty());
 }
 
