@@ -86,6 +86,14 @@ public:
     // `less`. Only the keys on the shorter side of the place move, so an insertion near either
     // end costs little in a long list.
     template <class Less> void InsertSorted(T* item, Less less) {
+        // An edit takes its element out and puts it back, mostly at the same place: into the
+        // hole it left, which costs no search and moves nothing.
+        if (Holes == 1 && FitsLastHole(item, less)) {
+            Items[LastHole] = item;
+            item->*Place = Keys[LastHole];
+            Holes = 0;
+            return;
+        }
         Close();
         const size_t index = static_cast<size_t>(
             std::upper_bound(Items.begin(), Items.end(), item, less) - Items.begin());
@@ -126,6 +134,7 @@ public:
             return false;
         Items[index] = nullptr;
         ++Holes;
+        LastHole = index;
         // Many holes make the binary searches and the next read slower: close them in one go.
         if (Holes > 64 && Holes * 2 > Items.size())
             Close();
@@ -188,6 +197,16 @@ private:
         return Items[index] == item ? index : NotFound;
     }
 
+    // Whether `item` belongs where the last hole is (with no other hole in the list): after
+    // every element that `less` does not order after it and before the others.
+    template <class Less> bool FitsLastHole(const T* item, Less less) const {
+        if (LastHole >= Items.size() || Items[LastHole])
+            return false;
+        if (LastHole > 0 && less(item, Items[LastHole - 1]))
+            return false;
+        return LastHole + 1 == Items.size() || less(item, Items[LastHole + 1]);
+    }
+
     void Close() const {
         if (Holes == 0)
             return;
@@ -219,6 +238,8 @@ private:
     mutable Storage Items;
     mutable std::deque<uint32_t, PooledAllocator<uint32_t>> Keys;
     mutable size_t Holes = 0;
+    // Where the last element taken out stood.
+    size_t LastHole = 0;
     uint32_t FrontKey = MiddleKey;
     uint32_t BackKey = MiddleKey;
 };

@@ -122,6 +122,46 @@ TEST(GidTable, HoldsEveryIdAFileMayCarry) {
     EXPECT_TRUE(table.insert(0, &a)) << "usable again after clear";
 }
 
+TEST(PlacedList, SortedInsertsPutElementsBackWhereTheyBelong) {
+    // An edit takes a row out and puts it back by its order: at the same place (the hole it
+    // left), at another place, or after a second row went out too.
+    std::vector<Row> rows(300);
+    RowList list;
+    std::vector<Row*> model;
+    auto less = [](const Row* a, const Row* b) { return a->Value < b->Value; };
+    auto insert = [&](Row* row) {
+        list.InsertSorted(row, less);
+        model.insert(std::upper_bound(model.begin(), model.end(), row, less), row);
+    };
+    auto remove = [&](Row* row) {
+        ASSERT_TRUE(list.Remove(row));
+        model.erase(std::find(model.begin(), model.end(), row));
+    };
+    std::mt19937 random(11);
+    for (Row& row : rows) {
+        row.Value = static_cast<int>(random() % 40); // many equal values
+        insert(&row);
+    }
+    for (int step = 0; step < 3000; ++step) {
+        Row* row = model[random() % model.size()];
+        remove(row);
+        if (random() % 4 == 0) {
+            Row* other = model[random() % model.size()];
+            remove(other);
+            insert(other);
+        }
+        if (random() % 2 == 0)
+            row->Value = static_cast<int>(random() % 40);
+        insert(row);
+        if (step % 37 == 0) {
+            ASSERT_TRUE(list == model) << "step " << step;
+            for (Row* each : model)
+                ASSERT_TRUE(list.Contains(each)) << "step " << step;
+        }
+    }
+    EXPECT_TRUE(list == model);
+}
+
 TEST(PlacedList, AgreesWithADequeOverRandomChanges) {
     std::vector<Row> rows(200);
     for (size_t i = 0; i < rows.size(); ++i)
