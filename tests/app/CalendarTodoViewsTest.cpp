@@ -14,6 +14,7 @@
 #include "tests/document/JournalBytes.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/PlanCtrl.h"
 #include "views/TCatTree.h"
@@ -108,11 +109,8 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
-    bool Shows(const QWidget* control) const {
-        if (!control->isVisible() || control->width() <= 0 || control->height() <= 0)
-            return false;
-        const QRect bounds(control->mapTo(Window.get(), QPoint(0, 0)), control->size());
-        return Window->rect().contains(bounds);
+    testing::AssertionResult Shows(const QWidget* control) const {
+        return ShownInside(control, *Window);
     }
     // The user chosen on the home screen (null: none), as the next view reads it.
     void ChooseUser(Category* user) {

@@ -107,10 +107,7 @@ TEST_F(DataViews, EachViewShowsInTheWindowWithItsTitleAndBackButton) {
         for (const QWidget* control :
              {static_cast<QWidget*>(Window->ViewCap), static_cast<QWidget*>(Window->BackButton),
               static_cast<QWidget*>(Window->ToMainButton)}) {
-            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
-            EXPECT_FALSE(control->rect().isEmpty()) << control->objectName().toStdString();
-            EXPECT_TRUE(window.contains(AreaOf(*control, *Window)))
-                << control->objectName().toStdString();
+            EXPECT_TRUE(ShownInside(control, *Window));
         }
         EXPECT_EQ(FromQt(Window->BackButton->text()), Text("views.BackTo") + " Time recording");
 
@@ -238,8 +235,7 @@ TEST_F(DataViews, RelatedFilesViewListsLinksAndItsButtonsAddAndEditThem) {
          {static_cast<const QWidget*>(add), static_cast<const QWidget*>(edit),
           static_cast<const QWidget*>(hint)}) {
         ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(control->isVisible());
-        EXPECT_TRUE(Window->rect().contains(AreaOf(*control, *Window)));
+        EXPECT_TRUE(ShownInside(control, *Window));
     }
     EXPECT_EQ(FromQt(hint->text()), Text("related.DoubleClick"));
     // The buttons lie above the list, not over it.
@@ -306,8 +302,7 @@ TEST_F(DataViews, ActivityViewShowsTheFirstSystemUnderItsBarAndTheFilterPanel) {
     const QWidget* order[] = {Window->ViewPanel, Window->ActivityBar, Window->FilterPanel,
                               Window->ActivityStat};
     for (size_t i = 0; i < std::size(order); ++i) {
-        EXPECT_TRUE(order[i]->isVisible()) << i;
-        EXPECT_TRUE(Window->rect().contains(AreaOf(*order[i], *Window))) << i;
+        EXPECT_TRUE(ShownInside(order[i], *Window)) << i;
         if (i > 0)
             EXPECT_GE(AreaOf(*order[i], *Window).top(), AreaOf(*order[i - 1], *Window).bottom())
                 << i;

@@ -91,10 +91,7 @@ protected:
     // Shown to the user: visible, with room, inside the window.
     void ExpectShown(QWidget* control, const std::string& text) {
         SCOPED_TRACE(control->objectName().toStdString());
-        EXPECT_TRUE(control->isVisible());
-        const QRect inWindow(control->mapTo(Window.get(), QPoint(0, 0)), control->size());
-        EXPECT_FALSE(inWindow.isEmpty());
-        EXPECT_TRUE(Window->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
+        EXPECT_TRUE(ShownInside(control, *Window));
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             EXPECT_EQ(button->text().toStdString(), text);
         } else if (auto* label = qobject_cast<QLabel*>(control)) {

@@ -92,9 +92,7 @@ TEST_F(TimesheetView, ViewTimesheetsShowsTheSheetFilledInTheMainWindow) {
           "TimesheetWeeksEdit", "PeriodLabel", "TimesheetSave", "TimesheetPrint"}) {
         auto* control = Child<QWidget>(name);
         ASSERT_NE(nullptr, control) << name;
-        EXPECT_TRUE(control->isVisible()) << name;
-        const QRect shown(control->mapTo(Window.get(), QPoint(0, 0)), control->size());
-        EXPECT_TRUE(!shown.isEmpty() && Window->rect().contains(shown)) << name;
+        EXPECT_TRUE(ShownInside(control, *Window)) << name;
     }
 
     // The week of Sunday 3 March: one row per project at detail level 2, and the total.

@@ -35,16 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `control` is shown, has an area, and lies wholly inside `window`'s client area.
-void ExpectShownInside(const QWidget* control, const QWidget* window, const char* name) {
-    ASSERT_NE(control, nullptr) << name;
-    EXPECT_TRUE(control->isVisible()) << name;
-    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
-    EXPECT_FALSE(area.isEmpty()) << name;
-    EXPECT_TRUE(window->rect().contains(area)) << name << " at " << area.x() << "," << area.y()
-                                               << " " << area.width() << "x" << area.height();
-}
-
 void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
@@ -237,11 +227,11 @@ TEST_F(TipsAndStartUp, FirstStartShowsTheStartUpFormAndNoTip) {
     ASSERT_EQ(Window->CurrentView, 30);
     TStartUpF* form = Window->StartUpScreen.get();
     ASSERT_NE(form, nullptr);
-    ExpectShownInside(form->Panel1, Window.get(), "panel");
+    EXPECT_TRUE(ShownInside(form->Panel1, *Window)) << "panel";
     for (QWidget* control : std::initializer_list<QWidget*>{
              form->Label5, form->Label4, form->OpenExample, form->Label3, form->SetupNew,
              form->Label2, form->OpenExisting, form->Label1})
-        ExpectShownInside(control, Window.get(), control->objectName().toUtf8().constData());
+        EXPECT_TRUE(ShownInside(control, *Window));
     EXPECT_EQ(form->Label5->text(), "Welcome to Zorvik");
     EXPECT_EQ(form->OpenExample->text(), "Open an example");
     EXPECT_TRUE(form->OpenExample->hasFocus());
@@ -306,7 +296,7 @@ TEST_F(TipsAndStartUp, ATipIsShownOncePerDayAtStartEachTimeTheNextOne) {
     for (QWidget* control : std::initializer_list<QWidget*>{tips->Html, tips->Panel1, tips->Image1,
                                                             tips->ShowAtStartUp,
                                                             tips->NextTipButton, tips->CloseButton})
-        ExpectShownInside(control, tips, control->objectName().toUtf8().constData());
+        EXPECT_TRUE(ShownInside(control, *tips));
     EXPECT_TRUE(tips->ShowAtStartUp->isChecked());
     EXPECT_EQ(tips->windowTitle(), "Tip of the day");
     const QImage shot = SaveScreenshot(*tips, "app/tip-of-the-day");
@@ -382,7 +372,7 @@ TEST_F(TipsAndStartUp, AboutBoxNamesTheProgramAndOpensOnlyWebAndMailAddresses) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  about->Image1, about->Label1, about->VersionL, about->Label2, about->Label4,
                  about->SiteUrl, about->MailtoL, about->OkB})
-            ExpectShownInside(control, about, control->objectName().toUtf8().constData());
+            EXPECT_TRUE(ShownInside(control, *about));
         EXPECT_EQ(about->windowTitle(), "Zorvik");
         EXPECT_EQ(about->VersionL->text(), "Version 1.9.1");
         EXPECT_TRUE(about->SiteUrl->font().underline());

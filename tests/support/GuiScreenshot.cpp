@@ -48,6 +48,22 @@ QRect AreaOf(const QWidget& inside, const QWidget& shown) {
     return QRect(inside.mapTo(&shown, QPoint(0, 0)), inside.size());
 }
 
+testing::AssertionResult ShownInside(const QWidget* control, const QWidget& window) {
+    if (!control)
+        return testing::AssertionFailure() << "there is no such control";
+    const std::string name = control->objectName().toStdString();
+    if (!control->isVisible())
+        return testing::AssertionFailure() << name << " is hidden";
+    const QRect area = AreaOf(*control, window);
+    if (area.isEmpty())
+        return testing::AssertionFailure() << name << " has no area";
+    if (!window.rect().contains(area))
+        return testing::AssertionFailure()
+               << name << " at " << area.x() << "," << area.y() << " " << area.width() << "x"
+               << area.height() << " reaches outside the window";
+    return testing::AssertionSuccess();
+}
+
 int PixelsUnlike(const QImage& picture, const QColor& background, QRect area) {
     const QRect inside = AreaIn(picture, area);
     const QRgb plain = background.rgb();

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 class QWidget;
 
 // Grabs `widget` (after pending events are handled), saves it as `name`.png (a name may hold a
@@ -17,6 +19,10 @@ QImage SaveScreenshot(QWidget& widget, const QString& name);
 
 // The part of `picture` (a picture of `shown`) that `inside`, a child of it, covers.
 QRect AreaOf(const QWidget& inside, const QWidget& shown);
+
+// Whether the user sees `control` in `window` (an ancestor of it): shown, with an area, and
+// wholly inside the window. A failure says which of these does not hold.
+testing::AssertionResult ShownInside(const QWidget* control, const QWidget& window);
 
 // How many pixels of `area` (the whole picture when empty) differ from `background`.
 int PixelsUnlike(const QImage& picture, const QColor& background, QRect area = {});

@@ -264,11 +264,11 @@ TEST(AddLinkDialog, OkNeedsAPathAndAsksBeforeReplacingAnotherLink) {
     const QImage picture = SaveScreenshot(dialog, "add-link-dialog");
     for (QWidget* control : std::initializer_list<QWidget*>{
              dialog.PathE, dialog.BitBtn1, dialog.BitBtn2, dialog.Trees, dialog.Button1}) {
-        SCOPED_TRACE(control->objectName().toStdString());
-        EXPECT_TRUE(control->isVisible());
-        const QRect area = AreaOf(*control, dialog);
-        EXPECT_FALSE(area.isEmpty());
-        EXPECT_TRUE(picture.rect().contains(area));
+        EXPECT_TRUE(ShownInside(control, dialog));
+        EXPECT_GT(PixelsUnlike(picture, CommonColor(picture, AreaOf(*control, dialog)),
+                               AreaOf(*control, dialog)),
+                  0)
+            << control->objectName().toStdString() << " is drawn";
     }
 }
 

@@ -463,11 +463,7 @@ TEST_F(SettingsDialog, PicturesOfEveryPageShowThatPageWhole) {
         for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control->isHidden())
                 continue;
-            SCOPED_TRACE(name.toStdString() + " " + control->objectName().toStdString());
-            EXPECT_TRUE(control->isVisible());
-            const QRect area = AreaOf(*control, *d);
-            EXPECT_FALSE(area.isEmpty());
-            EXPECT_TRUE(picture.rect().contains(area));
+            EXPECT_TRUE(ShownInside(control, *d)) << name.toStdString();
         }
         for (size_t before = 0; before < pictures.size(); ++before)
             EXPECT_NE(picture, pictures[before])
