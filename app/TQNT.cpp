@@ -9,8 +9,8 @@
 #include "app/StartLanguage.h"
 #include "app/StartPaths.h"
 #include "app/TMain.h"
-#include "app/TTimerF.h"
 #include "app/TStartUpF.h"
+#include "app/TTimerF.h"
 #include "document/CatSys.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -130,9 +130,7 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     BuildMenus();
     BuildPanels();
-    // --- Views ---
     BuildViewComponents();
-    // --- end views ---
     resize(617, 689 + MainMenu1->sizeHint().height());
 
     // Created stopped: nothing may tick while the document is half loaded or a start-up
@@ -143,18 +141,12 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     SyncTimer->setInterval(300000);
     TrayUpdateTimer = Named(new QTimer(this), "TrayUpdateTimer");
     TrayUpdateTimer->setInterval(1800000);
-    // --- Recording time ---
     SetUpSessionCommands();
-    // --- end recording time ---
-    // --- File commands ---
     SetUpFileCommands();
-    // --- end file commands ---
     SetUpHelpAndExportCommands();
     SetUpCalendarView();
     SetUpTodoViews();
-    // --- Tray ---
     SetUpTray();
-    // --- end tray ---
     SetUpExampleCommands();
     SetUpTipCommands();
 
@@ -163,10 +155,8 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
         SingleInstance.RegisterInstance(MainInstanceName(), WindowHandle(this));
 
     NoSettingsSave = false;
-    // --- Views ---
     DocView = std::make_unique<QNTView>(&Document, this);
     Services = std::make_unique<QNTServices>(*this);
-    // --- end views ---
     PendingTask = nullptr;
     ChosenUser = nullptr;
     ChosenUserGid = -1;
@@ -196,9 +186,8 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     AppLanguages.LoadLanguages(ProgramFolder + "languages/");
     SelectStartLanguage();
     ApplyLanguage();
-    // --- Category and task dialogs: made once the texts are there ---
+    // The category and task dialogs are made once the texts are there
     CreateStartDialogs(this);
-    // --- end category and task dialogs ---
 
     MainWindowSettings stored = CollectSettings();
     LoadSettings(stored);
@@ -208,16 +197,13 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);
     MenuTopTimer->setChecked(TimerTopVisible);
-    // --- Tray: the timer window where it was left ---
+    // The timer window where it was left
     TimerF->move(TimerTopX, TimerTopY);
     if (TimerTopVisible)
         TimerF->show();
-    // --- end tray ---
 
-    // --- Home screen ---
     _Main = new TMain(this);
     HomeScreen = _Main;
-    // --- end home screen ---
 
     StartUpScreen = std::make_unique<TStartUpF>(this);
     StartUpForm = StartUpScreen.get();
@@ -587,7 +573,7 @@ bool TQNT::eventFilter(QObject* target, QEvent* event) {
         return true;
     if (target == this && event->type() == QEvent::Show)
         FirstShowing();
-    // --- Views: the window sees its keys first; the title bar keeps its buttons at the right ---
+    // The window sees its keys first; the title bar keeps its buttons at the right
     if (event->type() == QEvent::KeyPress && target->isWidgetType() &&
         static_cast<QWidget*>(target)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -598,7 +584,6 @@ bool TQNT::eventFilter(QObject* target, QEvent* event) {
         PlaceNavPanel();
     if ((target == AdminPanel || target == FilterPanel) && event->type() == QEvent::Resize)
         FitFilterLabels();
-    // --- end views ---
     if (event->type() == QEvent::ToolTip && target->isWidgetType())
         return ShowHintHandler(static_cast<QWidget*>(target),
                                static_cast<QHelpEvent*>(event)->globalPos());
@@ -622,14 +607,13 @@ void TQNT::FormClose() {
 }
 
 void TQNT::closeEvent(QCloseEvent* event) {
-    // --- File commands: the leave steps; closing is never refused ---
+    // The leave steps; closing is never refused
     try {
         FormCloseQuery();
     } catch (const std::exception& failure) {
         // The window still closes; the user learns what went wrong.
         MessageBox(failure.what(), "", MB_OK | MB_ICONERROR);
     }
-    // --- end file commands ---
     FormClose();
     event->accept();
 }
@@ -662,9 +646,7 @@ void TQNT::StoreWindowBounds() {
 }
 
 void TQNT::OpenStartProject() {
-    // --- File commands ---
     OfferRescuedProjects();
-    // --- end file commands ---
     if (StartFile.empty()) {
         NewDefaultProject();
         return;
@@ -678,8 +660,8 @@ void TQNT::OpenStartProject() {
             StartFile = moved;
         }
     }
-    // --- File commands: the start project is opened; one that cannot be is reported and the
-    // default project takes its place ---
+    // The start project is opened; one that cannot be is reported and the default project takes its
+    // place
     try {
         LoadAndRefresh(StartFile);
         TakeLoadedName(StartFile);
@@ -690,14 +672,12 @@ void TQNT::OpenStartProject() {
         LastFile = StartFile;
     }
     RebuildRecentMenu();
-    // --- end file commands ---
 }
 
 void TQNT::NewDefaultProject() {
     SessionRunning = false;
-    // --- File commands: the project replaced keeps its rescue file, if any ---
+    // The project replaced keeps its rescue file, if any
     RescueFile.clear();
-    // --- end file commands ---
     UpdateCaption("");
     HideView();
     Document.Clear();
@@ -711,9 +691,7 @@ void TQNT::NewDefaultProject() {
 }
 
 void TQNT::UpdateCaption(const AnsiString& path) {
-    // --- File commands ---
     UnsavedProject = false;
-    // --- end file commands ---
     ProjectFileName = path;
     LastFile = path;
     ShowWindowTitle();
@@ -731,8 +709,7 @@ void TQNT::AddRecentFile(const AnsiString& path) {
         return;
     RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
     if (RecentFiles.size() >= 10) {
-        // --- File commands: rescue files give way first and never push out a project of the
-        // user's ---
+        // Rescue files give way first and never push out a project of the user's
         const auto oldestRescue =
             std::find_if(RecentFiles.rbegin(), RecentFiles.rend(),
                          [](const AnsiString& entry) { return IsRescueFile(entry); });
@@ -741,13 +718,10 @@ void TQNT::AddRecentFile(const AnsiString& path) {
         else if (IsRescueFile(path))
             return;
         else
-            // --- end file commands ---
             RecentFiles.pop_back();
     }
     RecentFiles.push_front(path);
-    // --- File commands ---
     RebuildRecentMenu();
-    // --- end file commands ---
 }
 
 void TQNT::StartTimers() {
@@ -762,15 +736,12 @@ void TQNT::SessionEnding() {
     Unattended = true;
     // The process may end right after this; what the normal close would store is stored now.
     StoreWindowBounds();
-    // --- Tray ---
     if (TimerF) {
         TimerTopX = TimerF->x();
         TimerTopY = TimerF->y();
     }
-    // --- end tray ---
-    // --- File commands: the running session is stopped and the project saved without a
-    // question, as nobody may be there to answer; what cannot be saved is kept for the next
-    // start ---
+    // The running session is stopped and the project saved without a question, as nobody may be
+    // there to answer; what cannot be saved is kept for the next start
     try {
         if (SessionRunning && !KeepSessionRunning)
             StopSession();
@@ -779,7 +750,6 @@ void TQNT::SessionEnding() {
     } catch (const std::exception& failure) {
         Tell(failure.what(), "", MB_OK | MB_ICONERROR);
     }
-    // --- end file commands ---
     if (!NoSettingsSave)
         StoreSettings();
     Unattended = wasUnattended;
@@ -798,7 +768,6 @@ void TQNT::SaveStateOnExit() {
         return;
     StateSaved = true;
     TimerTopVisible = MenuTopTimer->isChecked();
-    // --- Tray ---
     if (TimerF) {
         TimerTopX = TimerF->x();
         TimerTopY = TimerF->y();
@@ -806,15 +775,13 @@ void TQNT::SaveStateOnExit() {
     }
     if (tray)
         tray->SetIconVisible(false);
-    // --- end tray ---
-    // --- Views: the last view's layouts are stored with the settings ---
+    // The last view's layouts are stored with the settings
     try {
         HideView();
     } catch (const std::exception&) {
         // Leaving goes on: the settings and the help viewer still need their turn.
     }
     DocView.reset();
-    // --- end views ---
     if (!NoSettingsSave)
         StoreSettings();
     CloseHelpViewer();

@@ -37,7 +37,6 @@ class TQNT;
 class TTimerF;
 class TrayIcon;
 class VorPanel;
-// --- Views (view switching and the window's own views) ---
 // The messages of view switching, posted to the main window itself.
 constexpr UINT WM_VIEW_GOTO = WM_USER + 3;
 constexpr UINT WM_VIEW_PUSH = WM_USER + 4;
@@ -62,12 +61,10 @@ class TimeSheetCtrl;
 class TimeSpCtrl;
 class VorListPanel;
 class ZorCalendar;
-// --- end views ---
 
 // The layout keeper of one list (views/VorListPanel.h is the one the views make).
 using LayoutKeeper = VorPanel;
 
-// --- Views ---
 // Told by a category tree when its selection changed: the window shows the new selection.
 class TQNTSelectionListener : public view {
 public:
@@ -93,7 +90,6 @@ private:
     HalvaneFile* Document;
     TQNT* Window;
 };
-// --- end views ---
 
 // Told by a splitter after the user dragged it: the window keeps the new split.
 class TQNTResizeListener : public view {
@@ -126,8 +122,6 @@ public:
     // The shutdown work: the timer window's place, the settings, closing the help viewer. Runs
     // once; later calls do nothing (the end of the desktop session may have run it already).
     void SaveStateOnExit();
-    // Stores "options.ini" and "settings.dat" now; a failure is shown, not thrown.
-    void StoreSettings();
     // The desktop session ends, or a termination signal came: nobody may be there to answer.
     // The running session is stopped and the project saved (or kept in its crash backup or a
     // rescue file), the window bounds and the settings stored, all without a question, as the
@@ -143,43 +137,27 @@ public:
 
     // Puts the texts of the selected language on the window's own controls.
     void ApplyLanguage();
-    // Shows the hint of `control` at `where` (screen position) for 10 seconds, wrapped when it
-    // is wider than 350 pixels. False when the control has no hint.
-    bool ShowHintHandler(QWidget* control, const QPoint& where);
-    // Places `control` at x + gap and moves x past it.
-    void PlaceRight(QWidget* control, int& x, int gap);
-    // Gives hosted panels back to the forms they came from.
-    void FormClose();
     Category* GetChosenUser() const { return ChosenUser; }
     void SetChosenUser(Category* user) { ChosenUser = user; }
 
-    // --- Project (the start only; the file commands build on these) ---
+    // Project (the start only; the file commands build on these)
 
     // An unnamed project with three default category systems, the last one the users.
     void NewDefaultProject();
     // The window caption for the project at `path` (empty: an unnamed project), which also
     // becomes the last and the most recent file.
     void UpdateCaption(const AnsiString& path);
-    // Sets the window's title: the application title (the product, and while a session runs
-    // what it records), then the project's file or the name of an unnamed project.
-    void ShowWindowTitle();
     // Moves `path` to the front of the recent files, at most 10 kept.
     void AddRecentFile(const AnsiString& path);
-    // Keeps the normal window bounds for the settings (not while maximized or being restored).
-    void StoreWindowBounds();
 
-    // --- Layout ---
+    // Layout
 
     int AvailableClientHeight() const;
     int AvailableClientWidth() const;
     void StoreSplitLayout();
     void ApplySplitLayout();
-    // The filter labels take the width their tool bar leaves them; run whenever a bar's width
-    // changes, as the bars are laid out after the window.
-    void FitFilterLabels();
     void EnsureSplitDefaults();
     void ResetSplitSizes();
-    void AdjustLayoutBlocks();
     void SaveLayoutBlocks();
     void RestoreLayoutBlocks();
     void ResizeLayoutBlockGroup(int first);
@@ -187,11 +165,7 @@ public:
     void DefaultlayoutClick();
     void EditSettingsClick();
 
-    // The stored settings as the settings code reads and writes them, and back.
-    MainWindowSettings CollectSettings() const;
-    void TakeSettings(const MainWindowSettings& settings);
-
-    // --- Members shared with the rest of the program ---
+    // Members shared with the rest of the program
 
     // Makes this window _QNT from the start of its construction to its end, and unpublishes it
     // at its end, also when the construction fails part-way. Declared first, so it is made
@@ -211,15 +185,10 @@ public:
     // "tip" plus the language suffix: the folder of the tips of the day.
     AnsiString TipFolder;
     AnsiString StartFile;
-    AnsiString ProjectFilter;
-    AnsiString PortableAppDir;
     AnsiString ProjectFileName;
-    // The product word, and while a session runs the "busy" text and its categories.
-    AnsiString ApplicationTitle;
     AnsiString LastFile;
     std::deque<AnsiString> RecentFiles;
     bool OneInstancePerSettingsLoc = true;
-    bool NoSettingsSave = false;
     bool SessionRunning = false;
     int CurrentView = 2;
     int AfterStartUpView = 2;
@@ -254,8 +223,6 @@ public:
     struct Bounds {
         int Width = -1, Height = -1, Left = -1, Top = -1;
     };
-    Bounds WindowBounds;
-    bool RestoringBounds = false;
     bool StartMaximized = false;
     std::vector<int32_t> CurrentCategoryGids;
 
@@ -268,10 +235,6 @@ public:
     int ShowReminder = 30;
     bool ShowDue = false;
     bool ShowSessions = false;
-    uint8_t ReservedSettingsByte = 1;
-    bool TimerTopVisible = false;
-    int TimerTopX = 400;
-    int TimerTopY = 3;
     int SyncInterval = 300000;
 
     // The names of views 0-8, for the Back button.
@@ -279,7 +242,7 @@ public:
 
     TQNTResizeListener ResizeListener{this};
 
-    // --- Components ---
+    // Components
 
     QMenuBar* MainMenu1;
     QMenu* File;
@@ -297,7 +260,6 @@ public:
     QMenu* Extra;
     QAction *Hidecompletedtasks1, *Defaultlayout, *EditSettings;
     QMenu* TrayPopup;
-    QAction *OpenZorvikwindow1, *CloseZorvik1;
 
     QWidget* ClientArea;
     QWidget* ViewPanel;
@@ -308,7 +270,6 @@ public:
     QToolButton *GraphsBtn, *AddTimeBtn, *EditFilterBtn;
     QLabel *SessionL, *TimeL, *FilterCap, *FilterDescr;
     QPushButton* StartStopBut;
-    QFrame *Bevel1, *Bevel2;
     QWidget* FilterPanel;
     QPushButton* GraphsBut3;
     QToolButton* EditFilter3;
@@ -338,16 +299,13 @@ public:
     QTimer* SyncTimer;
     QTimer* TrayUpdateTimer;
 
-    // --- What is not built yet (TQNTNotBuilt.cpp) ---
+    // What is not built yet (TQNTNotBuilt.cpp)
 
     // Whether view `id` has a show operation; the commands that go to one that has none are
     // not offered.
     static bool ViewAvailable(int id);
-    // Disables the menu items and buttons whose work is not built yet.
-    void DisableCommandsNotBuiltYet();
 
-    // --- Views: switching between them and the window's own views (TQNTSwitch.cpp,
-    // TQNTViews.cpp) ---
+    // Views: switching between them and the window's own views (TQNTSwitch.cpp, TQNTViews.cpp)
 
     // Asks for view `id` once the current event is handled; GoToView forgets the back history
     // when the view changes, GoToViewPush remembers the view being left.
@@ -356,69 +314,23 @@ public:
     // The same at once.
     void JumpToView(int id);
     void PushToView(int id);
-    // Returns to the last remembered view; nothing when there is none.
-    void GoBack();
-    void SwitchView(int id);
     // Build and tear down the view CurrentView. Hiding a view that is not built does nothing.
     void ShowView();
     void HideView();
-    bool ViewIsBuilt() const { return ViewBuilt; }
     void UpdateBackButton();
-    void ShowExtraNav(const AnsiString& caption, int view);
-    void HideExtraNav();
-    void ArrangeNavButtons();
-    void ShowAdminMenuItems(bool visible);
-    // Places the navigation buttons' panel at the right end of the title bar.
-    void PlaceNavPanel();
-    // The name the Back button gives view `id`.
-    AnsiString ViewName(int id) const;
     // The window-level keys; true when the key was used.
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    // What the document's observer does on every change of the document.
-    void OnDocumentChanged();
-    // The tree selection changed.
-    void SelectionChangedInTrees();
-    void CenterHostedPanel();
-    void ShowDuePanel();
-    void ShowSessionsPanel();
-    void RemoveExtraPanels();
-    // The View menu's extra panels: each switches its option and rebuilds the view.
-    void ExtraDue1Click();
-    void ExtraSessionC1Click();
-    void ToViewTag(QAction* item);
-    void ToMainButtonClick();
     void BackButtonClick();
-    void ExtraNavClick();
-    void Main1Click();
-    void GoToTimeRecordingClick();
     void GoToTaskClick(Plan* task);
 
-    // The window's own views.
-    void BuildSplitPanels(bool withLower);
-    void BuildCategoryTrees(QWidget* parent, int mode, bool includeUsers);
-    int BuildCategoryLabels(QWidget* parent, int left, int top, int imageIndex);
-    QLabel* AddLabel(QWidget* parent, int x, int y, const AnsiString& text);
-    void SetTreeValueKind(int kind);
     void AddSubcategoryIn(CatSys* system);
-    void AddSubcategoryMenuClick(QAction* item);
     void StartTimeChoiceChange();
-    void StartDateChoiceChange();
     void CalendarSelectCell(int column, int row);
-    void CalendarDateChanged();
-    void WMManualToday();
-    // Brings the window back from being minimised or hidden, to the front and active.
-    void WMShowMain();
     void ShowDaySessions(TDateTime day);
-    // Registers a list of the view shown: the keeper gets `slot` and joins the view's keepers
-    // and `widthGroup` (the trees' or the lists' proportional widths; null: neither); the view
-    // owns it until it is hidden.
-    VorListPanel* AddListKeeper(ColListCtrl* list, QWidget* host, int slot,
-                                std::vector<LayoutKeeper*>* widthGroup);
 
     // The area below the top panels where the views place their panels.
     QWidget* ViewArea = nullptr;
     std::vector<int> ViewHistory;
-    int ExtraNavView = 11;
     // The shared 16 x 16 pictures of the lists and buttons.
     std::unique_ptr<TImageList> ImageStore;
     TImageList* Images = nullptr;
@@ -456,17 +368,12 @@ public:
     QLabel* TimeLabelRunning;
     TDateTimeChoice *StartDateChoice, *StartTimeChoice, *StopTimeChoice;
     QLabel* LengthAddL;
-    // --- end views ---
 
-    // --- Timesheets view (TQNTTimesheets.cpp) ---
+    // Timesheets view (TQNTTimesheets.cpp)
 
-    void ShowTimesheetView();
-    void HideTimesheetView();
     // Every change of a detail level, the date or the number of weeks (the sender), and the
     // view's build (the window as sender): the period line is written and the sheet rebuilt.
     void TimesheetSettingsChanged(QObject* sender);
-    void TimesheetSaveClick();
-    void TimesheetPrintClick();
 
     // The view's sheet; null while the view is not shown.
     TimeSheetCtrl* TimesheetList = nullptr;
@@ -476,66 +383,20 @@ public:
     // The date field; null until the view is complete and after it was hidden.
     TDateTimeChoice* PeriodDateChoice = nullptr;
     QLabel* PeriodLabel = nullptr;
-    // --- end timesheets view ---
 
-    // --- Calendar and to-do views (TQNTCalendarView.cpp, TQNTTodoViews.cpp) ---
+    // Calendar and to-do views (TQNTCalendarView.cpp, TQNTTodoViews.cpp)
 
-    // Connects the calendar's and the to-do views' panels and makes their fields.
-    void SetUpCalendarView();
-    void SetUpTodoViews();
-    void ShowCalendarView();
-    void HideCalendarView();
-    void ShowTodoView();
-    void HideTodoView();
-    void ShowAddTodoView();
-    void HideAddTodoView();
-    // "Only show my data" of the calendar and the to-do list: with a chosen user, only that
-    // user's sessions and to-dos pass the filter; every view is told.
-    void SetOnlyMyData(bool on);
-    void OnlyMeClick();
-    void ShowTimeSpClick();
-    void ShowTasksClick();
     void PrevMonthClick();
     void NextMonthClick();
-    // Moves the calendar's day by whole months; nothing without a calendar.
-    void StepCalendarMonths(int months);
-    void OnlyMe2Click();
-    void ShCompletedClick();
-    void TaskAddBClick();
-    // Time recording for the selected to-do, refused for a to-do of another user.
-    void TimeRecOnTaskClick();
-    void Hidecompletedtasks1Click();
-    // Asks, then adds the to-do described by the add to-do view's fields.
-    void AddTodoClick();
-    void LayOutTodoPanels();
 
     QLineEdit* NewTodoDescrEdit = nullptr;
     TDateTimeChoice* NewTodoDueDate = nullptr;
-    // --- end calendar and to-do views ---
 
-    // --- Related files, session list and activity views (TQNTRelated.cpp, TQNTActivity.cpp) ---
+    // Related files, session list and activity views (TQNTRelated.cpp, TQNTActivity.cpp)
 
-    void ShowRelatedFilesView();
-    void HideRelatedFilesView();
-    void ShowSessionListView();
-    void HideSessionListView();
-    void ShowActivityView();
-    void HideActivityView();
-    // The activity view's boxes: the category system shown, days or weeks, hours or bars.
-    void ActivityCatSysChange(QComboBox* sender);
-    void ActivityPeriodChange(QComboBox* sender);
-    void ActivityDisplayChange(QComboBox* sender);
     void ActivityExportClick();
-    // The quick-range buttons show whether the date filter is today, this week or all time.
-    void UpdateQuickRangeButtons();
     void TimeDayClick();
     void TimeWeekClick();
-    // Sets the date filter to `mode` while the filter panel shows; every view follows.
-    void SetQuickRange(uint8_t mode);
-    // Connects the quick-range buttons (BuildViewComponents).
-    void SetUpQuickRanges();
-    // Lines up the filter panel's buttons and labels, leaving out hidden quick-range buttons.
-    void PlaceFilterPanelControls();
 
     // The list of view 10 while it is shown.
     FilesCtrl* RelatedFilesList = nullptr;
@@ -548,14 +409,9 @@ public:
     QComboBox* PeriodKindBox = nullptr;
     QComboBox* DisplayModeBox = nullptr;
     QPushButton* ActivityExport = nullptr;
-    // --- end related files, session list and activity views ---
 
-    // --- Recording time: session commands, running-time display, filter label
-    // (TQNTSessions.cpp) ---
+    // Session commands, running-time display, filter label (TQNTSessions.cpp)
 
-    // Builds the hidden status line and connects the session and filter commands, the
-    // one-second timer and the application's activation.
-    void SetUpSessionCommands();
     // Starts a running session on the start categories; refused (with a message) when a
     // category system has none.
     void StartSession();
@@ -565,12 +421,8 @@ public:
     // True when every category system has a start category; otherwise names the first one
     // without in a box with `caption`, focuses its list and returns false.
     bool CheckCategorisation(const AnsiString& caption);
-    // Appends each system's start category to the item's references.
-    void SelectionToNewSession(Booked* item);
     void StartClick();
     void StopClick();
-    void StartStopButClick();
-    void Start2Click(QWidget* sender);
     // The manual-session dialog. From the tool bar's button it acts only while that bar shows;
     // from a menu or a list (`fromButton` false) always.
     void AddManualClick(bool fromButton = false);
@@ -578,22 +430,11 @@ public:
     // Opens the edit dialog of `session`; it applies its changes itself.
     void EditSession(Period* session);
     void TimerTimer();
-    void RefreshLiveFigures();
     void AppActivate();
     void AppDeactivate();
-    void UpdateTimeLabels(const AnsiString& text);
-    void UpdateAppTitle();
-    void UpdateSelectionCaption();
-    void DescribeSelection();
-    void RefreshSelection();
     void UpdateFilterLabel();
     void EditFilterBtnClick();
-    void TimeAllClick();
-    void SelectionLClick();
-    void Panel4Resize();
     void ShowCategoryInTree(Category* category);
-    void ShowBookedInTrees(Booked* item);
-    void ShowRunningSessionInTrees(bool show);
     void SelectTaskCategories(Plan* task);
     void TreeCategoryToTodo(Plan* task);
 
@@ -604,39 +445,21 @@ public:
     QWidget* Panel4 = nullptr;
     QLabel* SelectionL = nullptr;
     QLabel* SessionDescr = nullptr;
-    // --- end recording time ---
 
-    // --- File commands, automatic save and leaving a project (TQNTFile.cpp, TQNTLeave.cpp) ---
+    // File commands, automatic save and leaving a project (TQNTFile.cpp, TQNTLeave.cpp)
 
-    // Connects the File menu, the automatic save and the close commands, and lets the document
-    // tell of a cut-short file through a message box.
-    void SetUpFileCommands();
     void FileClick();
     void OpenClick();
     // Runs the leave steps, then loads `path`; a file that cannot be loaded is reported and the
     // previous project (or a new default one) takes its place.
     void OpenProjectFile(const AnsiString& path);
-    void PrepareOpen();
-    void FinishOpen();
-    // Loads the project file; a failure propagates as Exception.
-    void LoadAndRefresh(const AnsiString& path);
-    // Names the project after the file just loaded; a rescue file's project stays unnamed and
-    // unsaved, kept by that file.
-    void TakeLoadedName(const AnsiString& path);
-    void RefreshAfterLoad();
-    void RecoverFailedLoad(const AnsiString& message);
     void SaveClick();
-    // Saves the open project (an unnamed one with unsaved records into its rescue file); false
-    // after a failure, whose message goes to `failure` and, with `show`, into a message box.
-    bool SaveQuietly(bool show, AnsiString* failure);
     // True when the project was written under the chosen name.
     bool SaveAsClick();
     void NewClick();
     void EditCatSysClick();
     void OpenXmlClick();
-    void ImportXmlFile(const AnsiString& path);
     void RebuildRecentMenu();
-    void RecentFileClick(QAction* item);
     void SyncTimerTimer();
     // The tray's balloon with a warning; every balloon's request is kept in LastBalloon.
     struct BalloonRequest {
@@ -645,49 +468,27 @@ public:
         int Seconds = 0;
     };
     void ShowTrayBalloon(const AnsiString& title, const AnsiString& text, int seconds);
-    // Puts unsaved records where the next start finds them: the project's crash backup when it
-    // holds them, otherwise a rescue project file in the settings folder. The file that holds
-    // them heads the recent files and becomes the next start's project.
-    void KeepUnsavedRecords();
     // The folder of rescue files of projects that were never saved.
     static AnsiString RescueFolder();
     // `path` lies in the rescue folder.
     static bool IsRescueFile(const AnsiString& path);
-    // Deletes a rescue file whose project was saved elsewhere or discarded, and forgets it.
-    void DiscardRescueFile(const AnsiString& path);
-    // Unsaved records reach the crash backup (a named project) or the rescue file (an unnamed
-    // one) at most two seconds after a change, so a crash or a killed process loses none.
-    void ScheduleBackup();
     void BackupTimerTimer();
     QTimer* BackupTimer = nullptr;
-    // Asks whether to open a rescue file that no recent-file entry knows (left by a crash).
-    void OfferRescuedProjects();
 
-    // The leave steps and the close commands.
-    void ConfirmRunningSession();
     void SaveBeforeLeaving();
-    void FormCloseQuery();
-    void ExitClick();
-    void CloseZorClick();
     void ExitWithoutStopClick();
-    void MinimizeClick();
 
     int SyncFailures = 0;
-    bool SyncReporting = false;
     BalloonRequest LastBalloon;
     int BalloonCount = 0;
     // The rescue file of the unnamed project shown (empty until one is written).
     AnsiString RescueFile;
-    // The project's content is held by no file although nothing is pending (its category
-    // systems were edited); cleared whenever the caption changes.
-    bool UnsavedProject = false;
     bool HasUnsavedWork() const { return Document.IsModified() || UnsavedProject; }
     QAction* ExitWithoutStop = nullptr;
     // Set only on the way out by the keep-running close commands.
     static inline bool KeepSessionRunning = false;
-    // --- end file commands ---
 
-    // --- Help and export commands ---
+    // Help and export commands
     QMenu* Help1 = nullptr;
     QAction* Contents = nullptr;
     QAction* Opentutorial1 = nullptr;
@@ -695,12 +496,9 @@ public:
     QAction* ExporttoXMLsum = nullptr;
     QAction* SaveNew = nullptr;
     QAction* PrintSetup1 = nullptr;
-    // Starts the help viewer of the current language with `id`; a running viewer takes it over.
-    void LaunchHelp(int id);
     // The application's help request: HELP_CONTEXT starts the viewer with `data`; the platform's
     // own help is never called (callHelp cleared). Always true.
     static constexpr uint16_t HELP_CONTEXT = 1;
-    bool AppHelp(uint16_t command, int64_t data, bool& callHelp);
     // The help context of `control` or of its nearest parent that has one; 0 for none.
     static int HelpContextOf(const QWidget* control);
     void ContentsClick();
@@ -708,13 +506,9 @@ public:
     void ExportXMLClick();
     void ExporttoXMLsumClick();
     void SaveNewClick();
-    void PrintSetup1Click();
-    // --- end help and export commands ---
 
-    // --- Tray icon, reminders and the timer window (TQNTTray.cpp) ---
+    // Tray icon, reminders and the timer window (TQNTTray.cpp)
 
-    // Makes the tray icon, its timers and the timer window, and connects their commands.
-    void SetUpTray();
     // The tray menu opens: the recently used category selections are offered again.
     void TrayPopupPopup();
     // Starts a session on the selection of entry `position` of the last opening, stopping a
@@ -724,23 +518,13 @@ public:
     // Shows the window again and takes the icon out of the notification area.
     void OpenZorvikwindow1Click();
     void CloseZorvik1Click();
-    // The window went to the notification area.
-    void trayMinimizeToTray();
     void TrayUpdateTimerTimer();
     void traytimerTimer();
     void BalloonRemoverTimer();
-    // The timer window shows the running session's time (nothing when none runs).
-    void UpdateTopTimer();
-    void MenuTopTimerClick();
     // The tray and timer-window commands wait while a dialog of the program waits for the user.
     static bool TrayCommandsBlocked();
-    // Shows a balloon from the icon; without a notification area, a notice in the window.
-    void PresentBalloon(const AnsiString& title, const AnsiString& text, int seconds, bool warning);
-    void HideNotice();
     // The icon shown for a balloon only goes again.
     void BalloonIconRemoverTimer();
-    // The icon's hint and the timer window's: the application title.
-    void ShowTrayHint();
 
     // One recently used category selection of the tray menu. The categories are kept by
     // object id (0: none in that system), so an entry outlives a change of the project.
@@ -757,33 +541,18 @@ public:
     QTimer* TimerTop = nullptr;
     // Takes the icon away again after a balloon that showed it beside the window.
     QTimer* BalloonIconRemover = nullptr;
-    bool IconForBalloonOnly = false;
     // The notice that stands in for balloons where the desktop has no notification area.
     QWidget* NoticePanel = nullptr;
     QLabel* NoticeText = nullptr;
-    // --- end tray ---
-    // --- Example projects (TQNTExamples.cpp) ---
+    // Example projects (TQNTExamples.cpp)
     // Where example `index` (0-2) is kept: "examples/" of the settings folder.
     static AnsiString ExampleFilePath(int index);
     // Makes example `index` when its file is missing (the draws go on from where they are),
     // then opens it as the current project.
     void OpenExampleFile(int index);
-    // Makes every missing example from its template with a fixed seed, so first starts make the
-    // same projects; a failure is reported once. Sets ExamplesGenerated either way.
-    void RegenerateExampleFiles();
-    void Regenerateexamplefiles1Click() { RegenerateExampleFiles(); }
     QMenu* Openexamplefile1 = nullptr;
     QAction *openexample1 = nullptr, *openexample2 = nullptr, *openexample3 = nullptr;
-    // --- end example projects ---
 
-    // --- Tips of the day, the start-up form and the about box (TQNTTips.cpp) ---
-    // At the first showing of the window: a tip due today is shown shortly after, unless the
-    // start-up view is up.
-    void FirstShowing();
-    void TipTimerTimer();
-    // Shows the tip form with the current tip (Help > Show tip).
-    void Showtip1Click();
-    void AboutClick();
     QAction* Showtip1 = nullptr;
     QAction* About = nullptr;
     QTimer* TipTimer = nullptr;
@@ -791,31 +560,282 @@ public:
     class TTipForm* TipForm = nullptr;
     // The start-up form whose panel view 30 shows.
     std::unique_ptr<class TStartUpF> StartUpScreen;
-    // --- end tips ---
 
-    // --- Report windows (TQNTReports.cpp) ---
+    // Report windows (TQNTReports.cpp)
     // The statistics window, when the clicked button's panel is showing.
     void GraphsBtnClick(QWidget* sender);
     // The session list window on a category's own sessions, or on the sessions of a day.
     void ListCategorySessions(Category* category);
-    void ShowDaySessionList(TDateTime day);
-    // --- end report windows ---
 
 protected:
-    // --- Views: the window messages of view switching ---
+    // The window messages of view switching
     bool event(QEvent* event) override;
-    // --- end views ---
     // Every hint of the program goes through ShowHintHandler.
     bool eventFilter(QObject* target, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // --- Tray: a minimised window goes to the notification area ---
+    // A minimised window goes to the notification area
     void changeEvent(QEvent* event) override;
-    // --- end tray ---
-
 
 private:
-    // --- Help and export commands ---
+    // The document's observers act for the window.
+    friend class QNTView;
+    friend class TQNTSelectionListener;
+
+    // Stores "options.ini" and "settings.dat" now; a failure is shown, not thrown.
+    void StoreSettings();
+    // Shows the hint of `control` at `where` (screen position) for 10 seconds, wrapped when it
+    // is wider than 350 pixels. False when the control has no hint.
+    bool ShowHintHandler(QWidget* control, const QPoint& where);
+    // Places `control` at x + gap and moves x past it.
+    void PlaceRight(QWidget* control, int& x, int gap);
+    // Gives hosted panels back to the forms they came from.
+    void FormClose();
+
+    // Project (the start only; the file commands build on these)
+
+    // Sets the window's title: the application title (the product, and while a session runs
+    // what it records), then the project's file or the name of an unnamed project.
+    void ShowWindowTitle();
+    // Keeps the normal window bounds for the settings (not while maximized or being restored).
+    void StoreWindowBounds();
+
+    // Layout
+
+    // The filter labels take the width their tool bar leaves them; run whenever a bar's width
+    // changes, as the bars are laid out after the window.
+    void FitFilterLabels();
+    void AdjustLayoutBlocks();
+    // The stored settings as the settings code reads and writes them, and back.
+    MainWindowSettings CollectSettings() const;
+    void TakeSettings(const MainWindowSettings& settings);
+
+    // The window's own state
+
+    AnsiString ProjectFilter;
+    AnsiString PortableAppDir;
+    // The product word, and while a session runs the "busy" text and its categories.
+    AnsiString ApplicationTitle;
+    bool NoSettingsSave = false;
+    Bounds WindowBounds;
+    bool RestoringBounds = false;
+    uint8_t ReservedSettingsByte = 1;
+    bool TimerTopVisible = false;
+    int TimerTopX = 400;
+    int TimerTopY = 3;
+
+    // Components
+
+    QAction *OpenZorvikwindow1, *CloseZorvik1;
+    QFrame *Bevel1, *Bevel2;
+
+    // What is not built yet (TQNTNotBuilt.cpp)
+
+    // Disables the menu items and buttons whose work is not built yet.
+    void DisableCommandsNotBuiltYet();
+
+    // Views: switching between them and the window's own views (TQNTSwitch.cpp, TQNTViews.cpp)
+
+    // Returns to the last remembered view; nothing when there is none.
+    void GoBack();
+    void SwitchView(int id);
+    bool ViewIsBuilt() const { return ViewBuilt; }
+    void ShowExtraNav(const AnsiString& caption, int view);
+    void HideExtraNav();
+    void ArrangeNavButtons();
+    void ShowAdminMenuItems(bool visible);
+    // Places the navigation buttons' panel at the right end of the title bar.
+    void PlaceNavPanel();
+    // The name the Back button gives view `id`.
+    AnsiString ViewName(int id) const;
+    // What the document's observer does on every change of the document.
+    void OnDocumentChanged();
+    // The tree selection changed.
+    void SelectionChangedInTrees();
+    void CenterHostedPanel();
+    void ShowDuePanel();
+    void ShowSessionsPanel();
+    void RemoveExtraPanels();
+    // The View menu's extra panels: each switches its option and rebuilds the view.
+    void ExtraDue1Click();
+    void ExtraSessionC1Click();
+    void ToViewTag(QAction* item);
+    void ToMainButtonClick();
+    void ExtraNavClick();
+    void Main1Click();
+    void GoToTimeRecordingClick();
+    // The window's own views.
+    void BuildSplitPanels(bool withLower);
+    void BuildCategoryTrees(QWidget* parent, int mode, bool includeUsers);
+    int BuildCategoryLabels(QWidget* parent, int left, int top, int imageIndex);
+    QLabel* AddLabel(QWidget* parent, int x, int y, const AnsiString& text);
+    void SetTreeValueKind(int kind);
+    void AddSubcategoryMenuClick(QAction* item);
+    void StartDateChoiceChange();
+    void CalendarDateChanged();
+    void WMManualToday();
+    // Brings the window back from being minimised or hidden, to the front and active.
+    void WMShowMain();
+    // Registers a list of the view shown: the keeper gets `slot` and joins the view's keepers
+    // and `widthGroup` (the trees' or the lists' proportional widths; null: neither); the view
+    // owns it until it is hidden.
+    VorListPanel* AddListKeeper(ColListCtrl* list, QWidget* host, int slot,
+                                std::vector<LayoutKeeper*>* widthGroup);
+    int ExtraNavView = 11;
+
+    // Timesheets view (TQNTTimesheets.cpp)
+
+    void ShowTimesheetView();
+    void HideTimesheetView();
+    void TimesheetSaveClick();
+    void TimesheetPrintClick();
+
+    // Calendar and to-do views (TQNTCalendarView.cpp, TQNTTodoViews.cpp)
+
+    // Connects the calendar's and the to-do views' panels and makes their fields.
+    void SetUpCalendarView();
+    void SetUpTodoViews();
+    void ShowCalendarView();
+    void HideCalendarView();
+    void ShowTodoView();
+    void HideTodoView();
+    void ShowAddTodoView();
+    void HideAddTodoView();
+    // "Only show my data" of the calendar and the to-do list: with a chosen user, only that
+    // user's sessions and to-dos pass the filter; every view is told.
+    void SetOnlyMyData(bool on);
+    void OnlyMeClick();
+    void ShowTimeSpClick();
+    void ShowTasksClick();
+    // Moves the calendar's day by whole months; nothing without a calendar.
+    void StepCalendarMonths(int months);
+    void OnlyMe2Click();
+    void ShCompletedClick();
+    void TaskAddBClick();
+    // Time recording for the selected to-do, refused for a to-do of another user.
+    void TimeRecOnTaskClick();
+    void Hidecompletedtasks1Click();
+    // Asks, then adds the to-do described by the add to-do view's fields.
+    void AddTodoClick();
+    void LayOutTodoPanels();
+
+    // Related files, session list and activity views (TQNTRelated.cpp, TQNTActivity.cpp)
+
+    void ShowRelatedFilesView();
+    void HideRelatedFilesView();
+    void ShowSessionListView();
+    void HideSessionListView();
+    void ShowActivityView();
+    void HideActivityView();
+    // The activity view's boxes: the category system shown, days or weeks, hours or bars.
+    void ActivityCatSysChange(QComboBox* sender);
+    void ActivityPeriodChange(QComboBox* sender);
+    void ActivityDisplayChange(QComboBox* sender);
+    // The quick-range buttons show whether the date filter is today, this week or all time.
+    void UpdateQuickRangeButtons();
+    // Sets the date filter to `mode` while the filter panel shows; every view follows.
+    void SetQuickRange(uint8_t mode);
+    // Connects the quick-range buttons (BuildViewComponents).
+    void SetUpQuickRanges();
+    // Lines up the filter panel's buttons and labels, leaving out hidden quick-range buttons.
+    void PlaceFilterPanelControls();
+
+    // Session commands, running-time display, filter label (TQNTSessions.cpp)
+
+    // Builds the hidden status line and connects the session and filter commands, the
+    // one-second timer and the application's activation.
+    void SetUpSessionCommands();
+    // Appends each system's start category to the item's references.
+    void SelectionToNewSession(Booked* item);
+    void StartStopButClick();
+    void Start2Click(QWidget* sender);
+    void RefreshLiveFigures();
+    void UpdateTimeLabels(const AnsiString& text);
+    void UpdateAppTitle();
+    void UpdateSelectionCaption();
+    void DescribeSelection();
+    void RefreshSelection();
+    void TimeAllClick();
+    void SelectionLClick();
+    void Panel4Resize();
+    void ShowBookedInTrees(Booked* item);
+    void ShowRunningSessionInTrees(bool show);
+
+    // File commands, automatic save and leaving a project (TQNTFile.cpp, TQNTLeave.cpp)
+
+    // Connects the File menu, the automatic save and the close commands, and lets the document
+    // tell of a cut-short file through a message box.
+    void SetUpFileCommands();
+    void PrepareOpen();
+    void FinishOpen();
+    // Loads the project file; a failure propagates as Exception.
+    void LoadAndRefresh(const AnsiString& path);
+    // Names the project after the file just loaded; a rescue file's project stays unnamed and
+    // unsaved, kept by that file.
+    void TakeLoadedName(const AnsiString& path);
+    void RefreshAfterLoad();
+    void RecoverFailedLoad(const AnsiString& message);
+    // Saves the open project (an unnamed one with unsaved records into its rescue file); false
+    // after a failure, whose message goes to `failure` and, with `show`, into a message box.
+    bool SaveQuietly(bool show, AnsiString* failure);
+    void ImportXmlFile(const AnsiString& path);
+    void RecentFileClick(QAction* item);
+    // Puts unsaved records where the next start finds them: the project's crash backup when it
+    // holds them, otherwise a rescue project file in the settings folder. The file that holds
+    // them heads the recent files and becomes the next start's project.
+    void KeepUnsavedRecords();
+    // Deletes a rescue file whose project was saved elsewhere or discarded, and forgets it.
+    void DiscardRescueFile(const AnsiString& path);
+    // Unsaved records reach the crash backup (a named project) or the rescue file (an unnamed
+    // one) at most two seconds after a change, so a crash or a killed process loses none.
+    void ScheduleBackup();
+    // Asks whether to open a rescue file that no recent-file entry knows (left by a crash).
+    void OfferRescuedProjects();
+    // The leave steps and the close commands.
+    void ConfirmRunningSession();
+    void FormCloseQuery();
+    void ExitClick();
+    void CloseZorClick();
+    void MinimizeClick();
+    bool SyncReporting = false;
+    // The project's content is held by no file although nothing is pending (its category
+    // systems were edited); cleared whenever the caption changes.
+    bool UnsavedProject = false;
+    // Starts the help viewer of the current language with `id`; a running viewer takes it over.
+    void LaunchHelp(int id);
+    bool AppHelp(uint16_t command, int64_t data, bool& callHelp);
+    void PrintSetup1Click();
+
+    // Tray icon, reminders and the timer window (TQNTTray.cpp)
+
+    // Makes the tray icon, its timers and the timer window, and connects their commands.
+    void SetUpTray();
+    // The window went to the notification area.
+    void trayMinimizeToTray();
+    // The timer window shows the running session's time (nothing when none runs).
+    void UpdateTopTimer();
+    void MenuTopTimerClick();
+    // Shows a balloon from the icon; without a notification area, a notice in the window.
+    void PresentBalloon(const AnsiString& title, const AnsiString& text, int seconds, bool warning);
+    void HideNotice();
+    // The icon's hint and the timer window's: the application title.
+    void ShowTrayHint();
+    bool IconForBalloonOnly = false;
+    // Makes every missing example from its template with a fixed seed, so first starts make the
+    // same projects; a failure is reported once. Sets ExamplesGenerated either way.
+    void RegenerateExampleFiles();
+    void Regenerateexamplefiles1Click() { RegenerateExampleFiles(); }
+    // Tips of the day, the start-up form and the about box (TQNTTips.cpp)
+    // At the first showing of the window: a tip due today is shown shortly after, unless the
+    // start-up view is up.
+    void FirstShowing();
+    void TipTimerTimer();
+    // Shows the tip form with the current tip (Help > Show tip).
+    void Showtip1Click();
+    void AboutClick();
+    void ShowDaySessionList(TDateTime day);
+
+    // Help and export commands
     enum class ExportScope { Cancelled, Filtered, Everything };
     void SetUpHelpAndExportCommands();
     void SetUpExampleCommands();
@@ -826,7 +846,6 @@ private:
     // F1 on any control of the program; true when the key was F1.
     bool HelpKeyPressed(QObject* target, QEvent* event);
     void ExportXml(bool summary, ExportScope scope);
-    // --- end help and export commands ---
     void BuildMenus();
     void BuildPanels();
     void SelectStartLanguage();
@@ -837,7 +856,7 @@ private:
 
     bool StateSaved = false;
 
-    // --- Views ---
+    // Building, showing and hiding the window's own views
     void BuildViewComponents();
     // Places the menu bar, the top panels and the view area at the window's present size, also
     // while the window is not shown.
@@ -869,7 +888,6 @@ private:
     QPushButton* CancelButton = nullptr;
     // The window's colour before a hosted panel lent it its own.
     bool HostedColour = false;
-    // --- end views ---
 };
 
 // The main window while it exists; set as soon as its construction starts.

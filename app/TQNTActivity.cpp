@@ -40,7 +40,7 @@ constexpr uint8_t AllTime = 0, Today = 2, ThisWeek = 4;
 
 } // namespace
 
-// --- The quick-range buttons ---
+// The quick-range buttons
 
 void TQNT::SetUpQuickRanges() {
     const std::pair<QToolButton*, void (TQNT::*)()> buttons[] = {{TimeDay, &TQNT::TimeDayClick},
@@ -84,7 +84,7 @@ void TQNT::TimeWeekClick() {
     SetQuickRange(ThisWeek);
 }
 
-// --- View 12 ---
+// View 12
 
 void TQNT::ShowActivityView() {
     auto* column = static_cast<QVBoxLayout*>(ClientArea->layout());

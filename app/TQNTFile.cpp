@@ -4,7 +4,6 @@
 // Nothing the user recorded may be lost on any of these paths: a project that was never saved
 // keeps its unsaved records in a rescue file in the settings folder, which the automatic save
 // writes and the next start offers.
-#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "app/ProductNames.h"
 #include "app/TNewZorF.h"
@@ -21,6 +20,7 @@
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "services/core/StringHelpers.h"
+#include "services/gui/AppText.h"
 
 #include <QAction>
 #include <QApplication>

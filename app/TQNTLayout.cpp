@@ -182,12 +182,10 @@ void TQNT::FormResize() {
     if (!FilterDescr3)
         return;
     ApplySplitLayout();
-    // --- Views ---
     if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
         due->Rebuild();
     if (CurrentView == 2 || CurrentView == 30)
         CenterHostedPanel();
-    // --- end views ---
 }
 
 void TQNT::DefaultlayoutClick() {
@@ -195,14 +193,11 @@ void TQNT::DefaultlayoutClick() {
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 630, 460);
     resize(630, 460);
     move((screen.width() - 630) / 2, (screen.height() - 460) / 2);
-    // --- Views: the view is built again with the default sizes ---
+    // The view is built again with the default sizes
     HideView();
-    // --- end views ---
     ResetSplitSizes();
     LayoutBlocks.clear();
-    // --- Views ---
     ShowView();
-    // --- end views ---
 }
 
 void TQNT::EditSettingsClick() {
@@ -214,10 +209,9 @@ void TQNT::EditSettingsClick() {
     if (dialog.ViewsChanged) {
         AppLanguages.SelectLanguage(LanguageChoice);
         ApplyLanguage();
-        // --- Views: the texts, the Due and the Sessions panels change with the view ---
+        // The texts, the Due and the Sessions panels change with the view
         HideView();
         ShowView();
-        // --- end views ---
     }
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);

@@ -1,12 +1,12 @@
 // Leaving a project, before another replaces it or the window closes: a running session is
 // stopped or left running, and what is unsaved is written. Closing is never refused, and no
 // path drops unsaved records: what cannot be saved stays where the next start finds it.
-#include "services/gui/AppText.h"
 #include "app/TQNT.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 
 #include <QApplication>
 

@@ -330,9 +330,7 @@ void TQNT::UpdateTimeLabels(const AnsiString& text) {
         if (wanted > label->width())
             label->resize(wanted, label->height());
     }
-    // --- Tray ---
     UpdateTopTimer();
-    // --- end tray ---
 }
 
 void TQNT::UpdateAppTitle() {
@@ -343,9 +341,8 @@ void TQNT::UpdateAppTitle() {
             title += " " + running->CategoriesText();
     }
     ApplicationTitle = title;
-    // --- Tray: the icon's and the timer window's hints say the same ---
+    // The icon's and the timer window's hints say the same
     ShowTrayHint();
-    // --- end tray ---
     // The desktop shows the window's own title on its task bar, so it carries what is being
     // recorded; other windows (the dialogs) keep their own titles.
     ShowWindowTitle();

@@ -448,9 +448,7 @@ void TQNT::CenterHostedPanel() {
 }
 
 void TQNT::OnDocumentChanged() {
-    // --- File commands ---
     ScheduleBackup();
-    // --- end file commands ---
     Undo1->setEnabled(Document.CanUndo());
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
         HomeScreen->RefreshInfo();

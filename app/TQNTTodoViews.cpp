@@ -80,7 +80,7 @@ void TQNT::LayOutTodoPanels() {
     CatNewTodoL->move(8, 100);
 }
 
-// --- View 7: the to-do list ---
+// View 7: the to-do list
 
 void TQNT::ShowTodoView() {
     LayOutTodoPanels();
@@ -183,7 +183,7 @@ void TQNT::Hidecompletedtasks1Click() {
     Document.SetHideCompletedTasks(HideCompletedTasksOption);
 }
 
-// --- View 8: adding a to-do ---
+// View 8: adding a to-do
 
 void TQNT::ShowAddTodoView() {
     LayOutTodoPanels();

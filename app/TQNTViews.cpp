@@ -380,7 +380,7 @@ void TQNT::DestroyViewControls() {
     LowerPanel = nullptr;
 }
 
-// --- View 0: administration ---
+// View 0: administration
 
 void TQNT::ShowAdminView() {
     Document.TimeSpendingsWanted = true;
@@ -470,7 +470,7 @@ void TQNT::SetTreeValueKind(int kind) {
         tree->SetColumnKind(kind);
 }
 
-// --- View 1: time recording ---
+// View 1: time recording
 
 void TQNT::ShowTimeRecordingView() {
     ShowExtraNav(AppLanguages.Text("menu.Session1"), 11);
@@ -518,7 +518,7 @@ void TQNT::HideTimeRecordingView() {
     RemoveAddedItems(Add);
 }
 
-// --- Views 2 and 30: the home screen and the start-up screen, hosted ---
+// Views 2 and 30: the home screen and the start-up screen, hosted
 
 void TQNT::HostPanel(HostedForm* form) {
     QWidget* panel = form->MainPanel();
@@ -597,7 +597,7 @@ void TQNT::HideStartUpView() {
     ReturnHostedPanels();
 }
 
-// --- View 4: manual time entry ---
+// View 4: manual time entry
 
 void TQNT::ShowManualEntryView() {
     ViewPanel->show();
@@ -701,7 +701,7 @@ void TQNT::ShowDaySessions(TDateTime day) {
     ShowDaySessionList(day);
 }
 
-// --- View 5: statistics ---
+// View 5: statistics
 
 void TQNT::ShowStatisticsView() {
     ViewPanel->show();

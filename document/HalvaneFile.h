@@ -88,8 +88,6 @@ public:
     // sessions and tasks moved are kept so that undo can put them back. A tree in which a
     // category is its own child throws instead of recursing without end.
     void ReplaceCategoryRefs(Category* category, Category* target, bool remember);
-    // The same for `category` alone.
-    void RedirectCategoryRefs(Category* category, Category* target, bool remember);
     // Undoing a category's deletion: the remembered sessions and tasks of the category and its
     // subtree refer to them again.
     void RestoreCategoryReferences(Category* category);
@@ -125,8 +123,6 @@ public:
     bool SessionPassesFilterAt(const Period* session, TDateTime now) const {
         return PassesFilterAt(session, now);
     }
-    // In every system the session lies at the start category or below it.
-    bool SessionInSelection(const Period* session) const;
     bool TaskPassesFilter(const Plan* task) const;
     // Rebuilds every derived list and sum from scratch; notifies no view.
     void fullCalc();
@@ -149,7 +145,6 @@ public:
     // Filter texts: the names of the selected categories, the text of a date filter (taken as
     // arguments so a dialog can show its own choice), and both together.
     AnsiString GetFilterText() const;
-    AnsiString BuildCategoryFilterText() const;
     AnsiString GetCategoryFilterText() const { return BuildCategoryFilterText(); }
     AnsiString GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to) const;
 
@@ -159,19 +154,9 @@ public:
     // is set; while it is clear the rows are emptied instead and nobody is notified.
     void CalcTimeSpendings();
     void RecalcTimeSpendings() { CalcTimeSpendings(); }
-    bool BookedInSelection(const Booked* item) const;
-    void ClearResources();
-    void AddSpending(const Booked* item, UsedResource* row, TDateTime time, int64_t money);
-    void AddToResource(Category* category, TDateTime time, int64_t money);
 
     // --- Session and category edits (each journalled, views notified) ---
 
-    // A session or task must name a live category in every system before it is journalled: a
-    // missing one would be stored as an id no open can follow. Throws Exception with the text
-    // that asks for a category in the first system without one.
-    void CheckCategoryRefs(const Booked& item) const;
-    // The same for moving a reference of `system` to `category`.
-    void CheckCategoryChoice(const CatSys* system, const Category* category) const;
     // Takes ownership of a new session, records ADD_PERIOD and counts it. A session without a
     // category in some system is refused (and freed) before anything changes.
     void AddSession(Period* session);
@@ -219,7 +204,6 @@ public:
     // --- Id registry ---
 
     int32_t createGid();
-    bool IsGidFree(int32_t id) const;
     int32_t RegisterGid(GidObj* object);
     // Gives `object` the id `id` (an imported file's id). Throws when another object holds it.
     void AssignGid(GidObj* object, int32_t id);
@@ -289,9 +273,6 @@ public:
     // count lowered and its bytes added to `erased`. A record that does not fit the model
     // throws and stays in the store.
     void UndoRecord(VorMemWalker& walker, int32_t& count, uint32_t& erased);
-    // The language text naming the action of a record (of a container: of its last named
-    // child).
-    AnsiString ActionName(VorMemWalker& walker) const;
 
     // --- XML exchange file (HalvaneFileXml.cpp) ---
 
@@ -385,19 +366,10 @@ public:
     // the file; a damaged one is offered to be kept aside. Throws Exception with the text of
     // "file.open.openerror.msg" or "file.open.invalid.msg".
     void OpenProject(const AnsiString& name);
-    // Applies the record under `walker` (a container: its children). While Merging, records are
-    // rewritten or erased in the store walked; the bytes erased are added to `erased`. A record
-    // that does not fit the model throws Exception and leaves no half-made object behind.
-    void Replay(VorMemWalker& walker, uint32_t& erased);
     // Replays a file read a piece at a time: `nextPiece` gives a walker over the next piece's
     // records, null after the last. Not merging. One replay runs over all the pieces, so that
     // what it gathers on the way is dealt with once for the whole file.
     void ReplayPieces(const std::function<VorMemWalker*()>& nextPiece);
-    // After a merge: deletes, as a local delete would, the categories the merged records put
-    // into a branch another copy deleted, and those of `deletedBranches` (ids of the branches
-    // our own deletes took, as they were before the merge) that a move of another copy saved.
-    // A delete thus takes the same categories whichever copy saves first.
-    void DeleteWhatMergedIntoDeletedBranches(const std::vector<int32_t>& deletedBranches = {});
     // Reads `n` bytes from the file's present position and replays them, not merging.
     void loadPPE(class File& file, int32_t n);
     // SaveAppend, then the busy file and the crash backup of what is still pending, also when
@@ -416,8 +388,6 @@ public:
     // Refuses a project path the settings folder's bookkeeping cannot keep (one with a line
     // break) with the text of "file.path.linebreak.msg", before anything is read or written.
     static void CheckProjectPath(const AnsiString& name);
-    [[noreturn]] void RaiseOpenError(const AnsiString& name);
-    [[noreturn]] void RaiseInvalidFile(const AnsiString& name, const AnsiString& message);
 
     // Test seam: called with the name of each step of an append ("append-cut", "appended",
     // "flushed", "backup-removed"), so a test can stop a saving process exactly there. Null (the
@@ -425,12 +395,63 @@ public:
     using SavePointFunction = void (*)(const char* point);
     static void SetSavePointHook(SavePointFunction hook);
 
+private:
+    // --- Sessions, tasks and the categories they refer to ---
+
+    // ReplaceCategoryRefs for `category` alone, without its branch.
+    void RedirectCategoryRefs(Category* category, Category* target, bool remember);
+
+    // --- Filter and derived totals ---
+
+    // In every system the session lies at the start category or below it.
+    bool SessionInSelection(const Period* session) const;
+    AnsiString BuildCategoryFilterText() const;
+
+    // --- Time-spending rows ---
+
+    bool BookedInSelection(const Booked* item) const;
+    void ClearResources();
+    void AddSpending(const Booked* item, UsedResource* row, TDateTime time, int64_t money);
+    void AddToResource(Category* category, TDateTime time, int64_t money);
+
+    // --- Session and category edits (each journalled, views notified) ---
+
+    // A session or task must name a live category in every system before it is journalled: a
+    // missing one would be stored as an id no open can follow. Throws Exception with the text
+    // that asks for a category in the first system without one.
+    void CheckCategoryRefs(const Booked& item) const;
+    // The same for moving a reference of `system` to `category`.
+    void CheckCategoryChoice(const CatSys* system, const Category* category) const;
+
+    // --- Id registry ---
+
+    bool IsGidFree(int32_t id) const;
+
+    // --- Undo of unsaved edits (HalvaneFileUndo.cpp) ---
+
+    // The language text naming the action of a record (of a container: of its last named
+    // child).
+    AnsiString ActionName(VorMemWalker& walker) const;
+
+    // --- Project file: open, replay, merge, append and compact (HalvaneFileOpen.cpp,
+    //     HalvaneFileReplay.cpp, HalvaneFileSave.cpp) ---
+
+    // Applies the record under `walker` (a container: its children). While Merging, records are
+    // rewritten or erased in the store walked; the bytes erased are added to `erased`. A record
+    // that does not fit the model throws Exception and leaves no half-made object behind.
+    void Replay(VorMemWalker& walker, uint32_t& erased);
+    // After a merge: deletes, as a local delete would, the categories the merged records put
+    // into a branch another copy deleted, and those of `deletedBranches` (ids of the branches
+    // our own deletes took, as they were before the merge) that a move of another copy saved.
+    // A delete thus takes the same categories whichever copy saves first.
+    void DeleteWhatMergedIntoDeletedBranches(const std::vector<int32_t>& deletedBranches = {});
+    [[noreturn]] void RaiseOpenError(const AnsiString& name);
+    [[noreturn]] void RaiseInvalidFile(const AnsiString& name, const AnsiString& message);
     // Identity of the project file at the last open or save: a save refuses a path that has
     // come to name another file meanwhile (replaced by a Save As of another copy).
     uint64_t FileDevice = 0;
     uint64_t FileInode = 0;
 
-private:
     // False while an open replays records that no merge follows: the merge sets need not learn
     // every id of a large file.
     bool ReplayFeedsMerge = true;
