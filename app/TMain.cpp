@@ -290,14 +290,6 @@ void TMain::ToAdminClick() {
     Window->GoToView(0);
 }
 
-void TMain::EnableNavigation() {
-    const std::pair<QPushButton*, int> views[] = {
-        {TimeRecording, 1}, {TimeEntry, 4}, {TodoList, 7},   {Calendar, 6},     {SessionList, 11},
-        {TimeSheets, 9},    {Activity, 12}, {Statistics, 5}, {FilesButton, 10}, {ToAdmin, 0}};
-    for (const auto& [button, view] : views)
-        button->setEnabled(TQNT::ViewAvailable(view));
-}
-
 void TMain::SelectUserClick() {
     HalvaneFile& document = Window->Document;
     const int32_t users = document.GetUsersCatSysIndex();
@@ -318,7 +310,6 @@ void TMain::SelectUserClick() {
 }
 
 void TMain::ShowUserControls() {
-    EnableNavigation();
     // The user bar sits on the main window's title bar: its caption takes that bar's colours.
     QPalette caption = UserCap->palette();
     caption.setColor(QPalette::WindowText,

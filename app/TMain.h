@@ -69,8 +69,6 @@ public:
 private:
     // Sizes the user bar to its texts and keeps it at the right end of the bar it is shown on.
     void LayOutUserBar();
-    // Enables the buttons whose views exist.
-    void EnableNavigation();
 
     TQNT* Window;
 };

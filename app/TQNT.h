@@ -299,12 +299,6 @@ public:
     QTimer* SyncTimer;
     QTimer* TrayUpdateTimer;
 
-    // What is not built yet (TQNTNotBuilt.cpp)
-
-    // Whether view `id` has a show operation; the commands that go to one that has none are
-    // not offered.
-    static bool ViewAvailable(int id);
-
     // Views: switching between them and the window's own views (TQNTSwitch.cpp, TQNTViews.cpp)
 
     // Asks for view `id` once the current event is handled; GoToView forgets the back history
@@ -628,11 +622,6 @@ private:
 
     QAction *OpenZorvikwindow1, *CloseZorvik1;
     QFrame *Bevel1, *Bevel2;
-
-    // What is not built yet (TQNTNotBuilt.cpp)
-
-    // Disables the menu items and buttons whose work is not built yet.
-    void DisableCommandsNotBuiltYet();
 
     // Views: switching between them and the window's own views (TQNTSwitch.cpp, TQNTViews.cpp)
 

@@ -166,9 +166,6 @@ void TQNT::PlaceNavPanel() {
 }
 
 void TQNT::ShowExtraNav(const AnsiString& caption, int view) {
-    // A button to a view that is not built yet would do nothing.
-    if (!ViewAvailable(view))
-        return;
     ExtraNav->setText(ToQt(caption));
     ExtraNav->show();
     ExtraNavView = view;

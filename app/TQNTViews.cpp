@@ -240,7 +240,6 @@ void TQNT::BuildViewComponents() {
     GraphsBut3->setIcon(QIcon(QPixmap::fromImage(Images->Image(ImageChart))));
 
     SetUpQuickRanges();
-    DisableCommandsNotBuiltYet();
     UpdateBackButton();
 }
 

@@ -97,7 +97,6 @@ TEST_F(DataViews, EachViewShowsInTheWindowWithItsTitleAndBackButton) {
     Design->SetRelatedFile("/srv/northwind/brief.odt");
     for (const auto& row : views) {
         SCOPED_TRACE(row.View);
-        EXPECT_TRUE(Window->ViewAvailable(row.View));
         Window->JumpToView(1);
         Window->PushToView(row.View);
         QApplication::processEvents();

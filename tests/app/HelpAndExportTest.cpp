@@ -219,12 +219,11 @@ TEST_F(HelpAndExport, PrinterSetUpAndTheAddToDoShortcut) {
     SetPrinterSetupHook(previous);
     EXPECT_EQ(asked, 1);
 
-    const int before = Window->CurrentView;
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    // F7 leads to the add to-do view, which is not offered yet: the key does nothing meanwhile.
-    EXPECT_EQ(Window->Addplan->isEnabled(), TQNT::ViewAvailable(8));
+    // F7 leads to the add to-do view.
+    EXPECT_TRUE(Window->Addplan->isEnabled());
     QTest::keyClick(Window.get(), Qt::Key_F7);
     QCoreApplication::processEvents(); // a view switch is a posted message
-    EXPECT_EQ(Window->CurrentView, TQNT::ViewAvailable(8) ? 8 : before);
+    EXPECT_EQ(Window->CurrentView, 8);
 }

@@ -142,9 +142,7 @@ TEST_F(HomeScreen, ButtonsLeadToTheirViewsAndOnlyToViewsThatExist) {
     for (const auto& [button, view] : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
         Window->JumpToView(2);
-        EXPECT_EQ(button->isEnabled(), TQNT::ViewAvailable(view));
-        if (!button->isEnabled())
-            continue;
+        ASSERT_TRUE(button->isEnabled());
         button->click();
         EXPECT_EQ(Window->CurrentView, 2) << "the switch waits until the click returned";
         QApplication::processEvents();
