@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 int FixedWidthOf(int listCount) {
     return (listCount - 1) * 5 + 2;
 }
@@ -78,4 +81,11 @@ bool BoundsFitScreens(const QRect& bounds, const std::vector<QRect>& screens) {
         return false;
     return std::any_of(screens.begin(), screens.end(),
                        [&](const QRect& screen) { return screen.contains(bounds); });
+}
+
+std::vector<QRect> ScreenGeometries() {
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->geometry());
+    return screens;
 }

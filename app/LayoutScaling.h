@@ -43,3 +43,5 @@ void ResizeLayoutBlockGroup(std::vector<Block>& blocks, int first, int oldCount,
 // Whether stored window bounds can be applied: a real size, and the whole window on one of the
 // screens there are now. Bounds of a monitor that is gone, or left at -1, are not applied.
 bool BoundsFitScreens(const QRect& bounds, const std::vector<QRect>& screens);
+// The geometry of every screen there is now.
+std::vector<QRect> ScreenGeometries();

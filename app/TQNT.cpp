@@ -197,7 +197,13 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
     ExtraDue1->setChecked(ShowDue);
     ExtraSessionC1->setChecked(ShowSessions);
     MenuTopTimer->setChecked(TimerTopVisible);
-    // The timer window where it was left
+    // The timer window where it was left, unless that place is on no screen there is now (a
+    // monitor taken away): then where it starts by default, so that it can be seen.
+    if (!BoundsFitScreens(QRect(QPoint(TimerTopX, TimerTopY), TimerF->size()),
+                          ScreenGeometries())) {
+        TimerTopX = DefaultTimerX;
+        TimerTopY = DefaultTimerY;
+    }
     TimerF->move(TimerTopX, TimerTopY);
     if (TimerTopVisible)
         TimerF->show();
@@ -624,12 +630,9 @@ void TQNT::resizeEvent(QResizeEvent* event) {
 }
 
 void TQNT::ApplyStoredBounds() {
-    std::vector<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.push_back(screen->geometry());
     const QRect stored(WindowBounds.Left, WindowBounds.Top, WindowBounds.Width,
                        WindowBounds.Height);
-    if (WindowBounds.Width != -1 && BoundsFitScreens(stored, screens)) {
+    if (WindowBounds.Width != -1 && BoundsFitScreens(stored, ScreenGeometries())) {
         RestoringBounds = true;
         resize(WindowBounds.Width, WindowBounds.Height);
         move(WindowBounds.Left, WindowBounds.Top);

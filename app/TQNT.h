@@ -615,8 +615,9 @@ private:
     bool RestoringBounds = false;
     uint8_t ReservedSettingsByte = 1;
     bool TimerTopVisible = false;
-    int TimerTopX = 400;
-    int TimerTopY = 3;
+    static constexpr int DefaultTimerX = 400, DefaultTimerY = 3;
+    int TimerTopX = DefaultTimerX;
+    int TimerTopY = DefaultTimerY;
 
     // Components
 

@@ -123,7 +123,12 @@ void TQNT::BuildViewComponents() {
                                                   {Manual1, 4},   {Stats1, 5},      {Calendar1, 6},
                                                   {Todo1, 7},     {Timesheets1, 9}, {Related1, 10},
                                                   {Session1, 11}, {Activity1, 12}};
+    // The views shut each other out: the menu shows them as a choice of one, with none chosen
+    // while the start-up view is shown.
+    auto* viewGroup = new QActionGroup(this);
+    viewGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const auto& [item, id] : viewItems) {
+        viewGroup->addAction(item);
         item->setProperty("Tag", id);
         // Captured under a name of its own: older compilers cannot capture a structured binding.
         connect(item, &QAction::triggered, this,

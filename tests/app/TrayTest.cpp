@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -400,6 +401,16 @@ TEST_F(Tray, TimerWindowShowsTheRunningTimeStaysOnTopAndKeepsItsPlace) {
     ASSERT_NE(Window->TimerF, nullptr);
     EXPECT_TRUE(Window->TimerF->isVisible()) << "shown again at the next start";
     EXPECT_EQ(Window->TimerF->pos(), QPoint(240, 125));
+
+    // Left on a monitor that is gone: it comes back where it starts by default, in sight.
+    Window->TimerF->move(100000, 100000);
+    Window->SaveStateOnExit();
+    Window.reset();
+    Window = ShowMainWindow(Folder.Path(), 900, 700);
+    ASSERT_NE(Window->TimerF, nullptr);
+    EXPECT_EQ(Window->TimerF->pos(), QPoint(400, 3));
+    EXPECT_TRUE(Window->TimerF->screen()->geometry().contains(Window->TimerF->geometry()));
+
     Window->MenuTopTimer->trigger();
     EXPECT_FALSE(Window->TimerF->isVisible());
 }

@@ -29,6 +29,7 @@
 #include "views/ZorCalendar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -247,6 +248,9 @@ TEST_F(Views, ExtraPanelsMenuChecksAndAdministrationItemsFollowTheView) {
             if (item->isCheckable()) {
                 EXPECT_EQ(item->isChecked(), item == row.Checked)
                     << item->objectName().toStdString();
+                // Shown as a choice of one view.
+                ASSERT_NE(item->actionGroup(), nullptr) << item->objectName().toStdString();
+                EXPECT_TRUE(item->actionGroup()->isExclusive());
             }
         }
         for (QAction* adminItem : {Window->EditCatSys, Window->Hidecompletedtasks1})
