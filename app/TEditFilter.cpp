@@ -1,15 +1,16 @@
 #include "app/TEditFilter.h"
 
-#include "services/gui/AppText.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "platform/core/Text.h"
+#include "platform/gui/ControlLayout.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -24,11 +25,6 @@ namespace {
 constexpr uint8_t HighestKnownMode = 10;
 // What an edit that holds no integer converts to.
 constexpr int NotANumber = -10000;
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLabel* HeadLabel(QWidget* parent, const char* name, int x, int y, Qt::Alignment alignment) {
     auto* label = Named(new QLabel(parent), name);

@@ -18,6 +18,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/gui/ControlLayout.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Hints.h"
@@ -64,11 +65,6 @@
 TQNT* _QNT = nullptr;
 
 namespace {
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
     QAction* item = menu->addAction(caption);

@@ -1,6 +1,7 @@
 #include "helpviewer/THelpForm.h"
 
 #include "platform/core/Text.h"
+#include "platform/gui/ControlLayout.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Shell.h"
@@ -25,11 +26,6 @@
 #include <filesystem>
 
 namespace {
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // Pictures of the tree's entries.
 enum TreeImage { ClosedBook = 0, OpenBook = 1, PageImage = 2 };
