@@ -538,7 +538,9 @@ public:
     // The notice that stands in for balloons where the desktop has no notification area.
     QWidget* NoticePanel = nullptr;
     QLabel* NoticeText = nullptr;
+
     // Example projects (TQNTExamples.cpp)
+
     // Where example `index` (0-2) is kept: "examples/" of the settings folder.
     static AnsiString ExampleFilePath(int index);
     // Makes example `index` when its file is missing (the draws go on from where they are),
@@ -546,6 +548,8 @@ public:
     void OpenExampleFile(int index);
     QMenu* Openexamplefile1 = nullptr;
     QAction *openexample1 = nullptr, *openexample2 = nullptr, *openexample3 = nullptr;
+
+    // Tips of the day, the start-up form and the about box (TQNTTips.cpp)
 
     QAction* Showtip1 = nullptr;
     QAction* About = nullptr;
@@ -556,6 +560,7 @@ public:
     std::unique_ptr<class TStartUpF> StartUpScreen;
 
     // Report windows (TQNTReports.cpp)
+
     // The statistics window, when the clicked button's panel is showing.
     void GraphsBtnClick(QWidget* sender);
     // The session list window on a category's own sessions, or on the sessions of a day.
@@ -791,10 +796,6 @@ private:
     // The project's content is held by no file although nothing is pending (its category
     // systems were edited); cleared whenever the caption changes.
     bool UnsavedProject = false;
-    // Starts the help viewer of the current language with `id`; a running viewer takes it over.
-    void LaunchHelp(int id);
-    bool AppHelp(uint16_t command, int64_t data, bool& callHelp);
-    void PrintSetup1Click();
 
     // Tray icon, reminders and the timer window (TQNTTray.cpp)
 
@@ -811,11 +812,16 @@ private:
     // The icon's hint and the timer window's: the application title.
     void ShowTrayHint();
     bool IconForBalloonOnly = false;
+
+    // Example projects (TQNTExamples.cpp)
+
     // Makes every missing example from its template with a fixed seed, so first starts make the
     // same projects; a failure is reported once. Sets ExamplesGenerated either way.
     void RegenerateExampleFiles();
     void Regenerateexamplefiles1Click() { RegenerateExampleFiles(); }
+
     // Tips of the day, the start-up form and the about box (TQNTTips.cpp)
+
     // At the first showing of the window: a tip due today is shown shortly after, unless the
     // start-up view is up.
     void FirstShowing();
@@ -823,9 +829,17 @@ private:
     // Shows the tip form with the current tip (Help > Show tip).
     void Showtip1Click();
     void AboutClick();
+
+    // Report windows (TQNTReports.cpp)
+
     void ShowDaySessionList(TDateTime day);
 
     // Help and export commands
+
+    // Starts the help viewer of the current language with `id`; a running viewer takes it over.
+    void LaunchHelp(int id);
+    bool AppHelp(uint16_t command, int64_t data, bool& callHelp);
+    void PrintSetup1Click();
     enum class ExportScope { Cancelled, Filtered, Everything };
     void SetUpHelpAndExportCommands();
     void SetUpExampleCommands();
