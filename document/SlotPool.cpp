@@ -22,8 +22,12 @@ constexpr bool MapLargeBlocks = true;
 namespace {
 
 constexpr size_t HugePage = size_t(2) << 20;
-// A pool starts small, so that a small project holds little, and doubles its blocks up to this.
+// A pool starts small, so that a small project holds little, and doubles its blocks up to the
+// largest. Past a few small blocks it goes straight to a huge page: memory first touched in small
+// pages costs about twice as much, and a pool that holds thousands of objects is likely to hold
+// many more.
 constexpr size_t FirstBlock = size_t(64) << 10;
+constexpr size_t LastSmallBlock = size_t(256) << 10;
 constexpr size_t LargestBlock = size_t(32) << 20;
 
 bool Mapped(size_t bytes) {
@@ -35,10 +39,20 @@ bool Mapped(size_t bytes) {
 void* AllocateBulk(size_t bytes) {
     if (!Mapped(bytes))
         return std::malloc(bytes);
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    // A huge page backs only a 2 MiB range that starts on a 2 MiB boundary: the block is cut
+    // from a mapping one huge page larger, so that all of it can be backed. The first touch of
+    // memory in small pages costs twice as much here as in huge ones.
+    void* mapped = ::mmap(nullptr, bytes + HugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    if (const size_t tail = HugePage - (aligned - start); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    void* memory = reinterpret_cast<void*>(aligned);
     ::madvise(memory, bytes, MADV_HUGEPAGE); // advice only: the memory works without it
     return memory;
 }
@@ -100,6 +114,8 @@ size_t SlotPool::HeldBytes() const {
 
 void SlotPool::Grow() {
     size_t bytes = Blocks.empty() ? FirstBlock : Blocks.back().Bytes * 2;
+    if (bytes > LastSmallBlock && bytes < HugePage)
+        bytes = HugePage;
     if (bytes > LargestBlock)
         bytes = LargestBlock;
     if (bytes < Bytes)
