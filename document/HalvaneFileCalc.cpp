@@ -18,16 +18,25 @@ namespace {
 // by comparisons alone would take a large part of an open. So they are first dealt into buckets
 // of equal spans of start time (about eight sessions to a bucket), in one pass and by the bucket
 // of the start, which grows with the start; only each bucket is then sorted.
-template <class List> void SortByStart(List& sessions) {
-    const size_t n = sessions.size();
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -lo;
-    for (const Period* session : sessions) {
-        if (std::isfinite(session->Start)) {
-            lo = std::min(lo, session->Start);
-            hi = std::max(hi, session->Start);
+//
+// The span of the starts comes from the pass that lists the sessions, so that the sort needs no
+// pass of its own for it: a million sessions fit in no cache, and every pass reads them from
+// memory again.
+struct StartSpan {
+    double Lo = std::numeric_limits<double>::infinity();
+    double Hi = -std::numeric_limits<double>::infinity();
+    void Add(double start) {
+        if (std::isfinite(start)) {
+            Lo = std::min(Lo, start);
+            Hi = std::max(Hi, start);
         }
     }
+};
+
+template <class List> void SortByStart(List& sessions, const StartSpan& span) {
+    const size_t n = sessions.size();
+    const double lo = span.Lo;
+    const double hi = span.Hi;
     const size_t buckets = n / 8 + 1;
     double scale = 0;
     if (hi > lo && std::isfinite(hi - lo))
@@ -82,19 +91,28 @@ void HalvaneFile::fullCalc() {
         if (system->GetRoot())
             system->GetRoot()->ClearTotals();
     FilteredSessions.clear();
+    // Sessions mostly come in the order they were recorded: they are sorted only when they did
+    // not, which this pass finds out on its way.
+    bool sorted = true;
+    const Period* previous = nullptr;
+    StartSpan span;
+    const bool anyRunning = !RunningSessions.empty();
     for (Period* session : Sessions) {
         if (!PassesFilterAt(session, now))
             continue;
         FilteredSessions.push_back(session);
-        if (!session->Stopped || RunningSessions.count(session))
+        if (previous && sorted && PeriodStartLess(session, previous))
+            sorted = false;
+        previous = session;
+        span.Add(session->Start);
+        if (!session->Stopped || (anyRunning && RunningSessions.count(session)))
             continue;
         const TDateTime length = FinishedLength(session);
         for (Category* category : session->Categories)
             category->AddFinishedTime(length);
     }
-    // Sessions mostly come in the order they were recorded: sort only when they did not.
-    if (!std::is_sorted(FilteredSessions.begin(), FilteredSessions.end(), PeriodStartLess))
-        SortByStart(FilteredSessions);
+    if (!sorted)
+        SortByStart(FilteredSessions, span);
     CalcTimeSpendingsAt(now);
     BuildTaskList();
     UpdateRunningSessionAt(now);

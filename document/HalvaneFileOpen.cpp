@@ -35,6 +35,15 @@ constexpr int64_t ChunkBytes = 1 << 20;
 // file at once spares a large open the repeated rehashing of a growing table.
 constexpr int64_t BytesPerObject = 64;
 
+// The objects a file of `size` bytes is likely to make, judged from the first `read` bytes, which
+// made `made`; never more than the bound above. A file whose later part makes more objects per
+// byte only grows the registry.
+size_t LikelyObjects(size_t made, int64_t read, int64_t size) {
+    const double likely = static_cast<double>(made) * static_cast<double>(size) /
+                          static_cast<double>(read) * 1.125;
+    return static_cast<size_t>(std::min(likely, static_cast<double>(size / BytesPerObject))) + 16;
+}
+
 AnsiString ReadAt(File& file, int64_t position, int64_t size) {
     file.Seek(position);
     return file.ReadExactly(static_cast<size_t>(size));
@@ -287,14 +296,25 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     bool backupRefused = backup == BackupLoad::Damaged || backup == BackupLoad::BeyondFile;
     const int64_t base = backupOffered ? Pending.Base() : 0;
     RunningGidAtOpen = Active->RunningSessionOf(name);
-    Gids.reserve(static_cast<size_t>(size / BytesPerObject));
+    // The id registry is sized for the first piece, and once that has been replayed, for the
+    // whole file: an estimate from the file's size alone may reserve half as much again as the
+    // project needs, and all of that memory is touched.
+    Gids.reserve(static_cast<size_t>(std::min(size, ChunkBytes) / BytesPerObject));
+    bool idsSized = size <= ChunkBytes;
+    auto nextPiece = [&](PieceReader& reader) {
+        if (!idsSized && reader.End() >= ChunkBytes / 2) {
+            Gids.reserve(LikelyObjects(Gids.size(), reader.End(), size));
+            idsSized = true;
+        }
+        return reader.Next();
+    };
     int64_t goodEnd = 0;
     try {
         // The records before the base are purged after; those after it feed the merge of the
         // backup, when there is one.
         ReplayFeedsMerge = false;
         PieceReader before(file, 0, base);
-        ReplayPieces([&before] { return before.Next(); });
+        ReplayPieces([&] { return nextPiece(before); });
         goodEnd = before.End();
         if (goodEnd == base) {
             PurgeDeleted();
@@ -306,7 +326,7 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
             backupRefused = true;
         }
         PieceReader after(file, goodEnd, size);
-        ReplayPieces([&after] { return after.Next(); });
+        ReplayPieces([&] { return nextPiece(after); });
         goodEnd = after.End();
         ReplayFeedsMerge = true;
     } catch (const Exception& failure) {

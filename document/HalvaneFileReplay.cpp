@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -94,8 +93,7 @@ public:
     Replayer& operator=(const Replayer&) = delete;
 
     void Record(VorMemWalker& walker, uint32_t& erased, int depth);
-    // Sessions deleted by the records are taken out of the session list together: one by one,
-    // each would cost a search through every session of a large file.
+    // Sessions deleted by the records leave the lists, and are freed, when the replay ends.
     void DropDeletedSessions();
 
 private:
@@ -134,9 +132,53 @@ private:
     HalvaneFile& Doc;
     bool FeedsMerge;
     std::vector<Period*> DeletedSessions;
-    // The few categories that a large file's many sessions refer to, by id; emptied whenever a
-    // category or a tree goes.
-    std::unordered_map<int32_t, Category*> ReferenceCache;
+    // The few categories that a large file's many sessions refer to, by id: a small table of its
+    // own, since a lookup in the id registry would hold up the registry's batched inserts.
+    // Emptied whenever a category or a tree goes.
+    class ReferenceMemo {
+    public:
+        // Null when `id` is not known yet.
+        Category* Find(int32_t id) const {
+            if (Used == 0)
+                return nullptr;
+            const Known& known = Places[PlaceOf(id)];
+            return known.Target;
+        }
+        void Remember(int32_t id, Category* category) {
+            if ((Used + 1) * 2 > Places.size())
+                Grow();
+            Places[PlaceOf(id)] = {id, category};
+            ++Used;
+        }
+        void clear() {
+            Places.clear();
+            Used = 0;
+        }
+
+    private:
+        struct Known {
+            int32_t Id = 0;
+            Category* Target = nullptr;
+        };
+        // The place that holds `id`, or the free place where it goes.
+        size_t PlaceOf(int32_t id) const {
+            const size_t mask = Places.size() - 1;
+            size_t place = (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;
+            while (Places[place].Target && Places[place].Id != id)
+                place = (place + 1) & mask;
+            return place;
+        }
+        void Grow() {
+            std::vector<Known> old(Places.size() < 64 ? 128 : Places.size() * 2);
+            old.swap(Places);
+            for (const Known& known : old)
+                if (known.Target)
+                    Places[PlaceOf(known.Id)] = known;
+        }
+        std::vector<Known> Places;
+        size_t Used = 0;
+    };
+    ReferenceMemo ReferenceCache;
 };
 
 Category* Replayer::ReferenceAt(int32_t id, size_t index) {
@@ -147,12 +189,10 @@ Category* Replayer::ReferenceAt(int32_t id, size_t index) {
             Damaged();
         return Doc.CatSystems[index]->GetRoot();
     }
-    Category* category;
-    if (auto known = ReferenceCache.find(id); known != ReferenceCache.end()) {
-        category = known->second;
-    } else {
+    Category* category = ReferenceCache.Find(id);
+    if (!category) {
         category = Doc.GetCategory(id);
-        ReferenceCache.emplace(id, category);
+        ReferenceCache.Remember(id, category);
     }
     if (index >= Doc.CatSystems.size() || category->GetCatSys() != Doc.CatSystems[index])
         Damaged();
@@ -168,20 +208,12 @@ void Replayer::DeleteSession(Period* session) {
 }
 
 void Replayer::DropDeletedSessions() {
-    if (DeletedSessions.empty())
-        return;
-    std::sort(DeletedSessions.begin(), DeletedSessions.end());
-    auto dead = [this](Period* session) {
-        return std::binary_search(DeletedSessions.begin(), DeletedSessions.end(), session);
-    };
-    Doc.Sessions.RemoveIf(dead);
-    Doc.FilteredSessions.RemoveIf(dead);
-    Doc.UsedResources.RemoveIf([&](UsedResource* row) {
-        auto* session = dynamic_cast<Period*>(row);
-        return session && dead(session);
-    });
-    for (Period* session : DeletedSessions)
+    for (Period* session : DeletedSessions) {
+        Doc.Sessions.Remove(session);
+        Doc.FilteredSessions.Remove(session);
+        Doc.UsedResources.Remove(session);
         delete session;
+    }
     DeletedSessions.clear();
 }
 

@@ -9,9 +9,6 @@
 #include "services/core/Block.h"
 #include "services/core/DateHelpers.h"
 
-#include <cmath>
-#include <functional>
-
 void Period::Stop(TDateTime stop) {
     StopTime = stop;
     Stopped = true;
@@ -138,24 +135,4 @@ AnsiString Period::TimeSpanTextOnDay(TDateTime day) const {
     } catch (const EConvertError&) {
         return UnshowableTimeSpan;
     }
-}
-
-bool PeriodStartLess(const Period* a, const Period* b) {
-    // A start that is not a number (a damaged file can hold one) compares false with every
-    // other, which would break std::sort; such sessions come first instead (last when read from
-    // the end).
-    const bool aNumber = !std::isnan(a->Start);
-    const bool bNumber = !std::isnan(b->Start);
-    if (aNumber != bNumber)
-        return bNumber;
-    if (aNumber && a->Start != b->Start)
-        return a->Start < b->Start;
-    // Equal starts by object id, which stays the same across edits, refills and runs.
-    if (a->Gid != b->Gid)
-        return a->Gid < b->Gid;
-    return std::less<const Period*>()(a, b);
-}
-
-bool PeriodStartGreater(const Period* a, const Period* b) {
-    return PeriodStartLess(b, a);
 }

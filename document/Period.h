@@ -5,6 +5,9 @@
 #include "document/UsedResource.h"
 #include "platform/core/DateTime.h"
 
+#include <cmath>
+#include <functional>
+
 class Block;
 
 // Undo snapshot of a session, taken before every change that writes an EDIT_PERIOD.
@@ -70,5 +73,27 @@ public:
 // order is the same on every refill and every run. The document's filtered sessions keep it;
 // lists that show the latest session on top read them from the end, or sort with
 // PeriodStartGreater, which is exactly the reverse.
-bool PeriodStartLess(const Period* a, const Period* b);
-bool PeriodStartGreater(const Period* a, const Period* b);
+// Function objects rather than functions, so that a sort passed one inlines the comparison: a
+// full recalculation sorts a million sessions with it.
+struct PeriodStartOrder {
+    bool operator()(const Period* a, const Period* b) const {
+        // A start that is not a number (a damaged file can hold one) compares false with every
+        // other, which would break std::sort; such sessions come first instead (last when read
+        // from the end).
+        const bool aNumber = !std::isnan(a->Start);
+        const bool bNumber = !std::isnan(b->Start);
+        if (aNumber != bNumber)
+            return bNumber;
+        if (aNumber && a->Start != b->Start)
+            return a->Start < b->Start;
+        // Equal starts by object id, which stays the same across edits, refills and runs.
+        if (a->Gid != b->Gid)
+            return a->Gid < b->Gid;
+        return std::less<const Period*>()(a, b);
+    }
+};
+struct PeriodStartReverseOrder {
+    bool operator()(const Period* a, const Period* b) const { return PeriodStartOrder()(b, a); }
+};
+inline constexpr PeriodStartOrder PeriodStartLess;
+inline constexpr PeriodStartReverseOrder PeriodStartGreater;
