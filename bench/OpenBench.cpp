@@ -6,7 +6,9 @@
 // Counters: floor_ms and open_ms (whole processes: the processor time they took, user and
 // system, which a crowded machine disturbs far less than the time on the clock), open_wall_ms
 // (the same open on the clock), ratio (open / floor), and bytes_per_session (the open's peak
-// memory above that of a process that opens nothing, per session).
+// memory above that of a process that opens nothing, per session). touch_ms is a process that
+// only touches as much fresh memory as the open holds at its peak: on a virtual machine the system
+// clears such memory slowly, and this is the part of the open that goes to it.
 #include "bench/ProjectGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +98,8 @@ void BM_ColdOpenVersusFloor(benchmark::State& state) {
     Run({"floor", path});
     Run({"open", path});
     const long emptyKiB = Run({"none"}).PeakKiB;
-    double floorMs = 0, openMs = 0, openWallMs = 0;
+    const long heldKiB = Run({"open", path}).PeakKiB - emptyKiB;
+    double floorMs = 0, openMs = 0, openWallMs = 0, touchMs = 0;
     long peakKiB = 0;
     for (auto _ : state) {
         floorMs += Run({"floor", path}).CpuMs;
@@ -104,12 +107,14 @@ void BM_ColdOpenVersusFloor(benchmark::State& state) {
         openMs += open.CpuMs;
         openWallMs += open.WallMs;
         peakKiB = std::max(peakKiB, open.PeakKiB);
+        touchMs += Run({"touch", std::to_string(heldKiB)}).CpuMs;
     }
     const double turns = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorMs / turns;
     state.counters["open_ms"] = openMs / turns;
     state.counters["open_wall_ms"] = openWallMs / turns;
     state.counters["ratio"] = openMs / floorMs;
+    state.counters["touch_ms"] = touchMs / turns;
     state.counters["bytes_per_session"] =
         static_cast<double>(peakKiB - emptyKiB) * 1024.0 / sessions;
 }

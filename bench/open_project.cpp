@@ -3,13 +3,17 @@
 //   floor <file>  read the file and walk every record and field, building nothing
 //   open <file>   open the project with its totals, then end the way the program ends
 //   none          start and end (the memory a process takes without a project)
+//   touch <KiB>   first touch of that much fresh memory, taken as the document's large blocks are
+//                 (the share of an open that goes to the system clearing memory for it)
 // Prints the milliseconds of the work itself and, for floor and open, a number read from the
 // result so that nothing is left out by the optimiser.
 #include "document/HalvaneFile.h"
+#include "document/SlotPool.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -99,6 +103,16 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
+    if (mode == "touch") {
+        const size_t bytes = static_cast<size_t>(std::strtoull(argv[2], nullptr, 10)) << 10;
+        auto* memory = static_cast<volatile char*>(AllocateBulk(bytes));
+        if (!memory)
+            return 1;
+        for (size_t at = 0; at < bytes; at += 4096)
+            memory[at] = 1;
+        std::printf("%.3f %zu\n", elapsed(), bytes);
+        return 0;
+    }
     if (mode == "floor") {
         const int64_t fields = Floor(argv[2]);
         std::printf("%.3f %lld\n", elapsed(), static_cast<long long>(fields));

@@ -5,6 +5,9 @@
 #include "platform/core/AnsiString.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 class CatSys;
@@ -13,25 +16,118 @@ class HalvaneFile;
 class VorMem;
 struct CatSysDescr;
 
-// The category references of a session or task: a vector whose few elements share the pools'
-// blocks (a million sessions would otherwise take a heap chunk each for them). It converts to and
-// from the plain vector of categories that the rest of the program passes around.
-class CategoryRefs : public std::vector<Category*, PooledAllocator<Category*>> {
+// The category references of a session or task, one per category system. A project rarely has
+// more than a few systems, so up to three references live in the object itself: a million
+// sessions then need no separate block for them, and reading a session's references touches no
+// other memory. More go to a block of the pools. It converts to and from the plain vector of
+// categories that the rest of the program passes around.
+class CategoryRefs {
 public:
-    using Base = std::vector<Category*, PooledAllocator<Category*>>;
-    using Base::Base;
-    using Base::operator=;
+    using value_type = Category*;
+    using iterator = Category**;
+    using const_iterator = Category* const*;
+
     CategoryRefs() = default;
-    explicit CategoryRefs(const std::vector<Category*>& categories)
-        : Base(categories.begin(), categories.end()) {}
+    CategoryRefs(std::initializer_list<Category*> categories) {
+        assign(categories.begin(), categories.end());
+    }
+    explicit CategoryRefs(const std::vector<Category*>& categories) {
+        assign(categories.begin(), categories.end());
+    }
+    CategoryRefs(const CategoryRefs& other) { assign(other.begin(), other.end()); }
+    CategoryRefs& operator=(const CategoryRefs& other) {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
     CategoryRefs& operator=(const std::vector<Category*>& categories) {
         assign(categories.begin(), categories.end());
         return *this;
     }
+    CategoryRefs& operator=(std::initializer_list<Category*> categories) {
+        assign(categories.begin(), categories.end());
+        return *this;
+    }
+    ~CategoryRefs() { LetGoFar(); }
+
     operator std::vector<Category*>() const { return {begin(), end()}; }
     friend bool operator==(const CategoryRefs& refs, const std::vector<Category*>& categories) {
         return std::equal(refs.begin(), refs.end(), categories.begin(), categories.end());
     }
+    friend bool operator==(const CategoryRefs& a, const CategoryRefs& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+    size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    Category** data() { return IsFar() ? Far : Near; }
+    Category* const* data() const { return IsFar() ? Far : Near; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + Count; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + Count; }
+    Category*& operator[](size_t index) { return data()[index]; }
+    Category* operator[](size_t index) const { return data()[index]; }
+    Category*& back() { return data()[Count - 1]; }
+
+    void reserve(size_t n) {
+        if (n > Capacity)
+            Regrow(n);
+    }
+    void push_back(Category* category) {
+        if (Count == Capacity)
+            Regrow(Capacity * 2);
+        data()[Count++] = category;
+    }
+    void pop_back() { --Count; }
+    void clear() { Count = 0; }
+    void resize(size_t n, Category* category = nullptr) {
+        reserve(n);
+        for (size_t i = Count; i < n; ++i)
+            data()[i] = category;
+        Count = static_cast<uint32_t>(n);
+    }
+    iterator insert(const_iterator at, Category* category) {
+        const size_t index = static_cast<size_t>(at - begin());
+        push_back(category);
+        std::rotate(begin() + index, end() - 1, end());
+        return begin() + index;
+    }
+    iterator erase(const_iterator at) {
+        const size_t index = static_cast<size_t>(at - begin());
+        std::rotate(begin() + index, begin() + index + 1, end());
+        --Count;
+        return begin() + index;
+    }
+    template <class Iterator> void assign(Iterator first, Iterator last) {
+        Count = 0;
+        reserve(static_cast<size_t>(std::distance(first, last)));
+        for (; first != last; ++first)
+            data()[Count++] = *first;
+    }
+
+private:
+    static constexpr uint32_t NearCount = 3;
+    bool IsFar() const { return Capacity > NearCount; }
+    // Moves the references to room for `n`.
+    void Regrow(size_t n) {
+        auto* far = static_cast<Category**>(TakePooled(n * sizeof(Category*)));
+        std::copy(begin(), end(), far);
+        LetGoFar();
+        Far = far;
+        Capacity = static_cast<uint32_t>(n);
+    }
+    void LetGoFar() {
+        if (IsFar())
+            GivePooled(Far, Capacity * sizeof(Category*));
+    }
+
+    union {
+        Category* Near[NearCount] = {};
+        Category** Far;
+    };
+    uint32_t Count = 0;
+    uint32_t Capacity = NearCount;
 };
 
 // Undo snapshot of the category references.

@@ -39,8 +39,8 @@ constexpr int64_t BytesPerObject = 64;
 // made `made`; never more than the bound above. A file whose later part makes more objects per
 // byte only grows the registry.
 size_t LikelyObjects(size_t made, int64_t read, int64_t size) {
-    const double likely = static_cast<double>(made) * static_cast<double>(size) /
-                          static_cast<double>(read) * 1.125;
+    const double likely =
+        static_cast<double>(made) * static_cast<double>(size) / static_cast<double>(read) * 1.125;
     return static_cast<size_t>(std::min(likely, static_cast<double>(size / BytesPerObject))) + 16;
 }
 

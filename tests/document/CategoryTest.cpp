@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -654,4 +655,51 @@ TEST(DocumentCategoryLookup, NamesWhatTheProjectDoesNotHold) {
             EXPECT_EQ(e.Message, c.Message);
         }
     }
+}
+
+// An item's references live in the item up to three systems and in a pooled block beyond: every
+// change reads back as it would from a plain vector, across that border in both directions.
+TEST(CategoryRefs, ReadsBackAsAPlainVectorInTheItemAndBeyondIt) {
+    // The list never reads the categories: distinct addresses stand for them.
+    std::max_align_t places[8];
+    std::vector<Category*> pool;
+    for (std::max_align_t& place : places)
+        pool.push_back(reinterpret_cast<Category*>(&place));
+    std::vector<Category*> expected;
+    CategoryRefs refs;
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(refs.size(), expected.size());
+        EXPECT_TRUE(refs == expected);
+        EXPECT_EQ(std::vector<Category*>(refs), expected);
+    };
+    for (int i = 0; i < 5; ++i) {
+        refs.push_back(pool[static_cast<size_t>(i)]);
+        expected.push_back(pool[static_cast<size_t>(i)]);
+        same("push");
+    }
+    refs.insert(refs.begin() + 1, pool[6]);
+    expected.insert(expected.begin() + 1, pool[6]);
+    same("insert");
+    refs.erase(refs.begin());
+    expected.erase(expected.begin());
+    same("erase");
+
+    const CategoryRefs copy = refs;
+    refs.clear();
+    expected.clear();
+    same("clear");
+    EXPECT_EQ(copy.size(), 5u) << "a copy keeps its own references";
+    refs = std::vector<Category*>{pool[7], pool[2]};
+    expected = {pool[7], pool[2]};
+    same("assign, back inside the item");
+    refs = copy;
+    expected = std::vector<Category*>(copy);
+    same("copy of a long list");
+    refs.resize(7, pool[3]);
+    expected.resize(7, pool[3]);
+    same("resize");
+    refs.pop_back();
+    expected.pop_back();
+    same("pop");
 }
