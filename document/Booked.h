@@ -68,7 +68,6 @@ public:
     const_iterator end() const { return data() + Count; }
     Category*& operator[](size_t index) { return data()[index]; }
     Category* operator[](size_t index) const { return data()[index]; }
-    Category*& back() { return data()[Count - 1]; }
 
     void reserve(size_t n) {
         if (n > Capacity)
@@ -81,24 +80,6 @@ public:
     }
     void pop_back() { --Count; }
     void clear() { Count = 0; }
-    void resize(size_t n, Category* category = nullptr) {
-        reserve(n);
-        for (size_t i = Count; i < n; ++i)
-            data()[i] = category;
-        Count = static_cast<uint32_t>(n);
-    }
-    iterator insert(const_iterator at, Category* category) {
-        const size_t index = static_cast<size_t>(at - begin());
-        push_back(category);
-        std::rotate(begin() + index, end() - 1, end());
-        return begin() + index;
-    }
-    iterator erase(const_iterator at) {
-        const size_t index = static_cast<size_t>(at - begin());
-        std::rotate(begin() + index, begin() + index + 1, end());
-        --Count;
-        return begin() + index;
-    }
     template <class Iterator> void assign(Iterator first, Iterator last) {
         Count = 0;
         reserve(static_cast<size_t>(std::distance(first, last)));

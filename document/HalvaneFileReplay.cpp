@@ -133,7 +133,9 @@ private:
     bool FeedsMerge;
     std::vector<Period*> DeletedSessions;
     // The few categories that a large file's many sessions refer to, by id: a small table of its
-    // own, since a lookup in the id registry would hold up the registry's batched inserts.
+    // own, since a lookup in the id registry would hold up the registry's batched inserts. It is
+    // looked up for every reference of every session, so it is inline and at most half full,
+    // which a second GidTable is not: one made the open of a million sessions a fifth slower.
     // Emptied whenever a category or a tree goes.
     class ReferenceMemo {
     public:

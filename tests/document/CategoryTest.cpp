@@ -678,12 +678,6 @@ TEST(CategoryRefs, ReadsBackAsAPlainVectorInTheItemAndBeyondIt) {
         expected.push_back(pool[static_cast<size_t>(i)]);
         same("push");
     }
-    refs.insert(refs.begin() + 1, pool[6]);
-    expected.insert(expected.begin() + 1, pool[6]);
-    same("insert");
-    refs.erase(refs.begin());
-    expected.erase(expected.begin());
-    same("erase");
 
     const CategoryRefs copy = refs;
     refs.clear();
@@ -696,9 +690,6 @@ TEST(CategoryRefs, ReadsBackAsAPlainVectorInTheItemAndBeyondIt) {
     refs = copy;
     expected = std::vector<Category*>(copy);
     same("copy of a long list");
-    refs.resize(7, pool[3]);
-    expected.resize(7, pool[3]);
-    same("resize");
     refs.pop_back();
     expected.pop_back();
     same("pop");
