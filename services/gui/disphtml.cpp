@@ -4,7 +4,6 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/PageFileLookup.h"
-#include "services/core/TextSearch.h"
 
 #include <algorithm>
 
@@ -402,32 +401,40 @@ void disphtml::Text(const char* raw) {
     PlaceTextWithHits(t);
 }
 
-void disphtml::PlaceTextWithHits(AnsiString run) {
-    const int wordCount = HighlightWords.Count();
-    std::vector<AnsiString> words;
-    for (int i = 0; i < wordCount; ++i)
-        words.push_back(HighlightWords.Word(i));
-    while (!run.empty()) {
-        // The earliest occurrence of any word; at one place the word listed first wins.
-        int first = 0;
-        size_t length = 0;
-        for (const AnsiString& word : words) {
-            const int at = PosText(run, word);
-            if (at > 0 && (first == 0 || at < first)) {
-                first = at;
-                length = word.size();
-            }
-        }
-        if (first == 0)
-            break;
-        if (first > 1)
-            PlaceText(run.substr(0, size_t(first - 1)));
-        PlaceText(run.substr(size_t(first - 1), length), true);
-        HitLines.push_back(*YTarget);
-        run.erase(0, size_t(first - 1) + length);
+void disphtml::PlaceTextWithHits(const AnsiString& run) {
+    // The run and the words are folded once and every word's next occurrence is kept until the
+    // hits pass it, so a long run with many hits costs time in proportion to its length.
+    struct Sought {
+        AnsiString Folded;
+        size_t Next = 0; // the word's first occurrence at or after the search position
+    };
+    std::vector<Sought> words;
+    const AnsiString folded = LowerCase(run);
+    for (int i = 0; i < HighlightWords.Count(); ++i) {
+        const AnsiString word = LowerCase(HighlightWords.Word(i));
+        if (!word.empty())
+            words.push_back({word, folded.find(word)});
     }
-    if (!run.empty())
-        PlaceText(run);
+    size_t from = 0;
+    while (from < run.size()) {
+        // The earliest occurrence of any word; at one place the word listed first wins.
+        const Sought* first = nullptr;
+        for (Sought& word : words) {
+            if (word.Next < from)
+                word.Next = folded.find(word.Folded, from);
+            if (word.Next != AnsiString::npos && (!first || word.Next < first->Next))
+                first = &word;
+        }
+        if (!first)
+            break;
+        if (first->Next > from)
+            PlaceText(run.substr(from, first->Next - from));
+        PlaceText(run.substr(first->Next, first->Folded.size()), true);
+        HitLines.push_back(*YTarget);
+        from = first->Next + first->Folded.size();
+    }
+    if (from < run.size())
+        PlaceText(run.substr(from));
 }
 
 void disphtml::PlaceText(const AnsiString& run, bool hit) {

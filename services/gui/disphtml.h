@@ -114,7 +114,7 @@ private:
     void SetCellWidth(const AnsiString& value);
     void AddImage(const AnsiString& src);
     // Places a run, cutting the occurrences of the highlight words out as hit pieces.
-    void PlaceTextWithHits(AnsiString run);
+    void PlaceTextWithHits(const AnsiString& run);
     void PlaceText(const AnsiString& run, bool hit = false);
     int32_t TextWidth(const AnsiString& text) const;
     int32_t FontHeight() const;

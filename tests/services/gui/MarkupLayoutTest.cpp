@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,10 @@ TEST(MarkupLayout, CutsSearchHitsOutAsPiecesOfTheirOwn) {
         {"the title is never searched", "abc", "<title>abc</title><body>x</body>", {"x"}},
         {"a word split by a tag is not found", "abc", "<body>a<b>bc</b></body>", {"a", "bc"}},
         {"extra blanks in the words mark nothing more", "  abc  ", "<body>abc</body>", {"abc[0]"}},
+        {"a word passed over by a longer hit is found after it",
+         "bc abcd",
+         "<body>abcdbc</body>",
+         {"abcd[0]", "bc[1]"}},
     };
     for (const Case& c : cases) {
         FixedLayout run(300);
@@ -306,6 +311,20 @@ TEST(MarkupLayout, HitsKeepTheirStyleAndRememberTheirLines) {
     run.Run("<body>nothing</body>");
     EXPECT_EQ(run.Layout.HitCounter, 0);
     EXPECT_TRUE(run.Layout.HitLines.empty());
+}
+
+TEST(MarkupLayout, MarksTheHitsOfALongRunInTimeInProportionToItsLength) {
+    // 4 MB of text in one run with a hit every 200 bytes. Marking the hits once took time that
+    // grew with the square of the run's length: each of the 20,000 hits folded the case of the
+    // rest of the run again, some 40 GB in all, minutes here. Laid out once, it takes seconds.
+    const std::string text = Repeat("Go " + std::string(200, 'x') + " ", 20000);
+    FixedLayout run(600);
+    Split(run.Layout.HighlightWords, "go", " ");
+    const auto started = std::chrono::steady_clock::now();
+    run.Run("<body>" + text + "</body>");
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.Layout.HitCounter, 20000);
+    EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 TEST(CollapseText, FoldsBlanksAndDecodesThreeEntities) {
