@@ -19,6 +19,17 @@ namespace {
 // Backgrounds of search hits: the current one light green, the others white.
 const QColor CurrentHitColor(208, 255, 208);
 const QColor OtherHitColor(255, 255, 255);
+
+// A bullet's dot starts this far above and left of its piece's place.
+constexpr int BulletReach = 2;
+
+// How far below its top a piece can draw: a picture its height and the gap above it, a text at
+// most three pixels per point of its size (its line is about 1.6), a bullet its dot.
+int PieceReach(const pt& piece) {
+    if (piece.Style == StyleImage && piece.Image)
+        return piece.Image->height() + 2;
+    return std::max(3 * piece.Size, 5);
+}
 } // namespace
 
 LxHtml::LxHtml(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -180,37 +191,44 @@ void LxHtml::paintEvent(QPaintEvent*) {
     }
     {
         QPainter painter(&PageBitmap);
-        painter.fillRect(QRect(QPoint(0, 0), client), MarkupColors::Background);
-        for (const pt& piece : PageLayout.Pieces) {
-            const int top = piece.Y - Offset;
-            if (piece.Style == StyleImage && piece.Image) {
-                painter.drawImage(QPoint(piece.X, top + 2), *piece.Image);
-                continue;
-            }
-            if (piece.Style == StyleBullet) {
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                painter.setPen(MarkupColors::Text);
-                painter.setBrush(MarkupColors::Text);
-                painter.drawEllipse(QRectF(piece.X - 2, top - 2, 5, 5));
-                painter.setBrush(Qt::NoBrush);
-                painter.setRenderHint(QPainter::Antialiasing, false);
-            }
-            if (piece.Text.empty())
-                continue;
-            disphtml::ApplyStyle(piece, Canvas);
-            painter.setFont(Canvas.Font);
-            if (piece.Hit) {
-                const QColor back = piece.HitNumber == HitIndex ? CurrentHitColor : OtherHitColor;
-                painter.fillRect(QRect(piece.X, top, piece.Width, painter.fontMetrics().height()),
-                                 back);
-            }
-            painter.setPen(Canvas.FontColor);
-            // Pieces are placed by their top edge.
-            painter.drawText(QPoint(piece.X, top + painter.fontMetrics().ascent()),
-                             ToQt(piece.Text));
-        }
+        PaintPage(painter, client);
     }
     QPainter(viewport()).drawPixmap(0, 0, PageBitmap);
+}
+
+void LxHtml::PaintPage(QPainter& painter, const QSize& client) {
+    painter.fillRect(QRect(QPoint(0, 0), client), MarkupColors::Background);
+    for (const pt& piece : PageLayout.Pieces) {
+        const int top = piece.Y - Offset;
+        // Only what reaches into the view is drawn: a long page has pieces by the hundred
+        // thousand, and drawing them all made every paint take seconds.
+        if (top - BulletReach >= client.height() || top + PieceReach(piece) <= 0)
+            continue;
+        if (piece.Style == StyleImage && piece.Image) {
+            painter.drawImage(QPoint(piece.X, top + 2), *piece.Image);
+            continue;
+        }
+        if (piece.Style == StyleBullet) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(MarkupColors::Text);
+            painter.setBrush(MarkupColors::Text);
+            painter.drawEllipse(QRectF(piece.X - BulletReach, top - BulletReach, 5, 5));
+            painter.setBrush(Qt::NoBrush);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+        if (piece.Text.empty())
+            continue;
+        disphtml::ApplyStyle(piece, Canvas);
+        painter.setFont(Canvas.Font);
+        if (piece.Hit) {
+            const QColor back = piece.HitNumber == HitIndex ? CurrentHitColor : OtherHitColor;
+            painter.fillRect(QRect(piece.X, top, piece.Width, painter.fontMetrics().height()),
+                             back);
+        }
+        painter.setPen(Canvas.FontColor);
+        // Pieces are placed by their top edge.
+        painter.drawText(QPoint(piece.X, top + painter.fontMetrics().ascent()), ToQt(piece.Text));
+    }
 }
 
 void LxHtml::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
 class LxHtml : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -48,6 +50,10 @@ public:
     // Scrolls so that the line of hit `n` sits half a view height below the top; nothing for a
     // hit that does not exist.
     void ScrollToHit(int n);
+
+    // Paints the part of the page in a view of `client` size at the scroll offset: the background
+    // and the pieces that reach into it.
+    void PaintPage(QPainter& painter, const QSize& client);
 
     // Called after every load with this view as sender.
     std::function<void(QObject* sender)> OnPageChanged;

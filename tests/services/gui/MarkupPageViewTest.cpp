@@ -11,12 +11,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,66 @@ void Wheel(LxHtml& view, int delta) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &wheel);
 }
+
+// A paint device that draws nothing and keeps the texts painted on it.
+class TextRecorder : public QPaintDevice {
+public:
+    TextRecorder(int width, int height) : Size(width, height), Engine(Texts) {}
+    ~TextRecorder() override = default;
+
+    QPaintEngine* paintEngine() const override { return &Engine; }
+    std::vector<std::string> Texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return Size.width();
+        case PdmHeight:
+            return Size.height();
+        case PdmWidthMM:
+            return Size.width() * 254 / 960;
+        case PdmHeightMM:
+            return Size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default: // the resolutions
+            return 96;
+        }
+    }
+
+private:
+    class Recording : public QPaintEngine {
+    public:
+        explicit Recording(std::vector<std::string>& texts) : Texts(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            Texts.push_back(item.text().toStdString());
+        }
+        Type type() const override { return User; }
+
+    private:
+        std::vector<std::string>& Texts;
+    };
+
+    QSize Size;
+    mutable Recording Engine;
+};
 
 class PageView : public ::testing::Test {
 protected:
@@ -346,6 +410,37 @@ TEST_F(PageView, StepsThroughSearchHitsAndCentresThem) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(View->HitCount(), 105);
     EXPECT_EQ(View->HistoryFiles().size(), 2u) << "no history entry";
+}
+
+TEST_F(PageView, PaintsOnlyThePiecesThatReachIntoTheView) {
+    // 2000 lines of 18 pixels from y 10; the view is 200 high, so about 12 lines show at once.
+    View->Load(Page("long.htm", "<body>" + Lines(2000) + "</body>"), true);
+    struct Case {
+        const char* label;
+        int pageDowns;
+    };
+    const Case cases[] = {{"at the top", 0}, {"in the middle", 80}, {"at the end", 500}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.pageDowns; ++i)
+            QTest::keyClick(View.get(), Qt::Key_PageDown);
+        TextRecorder recorder(300, 200);
+        {
+            QPainter painter(&recorder);
+            View->PaintPage(painter, QSize(300, 200));
+        }
+        std::set<int> drawn;
+        for (const std::string& text : recorder.Texts)
+            if (text != "line ")
+                drawn.insert(std::stoi(text));
+        const int offset = View->ScrollOffset();
+        for (int line = 0; line < 2000; ++line) {
+            const int top = 10 + 18 * line - offset;
+            if (top < 200 && top + 16 > 0)
+                EXPECT_TRUE(drawn.count(line)) << c.label << ": line " << line << " is in view";
+        }
+        EXPECT_LE(drawn.size(), 16u) << c.label << ": lines out of view are not drawn";
+    }
+    EXPECT_GT(View->ScrollOffset(), 30000) << "the last case shows the end of the page";
 }
 
 TEST_F(PageView, PaintsTheCurrentHitGreenAndOtherHitsWhite) {
