@@ -224,11 +224,16 @@ int RunReportingViewer(const std::vector<std::string>& arguments) {
         }
     });
     watch.start(20);
-    QTimer::singleShot(20000, [] { QApplication::exit(1); });
+    // A viewer that nothing closes is ended here; that is a failure, never an "ended".
+    bool timedOut = false;
+    QTimer::singleShot(20000, [&] {
+        timedOut = true;
+        QApplication::exit(1);
+    });
     const std::vector<AnsiString> parameters(arguments.begin() + 1, arguments.end());
     RunBrelsom(parameters, arguments.at(0));
-    ChildProcess::Say("ended");
-    return 0;
+    ChildProcess::Say(timedOut ? "timed out" : "ended");
+    return timedOut ? 1 : 0;
 }
 
 } // namespace
