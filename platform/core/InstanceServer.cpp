@@ -7,10 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,41 +94,75 @@ bool TransferAll(int fd, size_t size, short ready, Clock::time_point deadline, M
     return true;
 }
 
-bool ReceiveExactly(int fd, char* buffer, size_t size, Clock::time_point deadline) {
-    return TransferAll(fd, size, POLLIN, deadline,
-                       [&](size_t done) { return ::recv(fd, buffer + done, size - done, 0); });
-}
-
 bool SendAll(int fd, const AnsiString& bytes, Clock::time_point deadline) {
     return TransferAll(fd, bytes.size(), POLLOUT, deadline, [&](size_t done) {
         return ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     });
 }
 
-// Connects to the publisher of `name` and reads its handle; -1 when there is none. A socket
-// that refuses the connection belongs to a publisher that died: it is removed.
-int ConnectToPublisher(const AnsiString& name, uint32_t& handle, Clock::time_point deadline) {
-    const std::filesystem::path path = SocketPathOf(name);
-    int fd = Connect(path);
-    if (fd < 0) {
-        if (errno == ECONNREFUSED) {
-            NamedMutex guard(PublishLockName(name));
-            guard.Lock(std::chrono::milliseconds(MillisecondsLeft(deadline)));
-            int again = Connect(path);
-            if (again >= 0)
-                ::close(again); // a new publisher arrived meanwhile; it answers the next finder
-            else if (errno == ECONNREFUSED)
-                ::unlink(path.c_str());
-        }
-        return -1;
-    }
+std::filesystem::path OwnerPathOf(const AnsiString& name) {
+    return RuntimeObjectPath(name, ".window");
+}
+
+// The handle in the owner file of `name` while its publisher holds the file's lock; nothing when
+// there is no file or its publisher ended (the kernel drops the lock with the process). Needs
+// nothing from the publisher, so a publisher busy for any length of time is still found.
+std::optional<uint32_t> LiveOwner(const AnsiString& name) {
+    const std::filesystem::path path = OwnerPathOf(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<uint32_t> handle;
     char bytes[HandleSize];
-    if (!ReceiveExactly(fd, bytes, HandleSize, deadline)) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+        ::pread(fd, bytes, HandleSize, 0) == static_cast<ssize_t>(HandleSize))
+        handle = ByteReader(bytes, HandleSize).ReadUInt32();
+    ::close(fd); // drops the shared lock when a dead owner's file let us take it
+    return handle;
+}
+
+// A connection to the publisher's socket; -1 when it takes none before the deadline. A live
+// publisher's kernel takes connections whether or not its event loop runs; only a full queue of
+// waiting ones is retried.
+int ConnectToPublisher(const AnsiString& name, Clock::time_point deadline) {
+    const std::filesystem::path path = SocketPathOf(name);
+    for (;;) {
+        const int fd = Connect(path);
+        if (fd >= 0 || errno != EAGAIN || MillisecondsLeft(deadline) == 0)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Takes the owner file's lock and writes `handle` into it: the file is made whole under a
+// temporary name and then renamed over the name, so a finder never reads a half-written one and
+// a publisher that took the name over leaves the earlier one its own (now nameless) file.
+int PublishOwner(const AnsiString& name, uint32_t handle, struct stat& info) {
+    const std::filesystem::path path = OwnerPathOf(name);
+    const std::filesystem::path made = path.string() + ".new";
+    ::unlink(made.c_str());
+    const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    ByteWriter bytes;
+    bytes.WriteUInt32(handle);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::pwrite(fd, bytes.Bytes().data(), HandleSize, 0) != static_cast<ssize_t>(HandleSize) ||
+        ::fstat(fd, &info) != 0 || ::rename(made.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::close(fd);
+        ::unlink(made.c_str());
+        errno = error;
         return -1;
     }
-    handle = ByteReader(bytes, HandleSize).ReadUInt32();
     return fd;
+}
+
+// Removes `path` when it still names the file that `device` and `inode` identify.
+void UnlinkIfSame(const std::filesystem::path& path, uint64_t device, uint64_t inode) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode)
+        ::unlink(path.c_str());
 }
 
 } // namespace
@@ -150,6 +188,18 @@ InstanceServer::InstanceServer(const AnsiString& name, uint32_t handle)
     }
     SocketDevice = info.st_dev;
     SocketInode = info.st_ino;
+    // The owner file comes last: a finder that reads it can reach the socket already.
+    struct stat ownerInfo {};
+    Owner = PublishOwner(name, handle, ownerInfo);
+    if (Owner < 0) {
+        int error = errno;
+        ::close(Listener);
+        UnlinkIfSame(Path, SocketDevice, SocketInode);
+        throw EFileError("Cannot publish the window under \"" + OwnerPathOf(name).string() +
+                         "\": " + std::strerror(error) + ".");
+    }
+    OwnerDevice = ownerInfo.st_dev;
+    OwnerInode = ownerInfo.st_ino;
 }
 
 InstanceServer::~InstanceServer() {
@@ -158,14 +208,13 @@ InstanceServer::~InstanceServer() {
     try {
         NamedMutex guard(PublishLockName(Name));
         guard.Lock(std::chrono::seconds(1));
-        // Only our own socket goes; a publisher that took the name over keeps it.
-        struct stat info {};
-        if (::stat(Path.c_str(), &info) == 0 && info.st_dev == SocketDevice &&
-            info.st_ino == SocketInode)
-            ::unlink(Path.c_str());
+        // Only our own files go; a publisher that took the name over keeps its own.
+        UnlinkIfSame(OwnerPathOf(Name), OwnerDevice, OwnerInode);
+        UnlinkIfSame(Path, SocketDevice, SocketInode);
     } catch (const Exception&) {
-        // The runtime folder went away: there is no socket left to remove.
+        // The runtime folder went away: there is no file left to remove.
     }
+    ::close(Owner);
     ::close(Listener);
 }
 
@@ -181,15 +230,17 @@ std::vector<int> InstanceServer::AcceptPending() {
         // The folder is private already; a peer of another user is refused all the same.
         ucred peer{};
         socklen_t length = sizeof peer;
-        ByteWriter answer;
-        answer.WriteUInt32(PublishedHandle);
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-            peer.uid != ::getuid() ||
-            ::send(fd, answer.Bytes().data(), HandleSize, MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(HandleSize)) {
+            peer.uid != ::getuid()) {
             ::close(fd);
             continue;
         }
+        // The handle is told to whoever asks; a poster that wrote its messages and went away
+        // (it does not wait for this answer) still has them read.
+        ByteWriter answer;
+        answer.WriteUInt32(PublishedHandle);
+        [[maybe_unused]] const ssize_t told =
+            ::send(fd, answer.Bytes().data(), HandleSize, MSG_NOSIGNAL);
         Clients[fd];
         accepted.push_back(fd);
     }
@@ -239,8 +290,12 @@ void InstanceServer::Poll(std::chrono::milliseconds timeout) {
             watched.push_back({fd, POLLIN, 0});
         if (::poll(watched.data(), watched.size(), MillisecondsLeft(deadline)) <= 0)
             continue;
+        // What new clients sent is read in the order they connected: a poster does not wait
+        // between its messages, so that order is the order they were posted in.
         if (watched[0].revents)
-            AcceptPending();
+            for (int accepted : AcceptPending())
+                if (!ReadClient(accepted))
+                    CloseClient(accepted);
         for (size_t i = 1; i < watched.size(); ++i)
             if (watched[i].revents && !ReadClient(watched[i].fd))
                 CloseClient(watched[i].fd);
@@ -248,29 +303,35 @@ void InstanceServer::Poll(std::chrono::milliseconds timeout) {
 }
 
 uint32_t FindPublishedHandle(const AnsiString& name, std::chrono::milliseconds timeout) {
-    uint32_t handle = 0;
-    int fd = ConnectToPublisher(name, handle, Clock::now() + timeout);
-    if (fd < 0)
+    if (const std::optional<uint32_t> handle = LiveOwner(name))
+        return *handle;
+    // No live publisher. What a dead one left goes, under the lock a publisher holds while it
+    // publishes, so a new publisher's files are never taken for a dead one's.
+    NamedMutex guard(PublishLockName(name));
+    if (guard.Lock(timeout) == NamedMutex::Result::TimedOut)
         return 0;
-    ::close(fd);
-    return handle;
+    if (const std::optional<uint32_t> handle = LiveOwner(name))
+        return *handle; // a publisher arrived meanwhile
+    ::unlink(OwnerPathOf(name).c_str());
+    ::unlink(SocketPathOf(name).c_str());
+    return 0;
 }
 
 bool PostToPublishedHandle(const AnsiString& name, uint32_t handle, const PublishedMessage& message,
                            std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    uint32_t published = 0;
-    int fd = ConnectToPublisher(name, published, deadline);
+    const uint32_t published = FindPublishedHandle(name, timeout);
+    if (published == 0 || (handle != 0 && handle != published))
+        return false;
+    const int fd = ConnectToPublisher(name, deadline);
     if (fd < 0)
         return false;
-    bool delivered = false;
-    if (handle == 0 || handle == published) {
-        ByteWriter frame;
-        frame.WriteInt64(message.Message);
-        frame.WriteInt64(message.WParam);
-        frame.WriteInt64(message.LParam);
-        delivered = SendAll(fd, frame.Bytes(), deadline);
-    }
+    // The message waits in the socket until the publisher's loop reads it, however busy it is.
+    ByteWriter frame;
+    frame.WriteInt64(message.Message);
+    frame.WriteInt64(message.WParam);
+    frame.WriteInt64(message.LParam);
+    const bool delivered = SendAll(fd, frame.Bytes(), deadline);
     ::close(fd);
     return delivered;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A window handle published under a name for other processes of this user, and the messages they
-// post to it. The publisher listens on a local socket in the runtime folder named from the hash
-// of the name; a finder connects and reads the handle (4 bytes, little-endian); a poster then
-// sends each message as three little-endian int64 (message, wParam, lParam).
+// post to it. Both live in the runtime folder under the hash of the name: an owner file holds the
+// handle (4 bytes, little-endian) and stays locked by the publisher as long as it lives, and a
+// local socket takes the messages, each as three little-endian int64 (message, wParam, lParam).
+// The publisher also answers each connection with its handle.
 //
-// A socket left behind by a copy that died refuses connections: finders remove it and report no
-// instance. A later publisher of the same name takes the name over from an earlier one.
+// Finding reads the owner file and posting only writes to the socket, so neither waits for the
+// publisher: one that is busy for long is still found, and its messages wait for it. Files left
+// by a copy that died (its lock is gone) are removed by finders, which then report no instance.
+// A later publisher of the same name takes the name over from an earlier one.
 #include "platform/core/AnsiString.h"
 
 #include <chrono>
@@ -61,17 +64,22 @@ private:
     int Listener = -1;
     uint64_t SocketDevice = 0;
     uint64_t SocketInode = 0;
+    int Owner = -1; // the owner file, locked while this object lives
+    uint64_t OwnerDevice = 0;
+    uint64_t OwnerInode = 0;
     MessageHandler Handler;
     // Bytes of a message not complete yet, per client.
     std::map<int, AnsiString> Clients;
 };
 
-// The handle published under `name`; 0 when nothing is published there or its publisher does
-// not answer within `timeout`. A socket whose publisher died is removed.
+// The handle published under `name` by a live publisher, busy or not; 0 when there is none. What
+// a publisher that died left behind is removed (waiting up to `timeout` for a publisher that is
+// publishing at that moment).
 uint32_t FindPublishedHandle(const AnsiString& name,
                              std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
 // Posts `message` to the window published under `name`, when that is still `handle` (0 = any).
-// True when the message was handed over; like posting to a closed window, false otherwise.
+// True when the message was handed over (the publisher reads it when its loop gets to it); like
+// posting to a closed window, false otherwise.
 bool PostToPublishedHandle(const AnsiString& name, uint32_t handle, const PublishedMessage& message,
                            std::chrono::milliseconds timeout = std::chrono::seconds(2));

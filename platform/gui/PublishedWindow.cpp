@@ -45,6 +45,9 @@ void PublishedWindow::AcceptClients() {
         connect(notifier, &QSocketNotifier::activated, this,
                 [this, descriptor] { ReadClient(descriptor); });
         Clients[descriptor] = notifier;
+        // Posters do not wait between their messages: what each sent is read at once, in the
+        // order they connected, so messages keep the order they were posted in.
+        ReadClient(descriptor);
     }
 }
 

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -210,8 +212,11 @@ TEST_F(HelpWindow, SearchListsRankedPagesAndStepsThroughTheHits) {
 
 namespace {
 
-// Runs the viewer and reports each page it shows, until its window closes.
-int RunReportingViewer(const std::vector<std::string>& arguments) {
+// Runs the viewer and reports each page it shows, until its window closes. With `busyFor`, the
+// viewer's event loop is held that long once the first page is shown (as a very long page
+// holds it), after saying "busy".
+int RunReportingViewer(const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds busyFor = {}) {
     QTimer watch;
     std::string shown;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -220,6 +225,10 @@ int RunReportingViewer(const std::vector<std::string>& arguments) {
             if (form && form->CurrentFile() != shown) {
                 shown = form->CurrentFile();
                 ChildProcess::Say("page " + std::filesystem::path(shown).filename().string());
+                if (busyFor.count() > 0) {
+                    ChildProcess::Say("busy");
+                    std::this_thread::sleep_for(std::exchange(busyFor, {}));
+                }
             }
         }
     });
@@ -240,6 +249,10 @@ int RunReportingViewer(const std::vector<std::string>& arguments) {
 
 ZORVIK_CHILD_HELPER(HelpViewerCopy) {
     return RunReportingViewer(arguments);
+}
+
+ZORVIK_CHILD_HELPER(BusyHelpViewerCopy) {
+    return RunReportingViewer(arguments, 5s);
 }
 
 TEST(HelpViewerStart, ASecondStartHandsItsIdToTheFirstAndEnds) {
@@ -265,4 +278,27 @@ TEST(HelpViewerStart, ASecondStartHandsItsIdToTheFirstAndEnds) {
     ChildProcess nobody("HelpViewerCopy", {viewer, "-1"});
     EXPECT_EQ(nobody.WaitForExit(), 0) << nobody.Output();
     EXPECT_EQ(nobody.Output().find("page "), std::string::npos) << "no window was opened";
+}
+
+TEST(HelpViewerStart, AViewerBusyLongerThanASecondStartWaitsIsHandedItsIdAndClosed) {
+    TempFolder runtime;
+    ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime.Path().string());
+    TempFolder manual;
+    WriteManual(manual);
+    const std::string viewer = (manual / "brelsom").string();
+
+    ChildProcess first("BusyHelpViewerCopy", {viewer, "71"});
+    ASSERT_TRUE(first.WaitForLine("busy")) << first.Output();
+
+    // The second start finds the busy viewer and leaves the id for it: no window of its own.
+    ChildProcess second("HelpViewerCopy", {viewer, "20"});
+    EXPECT_EQ(second.WaitForExit(), 0) << second.Output();
+    EXPECT_EQ(second.Output().find("page "), std::string::npos) << second.Output();
+    EXPECT_TRUE(first.WaitForLine("page timer.htm")) << first.Output();
+
+    // So -1 reaches the one viewer there is.
+    ChildProcess closer("HelpViewerCopy", {viewer, "-1"});
+    EXPECT_EQ(closer.WaitForExit(), 0) << closer.Output();
+    EXPECT_TRUE(first.WaitForLine("ended")) << first.Output();
+    EXPECT_EQ(first.WaitForExit(), 0) << first.Output();
 }

@@ -66,7 +66,9 @@ TEST_F(InstanceServerTest, PublishedHandleIsFoundAndTheNameFreedAtTheEnd) {
         EXPECT_EQ(FindPublishedHandle("ZorvikOI.D:.other."), 0u);
     }
     EXPECT_EQ(FindPublishedHandle(MainName), 0u);
-    EXPECT_FALSE(std::filesystem::exists(Runtime / "zorvik" / (NameHash(MainName) + ".sock")));
+    for (const char* suffix : {".sock", ".window"})
+        EXPECT_FALSE(std::filesystem::exists(Runtime / "zorvik" / (NameHash(MainName) + suffix)))
+            << suffix;
 }
 
 TEST_F(InstanceServerTest, ALaterPublisherTakesTheNameOver) {
@@ -105,6 +107,21 @@ TEST_F(InstanceServerTest, PostsArriveInOrderOnlyForTheHandleStillPublished) {
     std::lock_guard lock(guard);
     EXPECT_EQ(received, (std::vector<std::string>{
                             "1026 -1 0", "1026 20 " + std::to_string(INT64_MIN), "1033 0 0"}));
+}
+
+TEST_F(InstanceServerTest, ABusyPublisherIsFoundAtOnceAndReadsThePostsWhenItGetsToThem) {
+    InstanceServer server(MainName, 31);
+    std::vector<std::string> received;
+    server.SetHandler([&](const PublishedMessage& m) { received.push_back(Describe(m)); });
+    // Nothing serves the publisher meanwhile, as when its event loop is busy with a long page.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(FindPublishedHandle(MainName), 31u);
+    EXPECT_TRUE(PostToPublishedHandle(MainName, 31, {WM_USER + 2, 20, 0}));
+    EXPECT_TRUE(PostToPublishedHandle(MainName, 0, {WM_USER + 2, -1, 0}));
+    EXPECT_FALSE(PostToPublishedHandle(MainName, 32, {WM_USER + 2, 5, 0}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "nobody waited for an answer";
+    server.Poll(100ms);
+    EXPECT_EQ(received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
 }
 
 TEST_F(InstanceServerTest, SpeaksLittleEndianOnTheSocket) {
@@ -168,12 +185,16 @@ TEST_F(InstanceServerTest, APublisherKilledWithSigkillCountsAsNoneAndItsSocketGo
     child.Kill(SIGKILL);
     ASSERT_EQ(child.WaitForExit(), 128 + SIGKILL);
     auto socket = Runtime / "zorvik" / (NameHash(MainName) + ".sock");
+    auto owner = Runtime / "zorvik" / (NameHash(MainName) + ".window");
     ASSERT_TRUE(std::filesystem::exists(socket)) << "the killed copy left its socket";
+    ASSERT_TRUE(std::filesystem::exists(owner)) << "and its owner file";
 
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(FindPublishedHandle(MainName), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(std::filesystem::exists(owner));
+    EXPECT_FALSE(PostToPublishedHandle(MainName, 4242, {WM_USER + 2, 20, 0}));
 
     InstanceServer server(MainName, 5);
     Serving serving(server);
