@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -362,6 +363,16 @@ bool THelpForm::eventFilter(QObject* target, QEvent* event) {
         }
     }
     return QWidget::eventFilter(target, event);
+}
+
+void THelpForm::showEvent(QShowEvent* event) {
+    // The first time the window comes up it is placed wholly on a screen; the window system's
+    // own choice could leave part of it below the screen's edge.
+    if (!Placed && !event->spontaneous()) {
+        Placed = true;
+        CentreOverOwner(*this);
+    }
+    QWidget::showEvent(event);
 }
 
 bool THelpForm::event(QEvent* event) {

@@ -85,6 +85,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
@@ -99,4 +100,5 @@ private:
     HelpMap Map;
     std::vector<AnsiString> PageFiles;
     AnsiString LastSearchText;
+    bool Placed = false;
 };

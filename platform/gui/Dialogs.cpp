@@ -212,6 +212,14 @@ void CentreOverOwner(QWidget& form) {
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
     if (around.isEmpty())
         return;
+    // A form larger than the screen is made smaller, as far as its minimum size lets it, so that
+    // it opens wholly on the screen.
+    if (!area.isEmpty()) {
+        const QSize frame = form.frameGeometry().size().expandedTo(form.size()) - form.size();
+        const QSize fits = (area.size() - frame).expandedTo(form.minimumSize());
+        if (form.width() > fits.width() || form.height() > fits.height())
+            form.resize(form.size().boundedTo(fits));
+    }
     QRect placed(QPoint(0, 0), form.frameGeometry().size().expandedTo(form.size()));
     placed.moveCenter(around.center());
     // Kept on the screen: the title bar above its top, the left edge right of its left.

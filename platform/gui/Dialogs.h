@@ -99,7 +99,7 @@ std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiStr
 
 // Places a form that is about to be shown in the middle of its owner's window (its parent's
 // window, else the active window), kept inside that window's screen; a form with neither goes to
-// the middle of the primary screen.
+// the middle of the primary screen. A form larger than that screen is made to fit it.
 void CentreOverOwner(QWidget& form);
 
 // A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +145,34 @@ TEST_F(HelpWindow, AnswersShowAndCloseMessages) {
     PostMessage(Form.get(), WM_HELP_SHOW, -1, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->isVisible());
+}
+
+TEST(HelpWindowPlace, OpensWhollyOnTheScreen) {
+    TempFolder folder;
+    WriteManual(folder);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* label;
+        QPoint place;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"the usual size where the window system puts it", {}, {630, 450}},
+        {"a place whose window would run past the bottom right",
+         screen.bottomRight() - QPoint(100, 100),
+         {630, 450}},
+        {"taller and wider than the screen", {}, screen.size() + QSize(300, 200)},
+    };
+    for (const Case& c : cases) {
+        THelpForm form(folder.Path().string() + "/");
+        form.resize(c.size);
+        if (!c.place.isNull())
+            form.move(c.place);
+        form.show();
+        EXPECT_TRUE(screen.contains(form.frameGeometry()))
+            << c.label << ": " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+            << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    }
 }
 
 TEST_F(HelpWindow, SearchListsRankedPagesAndStepsThroughTheHits) {
