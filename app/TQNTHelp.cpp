@@ -53,7 +53,12 @@ void TQNT::SetUpHelpAndExportCommands() {
     Help1 = MainMenu1->addMenu("&Help");
     Help1->setObjectName("Help1");
     Help1->menuAction()->setObjectName("Help1");
-    Contents = NewItem(this, "Contents", "Open &help (F1)");
+    Contents = NewItem(this, "Contents", "Open &help");
+    // F1 shows in the menu's shortcut column. The key itself stays the application's, which
+    // opens the help of the control that has the focus, in dialogs too; here it is the item's
+    // only while its menu has the focus.
+    Contents->setShortcut(QKeySequence(Qt::Key_F1));
+    Contents->setShortcutContext(Qt::WidgetShortcut);
     Opentutorial1 = NewItem(this, "Opentutorial1", "Open the tutorial");
     Help1->addAction(Contents);
     Help1->addAction(Opentutorial1);

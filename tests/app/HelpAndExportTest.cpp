@@ -104,6 +104,16 @@ TEST_F(HelpAndExport, HelpStartsTheViewerForTheFocusedControl) {
             << c.label;
     }
 
+    // The Help menu's item shows F1 in the shortcut column, as the other items show their keys;
+    // F1 with that menu open starts one viewer, not one for the item and one for the key.
+    EXPECT_EQ(Window->Contents->text().toStdString(), "Open &help");
+    EXPECT_EQ(Window->Contents->shortcut(), QKeySequence(Qt::Key_F1));
+    Starts.CommandLines.clear();
+    Window->Help1->popup(Window->mapToGlobal(QPoint(0, 0)));
+    QTest::keyClick(Window->Help1, Qt::Key_F1);
+    Window->Help1->hide();
+    EXPECT_EQ(Starts.CommandLines.size(), 1u);
+
     // Another language has its own manual.
     Window->HelpFolder = "hlpde";
     Starts.CommandLines.clear();
