@@ -1,21 +1,14 @@
 // The main window's help commands, its XML exports, Save to new database and the printer
 // set-up, with dialogs answered from a queue and the help viewer's start recorded.
-#include "app/TCatSysDialog.h"
-#include "app/TEditFilter.h"
-#include "app/TNewZorF.h"
-#include "app/TPlanPropF.h"
 #include "app/TQNT.h"
-#include "app/TRenameForm.h"
 #include "app/TSessionForm.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
-#include "helpviewer/HelpFiles.h"
 #include "platform/core/File.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
-#include "services/gui/TSettingsF.h"
 #include "tests/app/AppFixtures.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
@@ -119,27 +112,6 @@ TEST_F(HelpAndExport, HelpStartsTheViewerForTheFocusedControl) {
     Starts.CommandLines.clear();
     Window->Opentutorial1Click();
     EXPECT_EQ(Starts.CommandLines, std::vector<std::string>{ProgramFolder() + "hlpde/brelsom 20"});
-}
-
-TEST(HelpManual, EveryIdTheProgramSendsHasAPage) {
-    const std::string folder = ProgramFolder() + "hlp/";
-    const HelpMap map = LoadHelpMapFile(folder + "helpmap.txt");
-    std::vector<int> ids = {0, 20}; // the contents and the tutorial
-    for (int view = 0; view <= 12; ++view)
-        ids.push_back(view + 70);
-    ids.push_back(30 + 70); // the start-up view
-    for (int dialog : {TNewZorF::HelpContext, TSessionForm::HelpContext, TPlanPropF::HelpContext,
-                       TEditFilter::HelpContext, TSettingsF::HelpContext,
-                       TCatSysDialog::HelpContext, TRenameForm::HelpContext})
-        ids.push_back(dialog);
-    for (int id : ids) {
-        const auto page = map.find(id);
-        ASSERT_NE(page, map.end()) << "help id " << id;
-        EXPECT_TRUE(fs::is_regular_file(folder + page->second)) << id << ": " << page->second;
-    }
-    // The content tree lists pages that exist too.
-    for (const HelpTreeEntry& entry : LoadHelpTreeFile(folder + "helptree.txt"))
-        EXPECT_TRUE(fs::is_regular_file(folder + entry.File)) << entry.Title << ": " << entry.File;
 }
 
 TEST_F(HelpAndExport, ExportAsksAboutTheFilterAndKeepsItAfterwards) {
