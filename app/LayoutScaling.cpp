@@ -7,7 +7,7 @@
 #include <QScreen>
 
 int FixedWidthOf(int listCount) {
-    return (listCount - 1) * 5 + 2;
+    return (listCount - 1) * 5;
 }
 
 std::optional<int> ScaledUpperHeight(int available, int referenceHeight, int wanted) {

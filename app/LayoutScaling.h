@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
-// Pixels that side-by-side lists do not share out: 5 per splitter between them and 2 of margin.
+// Pixels that side-by-side lists do not share out: 5 per splitter between them. The lists touch
+// the splitters and their parent's edges, so the stored widths and this add up to the width they
+// were taken at; any other figure would scale them at every showing of their view.
 int FixedWidthOf(int listCount);
 
 // The upper panel's height for the available height, given the reference height at which the

@@ -645,6 +645,8 @@ private:
     AnsiString ViewName(int id) const;
     // What the document's observer does on every change of the document.
     void OnDocumentChanged();
+    // The category ChosenUserGid names when it is a live category of the users system, else null.
+    Category* LiveChosenUser() const;
     // The tree selection changed.
     void SelectionChangedInTrees();
     void CenterHostedPanel();

@@ -193,16 +193,9 @@ void TQNT::ShowView() {
         if (item->isCheckable())
             item->setChecked(ActionTag(item) == CurrentView);
 
-    ChosenUser = nullptr;
-    if (ChosenUserGid != -1) {
-        const int32_t users = Document.GetUsersCatSysIndex();
-        auto* user = Document.FindLive<Category>(ChosenUserGid);
-        if (user && users >= 0 &&
-            user->GetCatSys() == Document.CatSystems[static_cast<size_t>(users)]) {
-            ChosenUser = user;
-            user->GetCatSys()->StartCategory = user;
-        }
-    }
+    ChosenUser = LiveChosenUser();
+    if (ChosenUser)
+        ChosenUser->GetCatSys()->StartCategory = ChosenUser;
     AdjustLayoutBlocks();
     ShowAdminMenuItems(CurrentView == 0);
     if (CurrentView != 30)
@@ -444,7 +437,23 @@ void TQNT::CenterHostedPanel() {
         (ClientArea->height() + ViewPanel->y() + ViewPanel->height() - HostedPanel->height()) / 2);
 }
 
+Category* TQNT::LiveChosenUser() const {
+    if (ChosenUserGid == -1)
+        return nullptr;
+    const int32_t users = Document.GetUsersCatSysIndex();
+    auto* user = Document.FindLive<Category>(ChosenUserGid);
+    if (user && users >= 0 && user->GetCatSys() == Document.CatSystems[static_cast<size_t>(users)])
+        return user;
+    return nullptr;
+}
+
 void TQNT::OnDocumentChanged() {
+    // The chosen user may have been freed (an undo of its creation, a merge that made it anew):
+    // it is looked up again by id. A merge gives this copy's new objects fresh ids where another
+    // copy took theirs, and says so until the merged records are in the file.
+    if (auto moved = Document.GidRemap.find(ChosenUserGid); moved != Document.GidRemap.end())
+        ChosenUserGid = moved->second;
+    ChosenUser = LiveChosenUser();
     ScheduleBackup();
     Undo1->setEnabled(Document.CanUndo());
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)

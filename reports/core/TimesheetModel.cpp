@@ -125,6 +125,12 @@ void TimesheetModel::Configure(const std::vector<int>& levels, TDateTime date, i
     SortRows();
 }
 
+void TimesheetModel::ClearRows() {
+    Rows.clear();
+    WeekStarts.assign(1, 0);
+    GrandTotals = {};
+}
+
 TimesheetModel::Table TimesheetModel::BuildWeeks(const std::vector<int>& levels, int firstDay,
                                                  int weeks) const {
     Table table;

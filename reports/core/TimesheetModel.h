@@ -80,6 +80,8 @@ public:
     // counts up to that moment. A damaged session makes the document throw; then the table stays
     // as it was.
     virtual void Configure(const std::vector<int>& levels, TDateTime date, int weeks);
+    // Empties the table (no rows, no totals); the settings stay.
+    void ClearRows();
     // Sorts the category rows of every week by the label column SortColumn; equal rows keep
     // their order. Nothing happens when SortColumn is not a label column.
     void SortRows();

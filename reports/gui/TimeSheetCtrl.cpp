@@ -9,6 +9,7 @@
 #include "views/CategoryPathText.h"
 
 #include <cmath>
+#include <exception>
 #include <numeric>
 
 namespace {
@@ -18,8 +19,19 @@ constexpr int DayColumns = static_cast<int>(DayColumnUnits.size());
 
 } // namespace
 
+TimeSheetView::TimeSheetView(TimeSheetCtrl* owner, HalvaneFile* document)
+    : DocumentObserver(document), Owner(owner) {}
+
+void TimeSheetView::Update(doc*) {
+    Owner->DocumentChanged();
+}
+
+void TimeSheetView::DocumentGone() {
+    Owner->DocumentDestroyed();
+}
+
 TimeSheetCtrl::TimeSheetCtrl(QWidget* owner, HalvaneFile* document)
-    : GridCtrl(owner), TimesheetModel(document) {
+    : GridCtrl(owner), TimesheetModel(document), View(this, document) {
     RowLines = true;
     FreeSectionWidths = true;
     KeepHeaderClicks = true;
@@ -64,6 +76,26 @@ void TimeSheetCtrl::Configure(const std::vector<int>& levels, TDateTime date, in
     SetCurrentColumn(CurrentColumn);
     UpdateLayout();
     Invalidate();
+}
+
+void TimeSheetCtrl::DocumentChanged() {
+    // Not configured yet: there is nothing to build again.
+    if (FirstDay == -1)
+        return;
+    try {
+        TimesheetModel::Configure(DetailLevels, FirstDay, WeekCount);
+    } catch (const std::exception&) {
+        // Told from inside a document operation, which must not fail for a view. The old rows
+        // may name freed categories, so they go; the next change of a setting reports the cause.
+        ClearRows();
+    }
+    UpdateLayout();
+    Invalidate();
+}
+
+void TimeSheetCtrl::DocumentDestroyed() {
+    ClearRows();
+    FirstDay = -1;
 }
 
 int TimeSheetCtrl::GetCount() {

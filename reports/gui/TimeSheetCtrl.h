@@ -3,15 +3,30 @@
 // weekday columns Sunday .. Saturday and Total are the sections of the list's header, in that
 // order, so a section's index is its column. The weekend columns start collapsed to 5 pixels;
 // the user widens them by dragging. A click on a label column sorts the rows of every week by
-// it. The sheet does not follow the document: it shows it as it was at the last Configure.
+// it. The sheet is built again with the same settings after every change of the document: its
+// rows point at categories, which an undo or a merge may free.
 //
 // Its commands save the sheet as a CSV file and print it through a print preview
 // (TimeSheetCtrlExport.cpp).
 #include "reports/core/TimesheetModel.h"
+#include "views/DocumentObserver.h"
 #include "views/GridCtrl.h"
 
 class HalvaneFile;
 class QObject;
+class TimeSheetCtrl;
+
+class TimeSheetView : public DocumentObserver<> {
+public:
+    TimeSheetView(TimeSheetCtrl* owner, HalvaneFile* document);
+
+    void Update(doc* source) override;
+
+    TimeSheetCtrl* Owner;
+
+protected:
+    void DocumentGone() override;
+};
 
 class TimeSheetCtrl : public GridCtrl, public TimesheetModel {
     Q_OBJECT
@@ -23,6 +38,11 @@ public:
     // average section width. Needs the header of a ListPanel. When the build throws, the grid
     // stays as it was.
     void Configure(const std::vector<int>& levels, TDateTime date, int weeks) override;
+    // The document changed: the rows are built again for the period and levels in use; when
+    // that fails they are dropped.
+    void DocumentChanged();
+    // The document is gone: nothing is shown any more.
+    void DocumentDestroyed();
 
     int GetCount() override;
     bool RowHasSeparator(int row) override;
@@ -58,4 +78,7 @@ public:
 
 protected:
     void RowsReordered() override;
+
+private:
+    TimeSheetView View;
 };

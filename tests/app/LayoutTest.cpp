@@ -81,10 +81,10 @@ TEST(LayoutScaling, SideBySideListsShareTheWidthBesideTheFixedParts) {
         int ClientWidth, ReferenceWidth;
         const char* Expected;
     } cases[] = {
-        {"two trees widened from 602 to 1202", {300, 295}, 1202, 602, "602 592 "},
+        {"two trees widened from 600 to 1200", {300, 295}, 1200, 600, "602 592 "},
         {"three lists narrowed", {200, 200, 190}, 302, 602, "98 98 93 "},
         {"unchanged width", {300, 295}, 602, 602, "300 295 "},
-        {"stored widths all 0: reference is only the fixed part", {0, 0}, 800, 7, "keep"},
+        {"stored widths all 0: reference is only the fixed part", {0, 0}, 800, 5, "keep"},
         {"reference narrower than the fixed parts", {10, 10, 10}, 800, 5, "keep"},
         {"window narrower than its fixed parts", {300, 295}, 4, 602, "0 0 "},
         {"no lists", {}, 800, 602, "keep"},
@@ -252,9 +252,9 @@ TEST_F(MainWindowLayout, TreesAndUpperPanelFollowAWiderAndLowerWindow) {
 
     Window->ApplySplitLayout();
 
-    EXPECT_EQ(Window->ReferenceWidth, 602) << "the trees' stored widths and their fixed parts";
-    EXPECT_EQ(first.Current, 602);
-    EXPECT_EQ(second.Current, 592);
+    EXPECT_EQ(Window->ReferenceWidth, 600) << "the trees' stored widths and their splitter";
+    EXPECT_EQ(first.Current, 603);
+    EXPECT_EQ(second.Current, 593);
     EXPECT_EQ(first.Stored, 300) << "stored widths do not change";
     EXPECT_EQ(list.Current, 200) << "a list of neither group keeps its width";
     EXPECT_EQ(Upper->height(), 100);
@@ -543,4 +543,67 @@ TEST(RestartLayout, RecentFilesAreOfferedAfterAStartWithANewProject) {
     EXPECT_TRUE(window.OpenRecent->menuAction()->isVisible());
     ASSERT_EQ(window.OpenRecent->actions().size(), 1);
     EXPECT_EQ(window.OpenRecent->actions()[0]->text().toStdString(), recent);
+}
+
+namespace {
+
+std::vector<int> TreeWidths(TQNT& window) {
+    std::vector<int> widths;
+    for (LayoutKeeper* keeper : window.TreeWidthKeepers)
+        widths.push_back(keeper->GetCurrentWidth());
+    return widths;
+}
+
+// What the window keeps of its layout while view 1 is shown: every stored block, the reference
+// sizes, the split heights, and the widths of the trees on the screen.
+std::string KeptLayout(TQNT& window) {
+    std::string kept = "references " + std::to_string(window.ReferenceWidth) + " " +
+                       std::to_string(window.ReferenceHeight) + " " +
+                       std::to_string(window.ReferenceHeightManual) + ", upper " +
+                       std::to_string(window.UpperHeight) + " " +
+                       std::to_string(window.UpperHeightManual) + ", trees";
+    for (int width : TreeWidths(window))
+        kept += " " + std::to_string(width);
+    for (size_t slot = 0; slot < window.LayoutBlocks.size(); ++slot)
+        kept += "\nslot " + std::to_string(slot) + ": " +
+                testing::PrintToString(window.LayoutBlocks[slot].ToString());
+    return kept;
+}
+
+} // namespace
+
+// A user presses Ctrl+1, Ctrl+2 .. Ctrl+9, Ctrl+0 round after round and comes back to time
+// recording: what each view stores when it is hidden and takes back when it is shown returns
+// unchanged, to the pixel, at the window's first size and at another.
+TEST(ViewRounds, EveryStoredWidthAndSplitSurvivesRoundsOfViewSwitches) {
+    for (const QSize size : {QSize(), QSize(1001, 719)}) {
+        SCOPED_TRACE(size.isValid() ? "resized" : "first size");
+        TempFolder folder;
+        UseOwnFolders(folder.Path());
+        TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        QApplication::processEvents();
+        const auto choose = [&window](QAction* item) {
+            item->trigger();
+            QApplication::processEvents();
+        };
+        const auto round = [&] {
+            for (QAction* item : {window.Main1, window.TimeRec1, window.Manual1, window.Calendar1,
+                                  window.Todo1, window.Session1, window.Timesheets1,
+                                  window.Activity1, window.Stats1, window.Admin1})
+                choose(item);
+            choose(window.TimeRec1);
+        };
+        choose(window.TimeRec1);
+        const std::vector<int> firstTrees = TreeWidths(window);
+        round();
+        const std::string kept = KeptLayout(window);
+        for (int i = 0; i < 25; ++i)
+            round();
+        EXPECT_EQ(KeptLayout(window), kept);
+        EXPECT_EQ(TreeWidths(window), firstTrees)
+            << "the widths time recording was first shown with";
+    }
 }

@@ -372,9 +372,8 @@ TEST_F(Views, ListsKeepTheirWidthsFromOneShowingToTheNext) {
     Window->StoreSplitLayout();
     Window->JumpToView(5);
     Window->JumpToView(0);
-    // Not the default of three eighths of the window (375); the split scaling may move it by
-    // a pixel.
-    EXPECT_NEAR(Window->ViewLayoutKeepers[3]->GetCurrentWidth(), 333, 1);
+    // Not the default of three eighths of the window (375), and not a pixel less either.
+    EXPECT_EQ(Window->ViewLayoutKeepers[3]->GetCurrentWidth(), 333);
 }
 
 TEST_F(Views, ChosenUserHidesTheUsersTreeWhereTimeIsRecorded) {

@@ -1,0 +1,185 @@
+// Every view, extra panel and window that stays open while the document changes under it: an
+// undo, or an automatic save that merges another copy's records, frees the objects the view
+// showed (a merge frees this copy's unsaved objects and makes them again). What is shown
+// afterwards is the document as it is now; a view that read what it pointed to before is caught
+// by the sanitizers of the test build.
+#include "app/TMain.h"
+#include "app/TQNT.h"
+#include "app/TTimerF.h"
+#include "document/CatSys.h"
+#include "document/Category.h"
+#include "document/HalvaneFile.h"
+#include "platform/gui/QtText.h"
+#include "reports/gui/TimeSheetCtrl.h"
+#include "tests/app/AppFixtures.h"
+#include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiRecordingCanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Object ids in a row from where a test sets them, so two copies can be made to take one id.
+int32_t NextId = 0;
+int32_t DrawNextId() {
+    return 2 * NextId++;
+}
+
+// A named project with saved work, the Due and Sessions panels and the timer window shown.
+class DocumentChanges : public MainWindowTest {
+protected:
+    DocumentChanges() : MainWindowTest(At(6, 10), 1000, 720) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        AddSession({CategoryAt(0, "Northwind"), CategoryAt(1, "Writing"), CategoryAt(2, "Ann")},
+                   At(4, 9), At(4, 11));
+        Window->ShowDue = true;
+        Window->ShowSessions = true;
+        Window->MenuTopTimer->trigger();
+        Answers.Choose(Project());
+        ASSERT_TRUE(Window->SaveAsClick());
+    }
+    void TearDown() override {
+        Window.reset();
+        MainWindowTest::TearDown();
+        HalvaneFile::SetGidDraw(nullptr);
+    }
+
+    AnsiString Project() const { return (Folder.Path() / "work.ppe").string(); }
+
+    // Unsaved: a new category in every system, a session and a to-do on them, and the new user
+    // chosen; then `view` is shown. Returns the new project's name.
+    std::string ShowWithUnsavedWork(int view, int round) {
+        // Leaving the home screen would store its own choice of user over the one made here.
+        JumpTo(3);
+        const std::string name = "Project " + std::to_string(round);
+        const auto add = [this](size_t system, const std::string& child) {
+            return Window->Document.CatSystems.at(system)->GetRoot()->AddSubcategory(child);
+        };
+        Category* project = add(0, name);
+        Category* activity = add(1, "Activity " + std::to_string(round));
+        Category* user = add(2, "User " + std::to_string(round));
+        StartOn({project, activity, user});
+        Window->Document.AddManualSession(At(5, 9), At(5, 12));
+        AddTask("To-do", {project, activity, user}, At(7, 0));
+        Window->ChosenUserGid = user->Gid;
+        JumpTo(view);
+        return name;
+    }
+
+    // Ctrl+Z, answered Yes, until nothing is left to undo.
+    void UndoEverything() {
+        for (int guard = 0; Window->Document.CanUndo() && guard < 20; ++guard) {
+            Answers.Box(IDYES);
+            Window->Undo1->trigger();
+        }
+        ASSERT_FALSE(Window->Document.CanUndo());
+    }
+
+    // Another copy adds a category and saves; then this copy's automatic save merges it. With
+    // `takenId`, the other copy's category takes that id.
+    void MergeAnotherCopysSave(int round, int32_t takenId = -1) {
+        {
+            HalvaneFile other;
+            other.Open(Project());
+            if (takenId != -1)
+                NextId = takenId;
+            CatSys* projects = other.CatSystems.at(0);
+            projects->GetRoot()->AddSubcategory("Other copy " + std::to_string(round));
+            other.Save(Project());
+        }
+        Window->SyncTimerTimer();
+        ASSERT_EQ(Window->SyncFailures, 0);
+        ASSERT_FALSE(Window->Document.IsModified());
+    }
+
+    // What the user may do next: look at the window and the timer window, save or print the
+    // timesheet. Returns the timesheet's texts (painted, saved and printed), empty in other views.
+    std::string UseTheWindow() {
+        QApplication::processEvents();
+        Window->grab();
+        if (Window->TimerF)
+            Window->TimerF->grab();
+        std::string texts;
+        if (TimeSheetCtrl* sheet = Window->TimesheetList) {
+            RecordingCanvas painted(sheet->ClientWidth(), sheet->ClientHeight());
+            sheet->PaintTo(painted);
+            for (const AnsiString& text : painted.Texts())
+                texts += text + "|";
+            for (const AnsiString& line : sheet->CsvLines(
+                     sheet->ExportedColumns(sheet->SectionWidths()), sheet->SectionCaptions()))
+                texts += line + "|";
+            sheet->PrintRow = -1;
+            RecordingCanvas printed(1200, 1200);
+            bool more = false;
+            sheet->PrintPage(nullptr, 0, printed, Rect(0, 0, 1200, 1200),
+                             Rect(100, 100, 1100, 1100), more);
+            for (const AnsiString& text : printed.Texts())
+                texts += text + "|";
+        }
+        return texts;
+    }
+
+    static bool Holds(const std::string& texts, const std::string& name) {
+        return texts.find(name) != std::string::npos;
+    }
+
+    GuiAnswers Answers;
+};
+
+const int ShownViews[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+} // namespace
+
+TEST_F(DocumentChanges, UndoInEveryViewLeavesNothingShownThatIsGone) {
+    int round = 0;
+    for (int view : ShownViews) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        const std::string name = ShowWithUnsavedWork(view, ++round);
+        const std::string before = UseTheWindow();
+        if (view == 9) {
+            EXPECT_TRUE(Holds(before, name)) << before;
+        }
+
+        ASSERT_NO_FATAL_FAILURE(UndoEverything());
+        const std::string after = UseTheWindow();
+        EXPECT_FALSE(Holds(after, name)) << "the timesheet shows the undone session: " << after;
+        if (view == 2) {
+            auto* home = dynamic_cast<TMain*>(Window->HomeScreen);
+            ASSERT_NE(home, nullptr);
+            EXPECT_EQ(FromQt(home->UserCap->text()), Text("main.nouser"))
+                << "the undone user is no longer chosen";
+        }
+        EXPECT_EQ(Window->GetChosenUser(), nullptr);
+    }
+}
+
+TEST_F(DocumentChanges, MergeOfAnotherCopysSaveInEveryViewShowsTheMergedDocument) {
+    HalvaneFile::SetGidDraw(DrawNextId);
+    int round = 0;
+    for (int view : ShownViews) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        NextId = 1000000 * (round + 1);
+        const std::string name = ShowWithUnsavedWork(view, ++round);
+        UseTheWindow();
+        const int32_t userId = Window->ChosenUserGid;
+
+        // The other copy's category takes the chosen user's id: the merge gives the user another.
+        ASSERT_NO_FATAL_FAILURE(MergeAnotherCopysSave(round, userId));
+        ASSERT_NE(Window->ChosenUserGid, userId);
+        const std::string after = UseTheWindow();
+        if (view == 9) {
+            EXPECT_TRUE(Holds(after, name)) << "the merged session is still shown: " << after;
+        }
+        Category* user = Window->GetChosenUser();
+        ASSERT_NE(user, nullptr) << "the merged user stays chosen";
+        EXPECT_EQ(user->GetName(), "User " + std::to_string(round));
+        EXPECT_EQ(Window->Document.FindLive<Category>(user->Gid), user);
+    }
+}
