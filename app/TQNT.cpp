@@ -19,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gui/ControlLayout.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Hints.h"
@@ -103,13 +104,17 @@ void TQNTResizeListener::DocDestroyed(doc*) {}
 // Set first, as the rest of the program finds the window through it even during its start.
 TQNT::GlobalPointer::GlobalPointer(TQNT* window) : Window(window) {
     _QNT = window;
+    // File dialogs start beside the open project.
+    SetDocumentFileSource([window] { return window->ProjectFileName; });
 }
 
 TQNT::GlobalPointer::~GlobalPointer() {
     // A window that is gone must not be found by a second start.
     SingleInstance.Release();
-    if (_QNT == Window)
+    if (_QNT == Window) {
         _QNT = nullptr;
+        SetDocumentFileSource({});
+    }
 }
 
 TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
@@ -618,6 +623,9 @@ void TQNT::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
+    // Closing the main window ends the program. Qt ends the event loop only when a shown window
+    // closes, not when the window closes from the notification area.
+    QCoreApplication::quit();
 }
 
 void TQNT::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,7 @@
 #include "platform/core/File.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
@@ -115,7 +116,7 @@ void TQNT::FileClick() {
 }
 
 void TQNT::OpenClick() {
-    const auto path = OpenFileDialog({"", ProjectFilter, "", "", "ppe"}, this);
+    const auto path = OpenFileDialog({"", ProjectFilter, "", "", "ppe", FileKind::Project}, this);
     if (path)
         OpenProjectFile(*path);
 }
@@ -256,7 +257,8 @@ bool TQNT::SaveQuietly(bool show, AnsiString* failure) {
 
 bool TQNT::SaveAsClick() {
     for (;;) {
-        const auto chosen = SaveFileDialog({"", ProjectFilter, "", "", "ppe"}, this);
+        const auto chosen =
+            SaveFileDialog({"", ProjectFilter, "", "", "ppe", FileKind::Project}, this);
         if (!chosen)
             return false;
         AnsiString target = *chosen;
@@ -335,8 +337,8 @@ void TQNT::EditCatSysClick() {
 }
 
 void TQNT::OpenXmlClick() {
-    const auto path =
-        OpenFileDialog({"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
+    const auto path = OpenFileDialog(
+        {"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml", FileKind::Xml}, this);
     if (!path)
         return;
     TimersBackOn resume(*this);

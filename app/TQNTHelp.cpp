@@ -3,6 +3,7 @@
 #include "app/TQNT.h"
 #include "document/FilterSnapshot.h"
 #include "platform/core/Text.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/QtText.h"
@@ -11,6 +12,7 @@
 #include "services/core/HelpViewerName.h"
 #include "services/core/Languages.h"
 #include "services/gui/AppText.h"
+#include "views/OpenExportedFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,8 +145,8 @@ void TQNT::ExporttoXMLsumClick() {
 }
 
 void TQNT::ExportXml(bool summary, ExportScope scope) {
-    const auto path =
-        SaveFileDialog({"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml"}, this);
+    const auto path = SaveFileDialog(
+        {"", TxAnsi("file.xml") + " (*.xml)|*.xml|", "", "", "xml", FileKind::Xml}, this);
     if (!path)
         return;
     bool written = false;
@@ -158,14 +160,14 @@ void TQNT::ExportXml(bool summary, ExportScope scope) {
     }
     if (written && MessageBox(TxAnsi("file.xmlExport.message"), TxAnsi("file.xmlExport.caption"),
                               MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ShellOpen(*path);
+        OpenExportedFile(*path);
 }
 
 void TQNT::SaveNewClick() {
     const ExportScope scope = ConfirmExportScope();
     if (scope == ExportScope::Cancelled)
         return;
-    const auto path = SaveFileDialog({"", ProjectFilter, "", "", "ppe"}, this);
+    const auto path = SaveFileDialog({"", ProjectFilter, "", "", "ppe", FileKind::Project}, this);
     if (!path)
         return;
     {

@@ -9,6 +9,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/gui/ControlLayout.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "services/core/Languages.h"
 #include "services/gui/TSettingsF.h"
@@ -272,6 +273,7 @@ MainWindowSettings TQNT::CollectSettings() const {
     settings.TimerWindowVisible = TimerTopVisible;
     settings.TimerWindowX = TimerTopX;
     settings.TimerWindowY = TimerTopY;
+    settings.DialogFolders = RememberedDialogFolders();
     return settings;
 }
 
@@ -313,4 +315,5 @@ void TQNT::TakeSettings(const MainWindowSettings& settings) {
     TimerTopVisible = settings.TimerWindowVisible;
     TimerTopX = settings.TimerWindowX;
     TimerTopY = settings.TimerWindowY;
+    SetRememberedDialogFolders(settings.DialogFolders);
 }

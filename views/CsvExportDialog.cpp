@@ -1,8 +1,9 @@
 #include "views/CsvExportDialog.h"
 
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/Shell.h"
 #include "services/core/Languages.h"
+#include "views/OpenExportedFile.h"
 
 #include <optional>
 
@@ -16,6 +17,7 @@ void ExportCsvWithDialog(QWidget* parent, const AnsiString& filter, const AnsiSt
     options.Filter = filter;
     options.DefaultExt = "csv";
     options.FileName = fileName;
+    options.Kind = FileKind::Csv;
     const std::optional<AnsiString> file = SaveFileDialog(options, parent);
     if (!file)
         return;
@@ -23,5 +25,5 @@ void ExportCsvWithDialog(QWidget* parent, const AnsiString& filter, const AnsiSt
     if (MessageBox(AppLanguages.Text("file.csvExport.message"),
                    AppLanguages.Text("file.csvExport.caption"),
                    MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ShellOpen(*file);
+        OpenExportedFile(*file);
 }

@@ -3,6 +3,7 @@
 #include "document/CatSys.h"
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
@@ -98,13 +99,14 @@ void TAddLinkF::BitBtn1Click() {
     FileDialogOptions options;
     options.Title = AppLanguages.TextCStr("file.ChooseRelated");
     options.Filter = AppLanguages.Text("file.all") + " (*.*)|*.*";
+    options.Kind = FileKind::Link;
     if (std::optional<AnsiString> file = OpenFileDialog(options, this))
         PathE->setText(ToQt(*file));
 }
 
 void TAddLinkF::BitBtn2Click() {
     const std::optional<AnsiString> folder =
-        BrowseForFolder(AppLanguages.Text("related.Select"), "", this);
+        BrowseForFolder(AppLanguages.Text("related.Select"), "", this, FileKind::Link);
     if (!folder)
         return;
     std::error_code ignored;

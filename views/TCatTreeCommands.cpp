@@ -5,6 +5,7 @@
 #include "document/Plan.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Shell.h"
@@ -16,6 +17,7 @@
 #include "views/ListPanel.h"
 #include "views/MainWindowServices.h"
 #include "views/MenuItemText.h"
+#include "views/OpenExportedFile.h"
 #include "views/TCatTree.h"
 
 #include "platform/gui/ControlLayout.h"
@@ -233,6 +235,7 @@ void TCatTree::ToggleRelatedFile() {
         FileDialogOptions options;
         options.Title = AppLanguages.TextCStr("file.ChooseRelated");
         options.Filter = AppLanguages.Text("file.all") + " (*.*)|*.*";
+        options.Kind = FileKind::Link;
         std::optional<AnsiString> path = OpenFileDialog(options, this);
         cat = LiveCategory(gid);
         if (path && cat)
@@ -247,6 +250,7 @@ void TCatTree::ExportHtml() {
     FileDialogOptions options;
     options.Filter = "HTML " + AppLanguages.Text("files") + "|*.html;*.htm";
     options.DefaultExt = "htm";
+    options.Kind = FileKind::Html;
     std::optional<AnsiString> path = SaveFileDialog(options, this);
     if (!path || !HasSelection())
         return;
@@ -268,7 +272,7 @@ void TCatTree::ExportHtml() {
                    AppLanguages.TextCStr("file.write.error.caption"), MB_OK);
         return;
     }
-    ShellOpen(*path);
+    OpenExportedFile(*path);
 }
 
 void TCatTree::AddToSystemClick() {

@@ -1,6 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include "platform/core/Text.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/QtText.h"
 
 #include <QApplication>
@@ -60,15 +61,27 @@ QWidget* ParentOr(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
 
+// The folder a dialog starts in: the one asked for, else the one its kind of file leads to.
+AnsiString StartFolder(const AnsiString& initialDir, const AnsiString& kind) {
+    return initialDir.empty() ? DialogStartFolder(kind) : initialDir;
+}
+
 // What a test hook is shown for a file dialog: the options as the dialog would start.
 DialogRequest FileRequest(DialogKind kind, const FileDialogOptions& options) {
     DialogRequest request;
     request.Kind = kind;
     request.Caption = options.Title;
     request.Filter = options.Filter;
-    request.InitialPath = options.InitialDir;
+    request.InitialPath = StartFolder(options.InitialDir, options.Kind);
     request.Text = options.FileName;
     return request;
+}
+
+// The choice of a dialog for `kind`, remembered so the next one starts beside it.
+std::optional<AnsiString> Remembered(const AnsiString& kind, std::optional<AnsiString> chosen) {
+    if (chosen)
+        RememberDialogChoice(kind, *chosen);
+    return chosen;
 }
 
 // The path a test hook chose, or nothing when it cancelled.
@@ -163,19 +176,22 @@ AnsiString WithDefaultExtension(const AnsiString& path, const AnsiString& extens
 }
 
 std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options, QWidget* parent) {
-    if (auto answer = AnswerFromHook(FileRequest(DialogKind::OpenFile, options)))
-        return ChosenPath(*answer);
-    QString start = ToQt((std::filesystem::path(options.InitialDir) / options.FileName).string());
-    return ChosenPath(QFileDialog::getOpenFileName(ParentOr(parent), ToQt(options.Title), start,
-                                                   QtFileFilter(options.Filter)));
+    const DialogRequest request = FileRequest(DialogKind::OpenFile, options);
+    if (auto answer = AnswerFromHook(request))
+        return Remembered(options.Kind, ChosenPath(*answer));
+    QString start = ToQt((std::filesystem::path(request.InitialPath) / options.FileName).string());
+    return Remembered(options.Kind, ChosenPath(QFileDialog::getOpenFileName(
+                                        ParentOr(parent), ToQt(options.Title), start,
+                                        QtFileFilter(options.Filter))));
 }
 
 std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options, QWidget* parent) {
     std::optional<AnsiString> chosen;
-    if (auto answer = AnswerFromHook(FileRequest(DialogKind::SaveFile, options))) {
+    const DialogRequest request = FileRequest(DialogKind::SaveFile, options);
+    if (auto answer = AnswerFromHook(request)) {
         chosen = ChosenPath(*answer);
     } else {
-        QFileDialog dialog(ParentOr(parent), ToQt(options.Title), ToQt(options.InitialDir),
+        QFileDialog dialog(ParentOr(parent), ToQt(options.Title), ToQt(request.InitialPath),
                            QtFileFilter(options.Filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -186,19 +202,19 @@ std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options, QWidg
     }
     if (chosen)
         chosen = WithDefaultExtension(*chosen, options.DefaultExt);
-    return chosen;
+    return Remembered(options.Kind, chosen);
 }
 
 std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiString& initialDir,
-                                          QWidget* parent) {
+                                          QWidget* parent, const AnsiString& kind) {
     DialogRequest request;
     request.Kind = DialogKind::BrowseFolder;
     request.Caption = title;
-    request.InitialPath = initialDir;
+    request.InitialPath = StartFolder(initialDir, kind);
     if (auto answer = AnswerFromHook(request))
-        return ChosenPath(*answer);
-    return ChosenPath(
-        QFileDialog::getExistingDirectory(ParentOr(parent), ToQt(title), ToQt(initialDir)));
+        return Remembered(kind, ChosenPath(*answer));
+    return Remembered(kind, ChosenPath(QFileDialog::getExistingDirectory(
+                                ParentOr(parent), ToQt(title), ToQt(request.InitialPath))));
 }
 
 void CentreOverOwner(QWidget& form) {

@@ -84,6 +84,9 @@ struct FileDialogOptions {
     AnsiString InitialDir;
     AnsiString FileName;
     AnsiString DefaultExt; // added to a chosen name without extension ("ppe", no dot)
+    // The sort of file (FileKind, platform/gui/DialogFolders.h): without an InitialDir the
+    // dialog starts where the user last chose one of these.
+    AnsiString Kind;
 };
 
 // The chosen file, or nothing when the user cancels.
@@ -93,9 +96,11 @@ std::optional<AnsiString> OpenFileDialog(const FileDialogOptions& options,
 // file that exists is confirmed by the dialog.
 std::optional<AnsiString> SaveFileDialog(const FileDialogOptions& options,
                                          QWidget* parent = nullptr);
-// The chosen folder, or nothing on cancel.
+// The chosen folder, or nothing on cancel. Without an `initialDir` the dialog starts where the
+// user last chose a folder of `kind`.
 std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiString& initialDir,
-                                          QWidget* parent = nullptr);
+                                          QWidget* parent = nullptr,
+                                          const AnsiString& kind = AnsiString());
 
 // Places a form that is about to be shown in the middle of its owner's window (its parent's
 // window, else the active window), kept inside that window's screen; a form with neither goes to

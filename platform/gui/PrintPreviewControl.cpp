@@ -1,5 +1,7 @@
 #include "platform/gui/PrintPreviewControl.h"
 
+#include "platform/gui/PrinterSetup.h"
+
 #include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -11,6 +13,13 @@
 
 PrintPreviewControl::PrintPreviewControl(QWidget* parent)
     : QWidget(parent), Reference(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // The pages are made for the printer, paper and orientation of the printer set-up.
+    const QPrinter& chosen = ProgramPrinter();
+    if (chosen.outputFormat() == QPrinter::PdfFormat)
+        Reference->setOutputFormat(QPrinter::PdfFormat);
+    else
+        Reference->setPrinterName(chosen.printerName());
+    Reference->setPageLayout(chosen.pageLayout());
     // Pages are painted from the paper's corner; the margins are the painter's business.
     Reference->setFullPage(true);
     const int dpi = Reference->resolution();

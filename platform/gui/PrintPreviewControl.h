@@ -38,8 +38,8 @@ public:
         std::function<void(QObject* sender, int page, Canvas& canvas, const TRect& pageRect,
                            const TRect& printRect, bool& morePages)>;
 
-    // The reference printer is the desktop's default printer, or a PDF printer where there is
-    // none; DeviceInfo starts with its page and margins.
+    // The reference printer is the one of the printer set-up (ProgramPrinter), with its paper
+    // and orientation; DeviceInfo starts with its page and margins.
     explicit PrintPreviewControl(QWidget* parent = nullptr);
     ~PrintPreviewControl() override;
 

@@ -14,7 +14,8 @@ PrinterSetupHook& InstalledHook() {
 } // namespace
 
 QPrinter& ProgramPrinter() {
-    static QPrinter printer;
+    // At the printer's own resolution: the print preview lays its pages out in these pixels.
+    static QPrinter printer(QPrinter::HighResolution);
     return printer;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gui/Printing.h"
 
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 
@@ -40,6 +41,7 @@ bool ChoosePdfFile(QPrinter& printer, const AnsiString& title, const AnsiString&
     options.Title = title;
     options.Filter = pdfFilter;
     options.DefaultExt = "pdf";
+    options.Kind = FileKind::Pdf;
     const std::optional<AnsiString> file = SaveFileDialog(options, parent);
     if (!file)
         return false;

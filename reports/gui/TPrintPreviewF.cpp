@@ -5,6 +5,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Hints.h"
 #include "platform/gui/PrintPreviewControl.h"
+#include "platform/gui/PrinterSetup.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
@@ -87,7 +88,8 @@ void TPrintPreviewF::SetupDevice() {
 }
 
 void TPrintPreviewF::PrintBtnClick() {
-    QPrinter printer(QPrinter::HighResolution);
+    // The printer of the set-up, so its choice holds for every printout of the run.
+    QPrinter& printer = ProgramPrinter();
     PreviewControl->TakePageSetup(printer);
     printer.setDocName(ToQt(Title));
     const PrintDialogTexts texts{AppLanguages.Text("Printing.Choose"),

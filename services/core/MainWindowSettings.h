@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -92,4 +93,5 @@ struct MainWindowSettings {
     bool TimerWindowVisible = false;
     int32_t TimerWindowX = 400;
     int32_t TimerWindowY = 3;
+    std::map<AnsiString, AnsiString> DialogFolders; // by kind of file
 };

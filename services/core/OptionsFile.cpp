@@ -34,6 +34,8 @@ void ReadOptions(const AnsiString& path, ProgramOptions& options) {
     options.TimerWindowVisible = file.ReadBool("TimerTop", "Visible", options.TimerWindowVisible);
     options.TimerWindowX = file.ReadInteger("TimerTop", "X", options.TimerWindowX);
     options.TimerWindowY = file.ReadInteger("TimerTop", "Y", options.TimerWindowY);
+    for (const AnsiString& kind : file.ReadSection("Folders"))
+        options.DialogFolders[kind] = file.ReadString("Folders", kind, "");
 }
 
 void WriteDialogOptions(const AnsiString& path, const ProgramOptions& options) {
@@ -56,4 +58,6 @@ void WriteWindowOptions(const AnsiString& path, const ProgramOptions& options) {
     file.WriteBool("TimerTop", "Visible", options.TimerWindowVisible);
     file.WriteBool("Visual", "ShowDue", options.ShowDue);
     file.WriteBool("Visual", "ShowSessions", options.ShowSessions);
+    for (const auto& [kind, folder] : options.DialogFolders)
+        file.WriteString("Folders", kind, folder);
 }

@@ -3,6 +3,8 @@
 // dialog, and the few that the main window keeps there between runs.
 #include "platform/core/AnsiString.h"
 
+#include <map>
+
 // The longest interval in minutes (automatic save, tray reminder) whose milliseconds still fit a
 // timer's int; the settings dialog accepts no more, and reading takes no more either.
 constexpr int MaxIntervalMinutes = 35791;
@@ -20,6 +22,8 @@ struct ProgramOptions {
     bool TimerWindowVisible = false;       // [TimerTop] Visible
     int TimerWindowX = 400;                // [TimerTop] X
     int TimerWindowY = 3;                  // [TimerTop] Y
+    // [Folders] <kind>: where the file dialogs of each kind of file were used last.
+    std::map<AnsiString, AnsiString> DialogFolders;
 
     bool operator==(const ProgramOptions&) const = default;
 };
@@ -46,5 +50,6 @@ void ReadOptions(const AnsiString& path, ProgramOptions& options);
 void WriteDialogOptions(const AnsiString& path, const ProgramOptions& options);
 
 // Writes the options the main window keeps when it closes: [Portable] AppDir, [TimerTop] X, Y,
-// Visible, [Visual] ShowDue, ShowSessions. Throws EFileError when the file cannot be written.
+// Visible, [Visual] ShowDue, ShowSessions, [Folders]. Throws EFileError when the file cannot be
+// written.
 void WriteWindowOptions(const AnsiString& path, const ProgramOptions& options);

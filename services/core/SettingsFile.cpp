@@ -247,6 +247,7 @@ ProgramOptions OptionsOf(const MainWindowSettings& settings) {
     options.TimerWindowVisible = settings.TimerWindowVisible;
     options.TimerWindowX = settings.TimerWindowX;
     options.TimerWindowY = settings.TimerWindowY;
+    options.DialogFolders = settings.DialogFolders;
     return options;
 }
 
@@ -265,6 +266,7 @@ void LoadSettings(MainWindowSettings& settings) {
     settings.TimerWindowVisible = options.TimerWindowVisible;
     settings.TimerWindowX = options.TimerWindowX;
     settings.TimerWindowY = options.TimerWindowY;
+    settings.DialogFolders = options.DialogFolders;
 
     LoadSettingsDat(settings);
     // The settings dialog edits whole minutes from 1 to MaxIntervalMinutes. Less would save many

@@ -9,12 +9,14 @@
 #include "document/Category.h"
 #include "document/YesNoQuestion.h"
 #include "platform/core/Text.h"
+#include "platform/gui/DialogFolders.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/app/AppFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAction>
@@ -352,6 +354,52 @@ TEST_F(FileCommands, FileMenuOffersSaveForANamedProjectAndSaveAsForAnUnnamedOne)
     Window->FileClick();
     EXPECT_TRUE(Window->Save->isVisible());
     EXPECT_FALSE(Window->SaveAs->isVisible());
+}
+
+TEST_F(FileCommands, FileDialogsStartBesideTheProjectOrWhereTheirKindOfFileWentLast) {
+    for (const char* name : {"home", "projects", "exports"})
+        fs::create_directories(Folder / name);
+    const std::string home = (Folder / "home").string(), projects = (Folder / "projects").string(),
+                      exports = (Folder / "exports").string();
+    ScopedEnv homeVariable("HOME", home);
+    SetRememberedDialogFolders({});
+    // The folder the last file dialog started in.
+    auto started = [this] {
+        for (auto shown = Answers.Shown().rbegin(); shown != Answers.Shown().rend(); ++shown)
+            if (shown->Kind == DialogKind::OpenFile || shown->Kind == DialogKind::SaveFile)
+                return shown->InitialPath;
+        return AnsiString("no file dialog");
+    };
+
+    Build();
+    Answers.CancelDialog();
+    Window->OpenClick();
+    EXPECT_EQ(started(), home) << "an unnamed project: the home folder, not the working folder";
+    Name(projects + "/work.ppe");
+
+    Answers.Choose(exports + "/week.xml").Box(IDNO);
+    Window->ExportXMLClick();
+    EXPECT_EQ(started(), projects) << "beside the open project";
+    Answers.CancelDialog();
+    Window->OpenXmlClick();
+    EXPECT_EQ(started(), exports) << "where the last XML file went";
+    Answers.CancelDialog();
+    Window->OpenClick();
+    EXPECT_EQ(started(), projects);
+
+    // The next start of the program remembers them.
+    Window.reset();
+    SetRememberedDialogFolders({});
+    Build();
+    ASSERT_EQ(Window->ProjectFileName, projects + "/work.ppe");
+    std::filesystem::rename(Folder / "projects", Folder / "moved");
+    Answers.CancelDialog();
+    Window->OpenXmlClick();
+    EXPECT_EQ(started(), exports);
+    Answers.CancelDialog();
+    Window->OpenClick();
+    EXPECT_EQ(started(), home) << "the project's folder is gone";
+    SetRememberedDialogFolders({});
 }
 
 TEST_F(FileCommands, FailedLoadReopensTheNamedProjectOrStartsTheDefaultOne) {

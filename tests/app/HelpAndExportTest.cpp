@@ -161,16 +161,23 @@ TEST_F(HelpAndExport, ExportOffersToOpenOnlyAWrittenFile) {
     EXPECT_EQ(Answers.Shown()[2].Kind, DialogKind::ShellOpen);
     EXPECT_EQ(Answers.Shown()[2].Text, path);
 
+    // No program opens XML files: the user is told, not left waiting.
+    Answers.Choose(path).Box(IDYES).Shell(false).Box(IDOK);
+    Window->ExporttoXMLsumClick();
+    ASSERT_EQ(Answers.Shown().size(), 7u);
+    EXPECT_EQ(Answers.Shown()[6].Caption, AppLanguages.Text("file.openExported"));
+    EXPECT_NE(Answers.Shown()[6].Text.find(path), std::string::npos);
+
     // A folder that does not exist: the document reports it, and nothing is offered to open.
     Answers.Choose((Folder / "missing" / "x.xml").string()).Box(IDOK);
     Window->ExportXMLClick();
-    ASSERT_EQ(Answers.Shown().size(), 5u);
-    EXPECT_EQ(Answers.Shown()[4].Kind, DialogKind::MessageBox);
-    EXPECT_EQ(Answers.Shown()[4].Caption, AppLanguages.Text("file.write.error.caption"));
+    ASSERT_EQ(Answers.Shown().size(), 9u);
+    EXPECT_EQ(Answers.Shown()[8].Kind, DialogKind::MessageBox);
+    EXPECT_EQ(Answers.Shown()[8].Caption, AppLanguages.Text("file.write.error.caption"));
 
     Answers.CancelDialog();
     Window->ExportXML->trigger();
-    EXPECT_EQ(Answers.Shown().size(), 6u) << "a cancelled dialog ends the command";
+    EXPECT_EQ(Answers.Shown().size(), 10u) << "a cancelled dialog ends the command";
 }
 
 TEST_F(HelpAndExport, SaveToNewDatabaseWritesACopyAndKeepsTheOpenProject) {

@@ -261,6 +261,60 @@ TEST_F(Tray, CommandsWaitWhileADialogIsOpen) {
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
+// "Close Zorvik" ends the program's event loop in every state of the window, after the leave
+// steps (here the question whether to save the changed unnamed project).
+TEST_F(Tray, CloseZorvikEndsTheProgramFromTheTrayAndFromTheWindow) {
+    TrayPresence tray(true);
+    struct Case {
+        const char* state;
+        bool inTray;
+        bool running;
+    };
+    for (const Case c : {Case{"in the tray, recording", true, true},
+                         Case{"in the tray", true, false}, Case{"shown", false, false}}) {
+        SCOPED_TRACE(c.state);
+        if (!Window)
+            Window = ShowMainWindow(Folder.Path(), 900, 700);
+        if (c.running) {
+            StartRunning({Website, Writing, Ann}, At(6, 9));
+            Window->ShowRunningState();
+        }
+        // An unsaved change, so closing asks whether to save it.
+        AddSession(
+            {CategoryAt(0, "Northwind/Invoices"), CategoryAt(1, "Meetings"), CategoryAt(2, "Bob")},
+            At(5, 9), At(5, 10));
+        if (c.inTray) {
+            Window->setWindowState(Qt::WindowMinimized);
+            QApplication::processEvents();
+            ASSERT_FALSE(Window->isVisible());
+            ASSERT_TRUE(Window->tray->IconVisible());
+        }
+        GuiAnswers answers;
+        // A running session brings the window back, where it is asked about.
+        if (c.running)
+            answers.Box(IDNO);
+        answers.Box(IDNO);
+        QTimer::singleShot(0, Window.get(), [&] {
+            Menu();
+            Click(Text("tray.CloseZor"));
+        });
+        bool stuck = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            stuck = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(10000);
+        const int result = QApplication::exec();
+        EXPECT_FALSE(stuck) << "the program kept running";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(answers.Waiting(), 0u);
+        EXPECT_FALSE(Window->isVisible());
+        Window.reset();
+    }
+}
+
 TEST_F(Tray, MinimisingGoesToTheTrayAndRemindsAtTheSetInterval) {
     TrayPresence tray(true);
     StartRunning({Website, Writing, Ann}, At(6, 9));

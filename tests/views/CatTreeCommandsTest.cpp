@@ -407,6 +407,12 @@ TEST(CatTreeHtmlExport, TheShownSubtreeIsWrittenAsTheExpectedPage) {
     EXPECT_EQ(path, answers.Shown().at(1).Text);
     EXPECT_EQ(TempFolder::Read(SourceRoot() / "tests/data/views/cattree-export.html"),
               TempFolder::Read(path));
+
+    // Without a program for web pages the user is told so.
+    answers.Choose(path).Shell(false).Box(IDOK);
+    tree->ExportHtml();
+    ASSERT_EQ(5u, answers.Shown().size());
+    EXPECT_EQ(AppLanguages.Text("file.openExported"), answers.Shown()[4].Caption);
 }
 
 TEST(CatTreeHtmlExport, LevelsSpansAndFontSizesFollowTheDepths) {

@@ -1,6 +1,8 @@
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogFolders.h"
 #include "platform/gui/Shell.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -95,6 +97,72 @@ TEST(FileDialogs, AnswerFromTheQueueWithTheDefaultExtension) {
     EXPECT_EQ(answers.Shown()[0].Caption, "Open project");
     EXPECT_EQ(answers.Shown()[0].Filter, options.Filter);
     EXPECT_EQ(answers.Shown()[4].Kind, DialogKind::BrowseFolder);
+}
+
+// Where the file dialogs start: where a file of the same kind was chosen last, else beside the
+// open document, else in the home folder; never in the working folder.
+TEST(FileDialogs, StartWhereTheLastFileOfTheirKindWasChosen) {
+    TempFolder folder;
+    for (const char* name : {"home", "project", "exports", "links/Client A"})
+        std::filesystem::create_directories(folder / name);
+    const std::string home = (folder / "home").string(), project = (folder / "project").string(),
+                      exports = (folder / "exports").string(), links = (folder / "links").string();
+    ScopedEnv homeVariable("HOME", home);
+    SetRememberedDialogFolders({});
+    AnsiString document;
+    SetDocumentFileSource([&] { return document; });
+
+    GuiAnswers answers;
+    // The folder the last dialog started in.
+    auto started = [&] { return answers.Shown().back().InitialPath; };
+    FileDialogOptions csv;
+    csv.Kind = FileKind::Csv;
+    FileDialogOptions projects;
+    projects.Kind = FileKind::Project;
+
+    answers.CancelDialog();
+    SaveFileDialog(csv);
+    EXPECT_EQ(started(), home) << "no document, nothing chosen yet";
+
+    document = project + "/work.ppe";
+    answers.Choose(exports + "/week.csv");
+    SaveFileDialog(csv);
+    EXPECT_EQ(started(), project) << "beside the open project";
+
+    answers.CancelDialog().CancelDialog();
+    SaveFileDialog(csv);
+    EXPECT_EQ(started(), exports) << "where the last CSV file went";
+    OpenFileDialog(projects);
+    EXPECT_EQ(started(), project) << "another kind keeps its own folder";
+
+    answers.Choose(links + "/Client A/").CancelDialog();
+    BrowseForFolder("Link", "", nullptr, FileKind::Link);
+    EXPECT_EQ(started(), project);
+    BrowseForFolder("Link", "", nullptr, FileKind::Link);
+    EXPECT_EQ(started(), links) << "a chosen folder: beside it";
+
+    answers.CancelDialog();
+    FileDialogOptions given = csv;
+    given.InitialDir = home;
+    SaveFileDialog(given);
+    EXPECT_EQ(started(), home) << "a folder asked for wins";
+
+    std::filesystem::remove_all(folder / "exports");
+    answers.CancelDialog();
+    SaveFileDialog(csv);
+    EXPECT_EQ(started(), project) << "a folder that is gone is passed over";
+
+    const auto kept = RememberedDialogFolders();
+    EXPECT_EQ(kept.at(FileKind::Link), links);
+    SetRememberedDialogFolders({});
+    answers.CancelDialog();
+    BrowseForFolder("Link", "", nullptr, FileKind::Link);
+    EXPECT_EQ(started(), project);
+    SetRememberedDialogFolders(kept);
+    answers.CancelDialog();
+    BrowseForFolder("Link", "", nullptr, FileKind::Link);
+    EXPECT_EQ(started(), links) << "brought back as they were kept";
+    SetDocumentFileSource({});
 }
 
 TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {

@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/ModalForms.h"
 #include "platform/gui/PrintPreviewControl.h"
+#include "platform/gui/PrinterSetup.h"
 #include "reports/gui/TPrintPreviewF.h"
 #include "tests/reports/TimesheetFixture.h"
 #include "tests/reports/gui/PdfText.h"
@@ -15,11 +16,15 @@
 #include "views/ListPanel.h"
 
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -234,6 +239,16 @@ TEST(TimeSheetExport, SaveProposesANameWritesTheVisibleColumnsAndOffersToOpen) {
     EXPECT_EQ(8u, ParseCsvLine(lines[0]).size());
 
     {
+        // No program opens the file: the user hears of it instead of nothing happening.
+        GuiAnswers answers;
+        answers.Choose(file.string()).Box(IDYES).Shell(false).Box(IDOK);
+        grid.List->ExportCsv();
+        ASSERT_EQ(4u, answers.Shown().size());
+        EXPECT_EQ(AppLanguages.Text("file.openExported"), answers.Shown()[3].Caption);
+        EXPECT_NE(std::string::npos, answers.Shown()[3].Text.find(file.string()));
+    }
+
+    {
         GuiAnswers answers;
         answers.CancelDialog();
         std::filesystem::remove(file);
@@ -416,6 +431,65 @@ TEST(TimeSheetPreview, PagesZoomAndPrintIntoAPdfFile) {
     EXPECT_NE(std::string::npos, texts[0].find("Total"));
     EXPECT_EQ(std::string::npos, texts[1].find("Clients")) << "captions on the first page only";
     EXPECT_NE(std::string::npos, texts.back().find("2027-07-04 until 2027-07-10"));
+}
+
+// The page sizes of a PDF file in points, page by page.
+std::vector<QSizeF> PdfPageSizes(const std::string& pdf) {
+    std::vector<QSizeF> sizes;
+    const std::regex box(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator();
+         ++it)
+        sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return sizes;
+}
+
+// Puts the printer set-up back as it was, since the program's printer lives for the whole run.
+struct KeptPrinterSetUp {
+    QPageLayout Layout = ProgramPrinter().pageLayout();
+    ~KeptPrinterSetUp() { ProgramPrinter().setPageLayout(Layout); }
+};
+
+TEST(TimeSheetPreview, ThePrinterSetUpHoldsForThePreviewAndThePaperOfEveryPrintout) {
+    KeptPrinterSetUp kept;
+    // The set-up dialog confirmed with A5 paper turned sideways.
+    const PrinterSetupHook previousSetUp = SetPrinterSetupHook([] {
+        ProgramPrinter().setPageSize(QPageSize(QPageSize::A5));
+        ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    ASSERT_TRUE(PrinterSetup());
+    SetPrinterSetupHook(previousSetUp);
+
+    SheetGrid grid;
+    AddWeek(grid);
+    grid.List->Configure({1, 0}, Dec(14, 0), 1);
+    TempFolder folder;
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto pdf = folder / name;
+        GuiAnswers answers;
+        answers.Choose(pdf.string());
+        PreviewDevice device;
+        const ModalFormHook previous = SetModalFormHook([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TPrintPreviewF&>(dialog);
+            device = form.PreviewControl->DeviceInfo;
+            form.PrintBtn->click();
+            return form.result();
+        });
+        grid.List->PrintTimesheet();
+        SetModalFormHook(previous);
+
+        ASSERT_GT(device.PixelsPerInch, 0);
+        // A5 sideways: 210 x 148 mm.
+        EXPECT_NEAR(210 / 25.4, double(device.PageWidth) / device.PixelsPerInch, 0.02);
+        EXPECT_NEAR(148 / 25.4, double(device.PageHeight) / device.PixelsPerInch, 0.02);
+        const std::vector<QSizeF> pages = PdfPageSizes(TempFolder::Read(pdf));
+        ASSERT_FALSE(pages.empty());
+        for (const QSizeF& page : pages) {
+            EXPECT_NEAR(210 / 25.4 * 72, page.width(), 1);
+            EXPECT_NEAR(148 / 25.4 * 72, page.height(), 1);
+        }
+    }
 }
 
 TEST(TimeSheetPreview, EscapeClosesWithoutPrinting) {
