@@ -298,6 +298,13 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
     auto centred = [&](int x, const AnsiString& text) {
         return x + PeriodWidth / 2 - canvas.TextWidth(text) / 2;
     };
+    // The dates of the top line, left to right. Each gets the room up to the next one (or the
+    // section's edge) and is shortened to it, so no date runs into another.
+    struct DateLabel {
+        int X;
+        AnsiString Text;
+    };
+    std::vector<DateLabel> dates;
     for (int32_t i = std::max(0, first); i <= lastShown; ++i) {
         const int x = rect.Left + (i - first) * PeriodWidth;
         const TDateTime d = PeriodStart(FirstPeriod + i);
@@ -305,7 +312,10 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
             if (i % 7 == 0) {
                 // Wider than its week: centred, but never cut off at the left edge.
                 const AnsiString date = DateToStr(d);
-                canvas.TextOut(std::max(centred(x, date), rect.Left + 2), rect.Top, date);
+                dates.push_back({std::max(centred(x, date), rect.Left + 2), date});
+            } else if (i == first) {
+                // The first week shown has a date even when its labelled week lies further left.
+                dates.push_back({rect.Left + 2, DateToStr(d)});
             }
             const AnsiString day = FormatDateTime("dd", d);
             canvas.TextOut(centred(x, day), rect.Bottom - 15, day);
@@ -316,11 +326,22 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
             const AnsiString& initial = initials[weekday - 1];
             canvas.TextOut(centred(x, initial), rect.Bottom - 15, initial);
             if (weekday == 1) {
-                canvas.TextOut(x + 5, rect.Top, DateToStr(d));
+                dates.push_back({x + 5, DateToStr(d)});
                 canvas.MoveTo(x, rect.Top);
                 canvas.LineTo(x, rect.Bottom);
+            } else if (i == first) {
+                // A week scrolled in part out of view still says where it is.
+                dates.push_back({x + 5, DateToStr(d)});
             }
         }
+    }
+    // A little space keeps one date from touching the next.
+    constexpr int DateGap = 4;
+    for (size_t k = 0; k < dates.size(); ++k) {
+        const int end = k + 1 < dates.size() ? dates[k + 1].X - DateGap : rect.Right;
+        const AnsiString text = canvas.EllipsizedText(dates[k].Text, end - dates[k].X);
+        if (!text.empty())
+            canvas.TextOut(dates[k].X, rect.Top, text);
     }
 
     if (hadClip)

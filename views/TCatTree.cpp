@@ -29,20 +29,6 @@ constexpr int DragStartDistanceSquared = 70;
 // A control this narrow shows only the selected name, turned upwards.
 constexpr int NarrowWidth = 40;
 
-// `text` cut with "..." at its end so that it fits into `width` pixels.
-AnsiString Ellipsized(const Canvas& canvas, const AnsiString& text, int width) {
-    if (canvas.TextWidth(text) <= width)
-        return text;
-    QString shown = ToQt(text);
-    while (!shown.isEmpty()) {
-        shown.chop(1);
-        AnsiString candidate = FromQt(shown) + "...";
-        if (canvas.TextWidth(candidate) <= width)
-            return candidate;
-    }
-    return "";
-}
-
 } // namespace
 
 // --- TreeView ---
@@ -393,7 +379,7 @@ void TCatTree::DrawCellContent(Canvas& canvas, int row, int column, int left, in
     ::Category* c = item.Category;
     const int h = RowHeight;
     if (column == 1) {
-        const AnsiString text = Ellipsized(canvas, c->ColumnText(ColumnKind), right - left);
+        const AnsiString text = canvas.EllipsizedText(c->ColumnText(ColumnKind), right - left);
         canvas.TextOut(right - canvas.TextWidth(text), top + 1, text);
         return;
     }

@@ -14,6 +14,7 @@
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
 #include "views/MainWindowServices.h"
+#include "views/SessionColumns.h"
 #include "views/SessionListModel.h"
 
 #include <QHeaderView>
@@ -57,6 +58,14 @@ public:
         canvas.SetClipRect(cell);
         Frame->PaintCell(canvas, index.row(), index.column(), cell);
         painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // The painted texts start two pixels down, and the day separator takes the row's last
+        // pixel line: a row is high enough for both.
+        size.setHeight(std::max(size.height(), Frame->TextRowHeight()));
+        return size;
     }
 
 private:
@@ -110,7 +119,7 @@ TSessionLst::TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* imag
 
     CatSysCount = Document ? int(Document->CatSystems.size()) : 0;
     AddColumn("HIDDEN", 1, "");
-    SpanGroupColumn = AddColumn(AppLanguages.Text("TimeSpan"), 1, "SPANGRP");
+    SpanGroupColumn = AddColumn(DayBarCaption(), 1, "SPANGRP");
     SpanTextColumn = AddColumn(AppLanguages.Text("TimeSpan"), 3, "SPANTXT");
     LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1, "LEN");
     FirstCategoryColumn = LengthColumn + 1;
@@ -382,7 +391,8 @@ void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& ce
             left += 18;
         }
         canvas.SetBrushStyle(BrushStyle::Clear);
-        canvas.TextOut(left + 4, top + 2, s->TimeSpanText());
+        canvas.TextOut(left + 4, top + 2,
+                       canvas.EllipsizedText(s->TimeSpanText(), cell.Right - left - 4));
     } else {
         const int k = column - FirstCategoryColumn;
         if (k < 0 || k >= CatSysCount || size_t(k) >= s->Categories.size() ||
@@ -393,6 +403,11 @@ void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& ce
         AnsiString full;
         const AnsiString text = CategoryPathText(s->Categories[size_t(k)], CurrentTextMeasure(),
                                                  canvas.Font, innerWidth, complete, full);
-        canvas.TextOut(left + 4, top + 2, text);
+        // The category's own name stays even when it alone is too wide; then it is shortened.
+        canvas.TextOut(left + 4, top + 2, canvas.EllipsizedText(text, innerWidth));
     }
+}
+
+int TSessionLst::TextRowHeight() const {
+    return CurrentTextMeasure().TextHeight(vt->font()) + 4;
 }

@@ -66,6 +66,8 @@ public:
     // Paints what the tree does not: the day separator, the day bar, the running icon with the
     // time span and the category paths. `cell` is the cell's rectangle on the canvas.
     void PaintCell(Canvas& canvas, int row, int column, const TRect& cell);
+    // The least height of a row: a line of text two pixels down, and the day separator under it.
+    int TextRowHeight() const;
 
     int AddColumn(const AnsiString& caption, int widthUnits, const AnsiString& id);
     // The selected rows in ascending order.

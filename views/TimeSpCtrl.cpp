@@ -11,6 +11,7 @@
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
 #include "views/MainWindowServices.h"
+#include "views/SessionColumns.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,7 +80,7 @@ int TimeSpCtrl::GetCount() {
 }
 
 void TimeSpCtrl::SetupColumns() {
-    BarColumn = AddColumn(AppLanguages.Text("TimeSpan"), 1);
+    BarColumn = AddColumn(DayBarCaption(), 1);
     SpanColumn = AddColumn(AppLanguages.Text("TimeSpan"), 3);
     LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1);
     FirstSystemColumn = int32_t(Columns.size());

@@ -167,6 +167,20 @@ void Canvas::Draw(int x, int y, const QImage& image, int imageIndex) {
     DoImage(x, y, image, imageIndex);
 }
 
+AnsiString Canvas::EllipsizedText(const AnsiString& text, int width) const {
+    if (TextWidth(text) <= width)
+        return text;
+    QString shown = ToQt(text);
+    while (!shown.isEmpty()) {
+        // A character outside the basic plane goes whole.
+        shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() ? 2 : 1);
+        AnsiString candidate = FromQt(shown) + "...";
+        if (TextWidth(candidate) <= width)
+            return candidate;
+    }
+    return "";
+}
+
 int Canvas::TextWidth(const AnsiString& text) const {
     return CurrentTextMeasure().TextWidth(Font, text);
 }

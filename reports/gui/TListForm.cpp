@@ -21,6 +21,7 @@
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
 #include "views/MainWindowServices.h"
+#include "views/SessionColumns.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -182,7 +183,7 @@ int TListForm::ColumnCount() const {
 AnsiString TListForm::ColumnCaption(int column) const {
     switch (column) {
     case BarColumn:
-        return AppLanguages.Text("TimeSpan") + " " + AppLanguages.Text("sessionlist.h24");
+        return DayBarCaption();
     case SpanColumn:
         return AppLanguages.Text("TimeSpan");
     case LengthColumn:

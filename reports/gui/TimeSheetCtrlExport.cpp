@@ -79,9 +79,10 @@ void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const
         const std::vector<AnsiString> captions = SectionCaptions();
         for (size_t k = 0; k < columns.size(); ++k) {
             const int column = columns[k].Column;
-            const AnsiString text =
-                static_cast<size_t>(column) < captions.size() ? captions[size_t(column)] : "";
             const int left = lefts[k], width = widths[k];
+            const AnsiString text = canvas.EllipsizedText(
+                static_cast<size_t>(column) < captions.size() ? captions[size_t(column)] : "",
+                width);
             const int textX = column < labels ? left : left + width - canvas.TextWidth(text);
             canvas.TextRect(Rect(left, y, left + width, y + lineHeight), textX, y, text);
         }
@@ -109,10 +110,13 @@ void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const
                 // The week label once, across the label columns.
                 if (column == columns.front().Column)
                     canvas.TextRect(Rect(left, y, labelsEnd, y + lineHeight), left, y,
-                                    WeekLabel(row));
+                                    canvas.EllipsizedText(WeekLabel(row), labelsEnd - left));
                 continue;
             }
-            const AnsiString text = PrintCellText(column, row, avail, canvas);
+            // A category's own name is kept even where its path does not fit; on paper it is
+            // shortened like every other text.
+            const AnsiString text =
+                canvas.EllipsizedText(PrintCellText(column, row, avail, canvas), avail);
             if (text.empty())
                 continue;
             const int textX = column < labels ? left : left + avail - canvas.TextWidth(text);

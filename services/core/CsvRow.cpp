@@ -1,6 +1,7 @@
 #include "services/core/CsvRow.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Text.h"
 #include "services/core/StringHelpers.h"
 
 void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& fields) {
@@ -9,7 +10,9 @@ void WriteCsvRow(std::vector<AnsiString>& output, std::vector<AnsiString>& field
         if (i > 0)
             line += ',';
         line += '"';
-        line += ReplaceAll(fields[i], "\"", "\"\"");
+        // Names written by older builds are Windows-1252; the file is UTF-8 throughout, as the
+        // screen shows them.
+        line += ReplaceAll(ToDisplayUtf8(fields[i]), "\"", "\"\"");
         line += '"';
     }
     fields.clear();

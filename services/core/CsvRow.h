@@ -1,6 +1,6 @@
 #pragma once
 // One line of every CSV export: each field in double quotes with inner quotes doubled, separated
-// by commas.
+// by commas, as UTF-8 (a stored Windows-1252 text is converted as the display converts it).
 #include "platform/core/AnsiString.h"
 
 #include <vector>

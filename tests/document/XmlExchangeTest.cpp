@@ -8,6 +8,7 @@
 #include "document/XmlProject.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -131,8 +132,9 @@ struct DocumentState {
     int32_t UsersIndex;
 
     explicit DocumentState(HalvaneFile& doc)
-        : Systems(doc.CatSystems), Sessions(doc.Sessions.begin(), doc.Sessions.end()), Tasks(doc.Tasks), Ids(doc.Gids.size()),
-          FileName(doc.FileName), Pending(doc.PendingSize()), UsersIndex(doc.UsersCatSysIndex) {
+        : Systems(doc.CatSystems), Sessions(doc.Sessions.begin(), doc.Sessions.end()),
+          Tasks(doc.Tasks), Ids(doc.Gids.size()), FileName(doc.FileName),
+          Pending(doc.PendingSize()), UsersIndex(doc.UsersCatSysIndex) {
         for (CatSys* system : doc.CatSystems)
             Current.push_back(system->CurrentCategory);
         Content = doc.ExportXmlText(false);
@@ -251,6 +253,26 @@ TEST(ExportXml, WritesFilteredSessionsAllTasksAndThePathsTheyReferTo) {
         "</zorvik>",
     });
     EXPECT_EQ(project.Doc.ExportXmlText(false), expected);
+}
+
+TEST(ExportXml, TheUsersDateAndNumberFormatsChangeNothingInTheFile) {
+    SampleProject project;
+    project.SelectInClients(project.Build);
+    FormatSettings = TFormatSettings{};
+    const std::string plain = project.Doc.ExportXmlText(false);
+    // A locale with other separators, orders and names in every form.
+    FormatSettings.ShortDateFormat = "dd/mm/yy";
+    FormatSettings.LongDateFormat = "dddd d. mmmm yyyy";
+    FormatSettings.ShortTimeFormat = "h:nn ampm";
+    FormatSettings.LongTimeFormat = "h:nn:ss ampm";
+    FormatSettings.DateSeparator = '.';
+    FormatSettings.TimeSeparator = '.';
+    FormatSettings.DecimalSeparator = ',';
+    FormatSettings.ThousandSeparator = ' ';
+    FormatSettings.LongDayNames[0] = "Sonntag";
+    const std::string localised = project.Doc.ExportXmlText(false);
+    FormatSettings = TFormatSettings{};
+    EXPECT_EQ(plain, localised);
 }
 
 TEST(ExportXml, WritesTheFileAndReportsOneThatCannotBeWritten) {

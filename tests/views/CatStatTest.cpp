@@ -4,6 +4,7 @@
 #include "document/Period.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "services/core/DateHelpers.h"
 #include "tests/support/CsvText.h"
 #include "tests/support/FrozenClock.h"
@@ -299,9 +300,12 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     stat->SetHorzScrollPos(0);
     RecordingCanvas days(600, 40);
     stat->DrawPeriodHeader(days, Rect(0, 0, 400, 32));
-    EXPECT_EQ((std::vector<AnsiString>{"F", "S", "S", "2024-03-03", "M", "T", "W", "T", "F", "S",
-                                       "S", "2024-03-10", "M"}),
+    // The week begun before the first day shown has its date too, shortened to the two days
+    // left of the next Sunday.
+    EXPECT_EQ((std::vector<AnsiString>{"F", "S", "S", "M", "T", "W", "T", "F", "S", "S", "M",
+                                       "2...", "2024-03-03", "2024-03-10"}),
               days.Texts());
+    EXPECT_EQ(5, days.FindText("2...")->Area.Left);
     // The Sunday line runs over the whole section at the Sunday's cell.
     ASSERT_EQ(2u, days.OpsOf(CanvasOp::Kind::Line).size());
     EXPECT_EQ(40, days.OpsOf(CanvasOp::Kind::Line)[0].Area.Left);
@@ -310,7 +314,7 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     stat->SetHorzScrollPos(0);
     RecordingCanvas weeks(600, 40);
     stat->DrawPeriodHeader(weeks, Rect(0, 0, 400, 32));
-    EXPECT_EQ((std::vector<AnsiString>{"2024-02-25", "25", "03", "10"}), weeks.Texts());
+    EXPECT_EQ((std::vector<AnsiString>{"25", "03", "10", "2024-02-25"}), weeks.Texts());
     // The first week's date is wider than the week: it starts inside the header.
     ASSERT_NE(nullptr, weeks.FindText("2024-02-25"));
     EXPECT_GE(weeks.FindText("2024-02-25")->Area.Left, 0);
@@ -321,6 +325,53 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     RecordingCanvas other(600, 40);
     stat->DrawPeriodHeader(other, Rect(0, 0, 400, 32));
     EXPECT_TRUE(other.Texts().empty());
+}
+
+TEST(CatStatHeader, EveryShownStretchHasADateAndNoDateRunsIntoTheNext) {
+    StatProject project;
+    // From Sunday 25 February 2024, far enough for every start to be scrolled to.
+    project.Session(At(2024, 2, 25, 9), At(2024, 2, 25, 10), project["beta"]);
+    project.Session(At(2025, 12, 10, 9), At(2025, 12, 10, 10), project["beta"]);
+    project.Changed();
+    ShownStat stat(project);
+    FixedMeasureScope measure;
+    const TRect rect = Rect(0, 0, 300, 32);
+    struct Case {
+        const char* Label;
+        int Kind;
+        int32_t FirstShown;
+        std::vector<AnsiString> Dates;
+    };
+    const Case cases[] = {
+        // Weeks are dated every seven weeks from the first; the first shown week always is.
+        {"weeks from week 3", 1, 3, {"20...", "2024-04-14", "2024-06-02"}},
+        // A date the section's edge cuts is shortened to what is left.
+        {"weeks from week 7", 1, 7, {"2024-04-14", "2024-06-02", "202..."}},
+        // Days: a Thursday first leaves three days (60 pixels) for its date.
+        {"days from a Thursday", 0, 4, {"2024...", "2024-03-03", "2024-03-10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        stat->SetPeriodKind(c.Kind);
+        stat->SetHorzScrollPos(c.FirstShown);
+        ASSERT_EQ(c.FirstShown, stat->FirstShownPeriod());
+        RecordingCanvas header(600, 40);
+        stat->DrawPeriodHeader(header, rect);
+        const std::vector<CanvasOp> texts = header.OpsOf(CanvasOp::Kind::Text);
+        std::vector<const CanvasOp*> dates;
+        for (const CanvasOp& op : texts)
+            if (op.Area.Top == rect.Top)
+                dates.push_back(&op);
+        std::vector<AnsiString> shown;
+        for (size_t k = 0; k < dates.size(); ++k) {
+            shown.push_back(dates[k]->Text);
+            EXPECT_GE(dates[k]->Area.Left, rect.Left);
+            EXPECT_LE(dates[k]->Area.Right, rect.Right);
+            if (k + 1 < dates.size())
+                EXPECT_LT(dates[k]->Area.Right, dates[k + 1]->Area.Left) << dates[k]->Text;
+        }
+        EXPECT_EQ(c.Dates, shown);
+    }
 }
 
 TEST(CatStatScroll, DocumentChangeKeepsTheUsersPeriodAndFollowsTheEndOnlyFromThere) {
@@ -387,6 +438,23 @@ TEST(CatStatCsv, WritesShownRowsWithAFieldForEveryPeriod) {
     EXPECT_EQ((std::vector<std::string>{"", "2024-02-25", "2024-03-03"}), weekly[0]);
     EXPECT_EQ((std::vector<std::string>{"Child", "2", ""}), weekly[3]);
     EXPECT_EQ((std::vector<std::string>{"beta", "", "3"}), weekly[4]);
+}
+
+TEST(CatStatCsv, NamesStoredAsWindows1252AreWrittenAsUtf8) {
+    StatProject project;
+    // "Ärger" as an older build stored it.
+    project.Session(At(2024, 3, 4, 10), At(2024, 3, 4, 13), project["\xC4rger"]);
+    project.Changed();
+    ShownStat stat(project);
+    TempFolder folder;
+    const auto file = folder.Path() / "totals.csv";
+    stat->WriteCsv(file.string());
+    const std::string written = TempFolder::Read(file);
+    EXPECT_EQ(written, ToDisplayUtf8(written)) << "the file is valid UTF-8";
+    bool found = false;
+    for (const auto& row : ParseCsv(written))
+        found |= row.size() > 1 && row[0] == "\xC3\x84rger" && row[1] == "3";
+    EXPECT_TRUE(found) << written;
 }
 
 TEST(CatStatCsv, ExportAsksForAFileThenOffersToOpenIt) {

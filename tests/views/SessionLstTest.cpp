@@ -147,14 +147,16 @@ TEST(SessionLstColumns, OneColumnPerCategorySystemAfterTheHiddenAndTimeColumns) 
         std::vector<std::string> Captions;
     };
     UseEnglishTexts();
-    const std::string span = AppLanguages.Text("TimeSpan");
+    // The bar and the text of the time span each have a title of their own.
+    const std::string bar = "Time span (0 - 24 h)";
+    const std::string span = "Time span";
     const std::string length = AppLanguages.Text("session.Length");
     const Case cases[] = {
         {"two systems",
          {"Clients", "Users"},
          {"", "SPANGRP", "SPANTXT", "LEN", "0CAT", "1CAT"},
-         {"HIDDEN", span, span, length, "Clients", "Users"}},
-        {"no system", {}, {"", "SPANGRP", "SPANTXT", "LEN"}, {"HIDDEN", span, span, length}},
+         {"HIDDEN", bar, span, length, "Clients", "Users"}},
+        {"no system", {}, {"", "SPANGRP", "SPANTXT", "LEN"}, {"HIDDEN", bar, span, length}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -376,10 +378,11 @@ TEST(SessionLstPaint, BarIconSpanAndDaySeparator) {
         bool Separator;
     };
     const Case cases[] = {
+        // The span is wider than the cell: shortened to it, after the icon.
         {"running: span after the icon, no line to a row of the same day",
          0,
          frame->SpanTextColumn,
-         {running->TimeSpanText()},
+         {"2024-0..."},
          false},
         {"category path", 0, frame->FirstCategoryColumn, {"C \\ Deep"}, false},
         {"day change below", 1, frame->LengthColumn, {}, true},
@@ -414,6 +417,27 @@ TEST(SessionLstPaint, BarIconSpanAndDaySeparator) {
     ASSERT_EQ(1u, fills.size());
     EXPECT_EQ(Rect(100 + 72, 27, 100 + 96, 31), fills[0].Area);
     EXPECT_EQ(clWindowText, fills[0].Color);
+}
+
+TEST(SessionLstPaint, RowsAreHighEnoughForTheTextAboveTheDaySeparator) {
+    FrozenClock clock(2024, 3, 2, 11);
+    SessionProject project;
+    project.Add(At(2024, 2, 28, 9), At(2024, 2, 28, 10), project.A);
+    project.Add(At(2024, 3, 1, 6), At(2024, 3, 1, 12), project.C);
+    ShownFrame frame(project.Document);
+    // The real font: the row height the tree gives must hold it.
+    const QRect row = frame->vt->visualRect(frame->Model->index(0, frame->SpanTextColumn));
+    const TRect cell = Rect(row.left(), row.top(), row.right() + 1, row.bottom() + 1);
+    RecordingCanvas canvas(1000, 400);
+    canvas.Font = frame->vt->font();
+    frame->PaintCell(canvas, 0, frame->SpanTextColumn, cell);
+    const auto texts = canvas.OpsOf(CanvasOp::Kind::Text);
+    const auto lines = canvas.OpsOf(CanvasOp::Kind::Line);
+    ASSERT_EQ(1u, texts.size());
+    ASSERT_EQ(1u, lines.size()) << "the day changes below the first row";
+    EXPECT_LT(texts[0].Area.Bottom, lines[0].Area.Top)
+        << "text " << texts[0].Area.Top << ".." << texts[0].Area.Bottom << ", separator at "
+        << lines[0].Area.Top;
 }
 
 TEST(SessionLstPicture, ListForReview) {

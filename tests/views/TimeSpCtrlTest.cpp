@@ -97,6 +97,17 @@ TEST(DayGridRows, EverySessionWithAnInstantOnTheDayLatestStartFirst) {
     EXPECT_EQ((Texts{"b", "g", "e", "c", "a"}), grid.Rows());
 }
 
+TEST(DayGridColumns, EachColumnHasATitleOfItsOwn) {
+    DayGrid grid;
+    grid.Show(At(6, 0));
+    std::vector<AnsiString> captions;
+    for (const ColInfo& column : grid.Ctrl().Columns)
+        captions.push_back(column.Caption);
+    EXPECT_EQ((std::vector<AnsiString>{"Time span (0 - 24 h)", "Time span",
+                                       AppLanguages.Text("session.Length"), "Clients", "Users"}),
+              captions);
+}
+
 TEST(DayGridRows, RowsFollowEditsOfTheDocument) {
     DayGrid grid;
     grid.Show(At(6, 0));

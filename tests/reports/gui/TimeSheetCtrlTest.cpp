@@ -317,7 +317,11 @@ TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
     ASSERT_EQ(1u, printed.Pages.size());
     const RecordingCanvas& page = *printed.Pages[0];
 
-    const CanvasOp* week = page.FindText("2026-12-13 until 2026-12-19");
+    // The week label, shortened to the label column where it does not fit.
+    const CanvasOp* week = nullptr;
+    for (const CanvasOp& op : page.Ops)
+        if (op.Op == CanvasOp::Kind::Text && op.Text.starts_with("2026-"))
+            week = week ? week : &op;
     ASSERT_NE(nullptr, week);
     EXPECT_TRUE(week->Font.italic());
     EXPECT_FALSE(week->Font.bold());
@@ -345,6 +349,31 @@ TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
     EXPECT_TRUE(acmeTotal->Font.bold());
     EXPECT_LE(acmeTotal->Area.Right, 1100);
     EXPECT_GT(acmeTotal->Area.Right, 1080);
+}
+
+TEST(TimeSheetPrint, TextsWiderThanTheirColumnAreShortenedNotCut) {
+    FixedMeasureScope measure;
+    SheetGrid grid;
+    AddWeek(grid);
+    grid.Add(Dec(16, 9), 60, grid.Client("Acme Corporation International"), grid.Activity("Build"));
+    grid.List->Configure({1, 0}, Dec(14, 0), 1);
+    // A narrow label column: the week label and the long name no longer fit on paper.
+    grid.Drag(0, 60 - grid.Section(0)->Width());
+    PrintedPages printed(*grid.List);
+    ASSERT_EQ(1u, printed.Pages.size());
+    int shortened = 0;
+    for (const CanvasOp* op : printed.Texts(0)) {
+        EXPECT_GE(op->Area.Left, op->Clip.Left) << op->Text;
+        EXPECT_LE(op->Area.Right, op->Clip.Right) << op->Text;
+        if (op->Text.size() > 3 && op->Text.ends_with("...")) {
+            ++shortened;
+            const AnsiString kept = op->Text.substr(0, op->Text.size() - 3);
+            EXPECT_TRUE(AnsiString("2026-12-13 until 2026-12-19").starts_with(kept) ||
+                        AnsiString("Acme Corporation International").starts_with(kept))
+                << "shortened at the end: " << op->Text;
+        }
+    }
+    EXPECT_EQ(2, shortened) << "the week label and the long name";
 }
 
 TEST(TimeSheetPrint, WithoutLabelColumnsATotalRowPrintsItsHours) {

@@ -115,3 +115,24 @@ TEST(WriteCsvRow, QuotesEveryFieldAndEmptiesTheFieldList) {
     EXPECT_EQ(output[1], "\"1,5\",\"line\r\nbreak\",\"\"\"\"\"\"");
     EXPECT_EQ(output[2], "");
 }
+
+TEST(WriteCsvRow, WritesTextsStoredAsWindows1252AsUtf8) {
+    struct Case {
+        const char* Label;
+        std::string Field;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"Windows-1252 letter", "\xC4rger", "\"\xC3\x84rger\""},
+        {"Windows-1252 euro sign", "5 \x80", "\"5 \xE2\x82\xAC\""},
+        {"UTF-8 stays as it is", "\xC3\x84rger \xE2\x82\xAC", "\"\xC3\x84rger \xE2\x82\xAC\""},
+        {"quotes doubled after converting", "caf\xE9 \"x\"", "\"caf\xC3\xA9 \"\"x\"\"\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> output;
+        std::vector<std::string> fields = {c.Field};
+        WriteCsvRow(output, fields);
+        ASSERT_EQ(1u, output.size()) << c.Label;
+        EXPECT_EQ(c.Line, output[0]) << c.Label;
+    }
+}
