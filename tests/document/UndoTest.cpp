@@ -16,6 +16,7 @@
 #include "tests/document/ProjectFiles.h"
 #include "tests/document/QuestionQueue.h"
 #include "tests/document/TestLanguage.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/TempFolder.h"
 
@@ -572,6 +573,71 @@ TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
             texts.push_back(task->ExtraText);
         std::vector<std::string> expected;
         for (int i = 0; i < c.Added - c.Undone; ++i)
+            expected.push_back("task " + std::to_string(i));
+        EXPECT_EQ(texts, expected);
+    }
+}
+
+// An undo when the crash backup cannot be written anew (a full disk): the backup keeps every
+// record still pending that it held, loses the undone one, and takes what it lacks when there
+// is room to write in place. A crash right after the undo shows what it holds.
+TEST(Undo, AnUndoOnAFullDiskKeepsThePendingRecordsOfTheBackup) {
+    struct Case {
+        const char* Label;
+        int Backed;       // tasks in the crash backup before the undo
+        int Unbacked;     // tasks added after it was written, the last of them undone
+        bool RoomInPlace; // only new files fail, the backup itself takes writes
+        int Kept;         // tasks the next start finds
+    };
+    const Case cases[] = {
+        {"the undone task was backed up", 4, 0, false, 3},
+        {"the undone task was not backed up", 3, 1, false, 3},
+        {"tasks between the backup and the undone one, no room at all", 2, 2, false, 2},
+        {"tasks between the backup and the undone one, room in place", 2, 2, true, 3},
+    };
+    UseTestLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        projectfiles::Workspace space;
+        QuestionQueue questions;
+        const std::string file = space.File("p.ppe");
+        int made = 0;
+        {
+            auto document = space.Document();
+            projectfiles::MakeProject(*document);
+            document->SaveAs(file);
+            auto addTask = [&] {
+                projectfiles::AddTask(*document,
+                                      {projectfiles::Find(*document, "Acme"),
+                                       projectfiles::Find(*document, "Ann", 1)},
+                                      "task " + std::to_string(made++));
+            };
+            for (int i = 0; i < c.Backed; ++i)
+                addTask();
+            {
+                // Another copy is writing the file.
+                File holder(file, FileAccess::ReadWrite, FileShare::None,
+                            FileCreation::OpenExisting);
+                EXPECT_THROW(document->Save(file), Exception);
+            }
+            ASSERT_TRUE(document->Pending.IsSaved()) << "the tasks wait in the crash backup";
+            for (int i = 0; i < c.Unbacked; ++i)
+                addTask();
+            {
+                FailingFile full(c.RoomInPlace ? ".tmp" : "", 0);
+                document->UndoLast();
+            }
+            EXPECT_EQ(document->Tasks.size(), static_cast<size_t>(made - 1));
+            EXPECT_EQ(document->Pending.IsSaved(), c.Kept == made - 1);
+            // The program crashes here: the document goes without saving or leaving.
+        }
+        auto next = space.Document();
+        next->Open(file);
+        std::vector<std::string> texts;
+        for (const Plan* task : next->Tasks)
+            texts.push_back(task->ExtraText);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.Kept; ++i)
             expected.push_back("task " + std::to_string(i));
         EXPECT_EQ(texts, expected);
     }
