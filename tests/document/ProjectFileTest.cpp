@@ -376,20 +376,34 @@ TEST_F(ProjectFile, LargeFileOpensAsASmallOneWouldAcrossItsReadPieces) {
     }
 }
 
-// On a full disk the cut-short bytes cannot be kept elsewhere, so they stay in the file: the user
-// learns it at the open, and the save says what to do instead of naming the side file.
+// On a full disk, or under a name too long for the side file's, the cut-short bytes cannot be
+// kept elsewhere, so they stay in the file: the user learns it at the open, and the save says
+// what to do instead of naming the side file.
 TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
     const std::string good = TwoSystems() + Session(10, 3, 6);
     const std::string cut = Session(11, 3, 6).substr(0, 20);
-    const std::string path = Space.File("p.ppe");
-    Space.Folder.Write("p.ppe", good + cut);
-    std::vector<std::string> told;
-    auto document = Space.Document();
-    document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
-        told.push_back(text);
+    struct Case {
+        const char* Label;
+        std::string Name;
+        bool FullDisk;
     };
-    {
-        FailingFile full("p.ppe.torn", 0);
+    const Case cases[] = {
+        {"a full disk", "p.ppe", true},
+        {"a name of 251 bytes", std::string(247, 'p') + ".ppe", false},
+        {"a name of 255 bytes", std::string(251, 'p') + ".ppe", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string path = Space.File(c.Name);
+        Space.Folder.Write(c.Name, good + cut);
+        std::vector<std::string> told;
+        auto document = Space.Document();
+        document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        std::unique_ptr<FailingFile> full;
+        if (c.FullDisk)
+            full = std::make_unique<FailingFile>(c.Name + ".torn", 0);
         document->Open(path);
         EXPECT_EQ(document->Sessions.size(), 1u);
         ASSERT_EQ(told.size(), 1u);
@@ -406,14 +420,17 @@ TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
         }
         EXPECT_EQ(Bytes(path), good + cut);
         EXPECT_TRUE(document->IsModified());
+        if (!c.FullDisk)
+            continue;
+        // With room on the disk the same save sets the tail aside and appends.
+        full.reset();
+        document->Save(path);
+        EXPECT_EQ(Bytes(path + ".torn"), cut);
+        document.reset();
+        HalvaneFile reopened;
+        reopened.Open(path);
+        EXPECT_EQ(reopened.Sessions.size(), 2u);
     }
-    // With room on the disk the same save sets the tail aside and appends.
-    document->Save(path);
-    EXPECT_EQ(Bytes(path + ".torn"), cut);
-    document.reset();
-    HalvaneFile reopened;
-    reopened.Open(path);
-    EXPECT_EQ(reopened.Sessions.size(), 2u);
 }
 
 // A category change needs the system and the new category; a record with one of them changes no
