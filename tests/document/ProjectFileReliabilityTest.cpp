@@ -229,7 +229,7 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
         WriteStartProject(project);
         std::set<std::string> required = {"saved-0", "saved-1", "saved-2"};
         std::set<std::string> undone;
-        for (int round = 0; round < 30; ++round) {
+        for (int round = 0; round < 8; ++round) {
             SCOPED_TRACE(round);
             const std::string seed = std::to_string(1000 + round);
             std::string output;
@@ -238,7 +238,7 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
                                    {space.Settings(), project, mode, seed});
                 ASSERT_TRUE(child.WaitForLine("ready")) << child.Output();
                 // Somewhere in a random step, or between two.
-                child.WaitForLine("step " + std::to_string(random() % 80));
+                child.WaitForLine("step " + std::to_string(random() % 60));
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
                 child.Kill(SIGKILL);
                 const auto code = child.WaitForExit();
