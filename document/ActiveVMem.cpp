@@ -178,8 +178,14 @@ void ActiveVMem::RemoveBackup(const AnsiString& project) {
     if (found != Backups.end()) {
         std::error_code ignored; // a backup that cannot be deleted is only left behind
         std::filesystem::remove(InFolder(found->second), ignored);
-        Backups.erase(found);
     }
+    ForgetBackup(project);
+}
+
+void ActiveVMem::ForgetBackup(const AnsiString& project) {
+    if (!IsOwner() || project.empty())
+        return;
+    Backups.erase(project);
     WriteBackupIndex();
 }
 

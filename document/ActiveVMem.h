@@ -56,6 +56,8 @@ public:
     AnsiString BackupFileForSaving(const AnsiString& project);
     // Deletes the project's backup file and its entry, and rewrites the index.
     void RemoveBackup(const AnsiString& project);
+    // Drops the project's entry and rewrites the index; the backup file itself stays.
+    void ForgetBackup(const AnsiString& project);
     // Replaces the index file; the outcome decides IndexWritten.
     void WriteBackupIndex();
     // The owner's last index write succeeded.

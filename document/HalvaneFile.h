@@ -460,8 +460,9 @@ private:
     void Rebuild(class File& file, const AnsiString& ownRecords, int32_t base);
     // The last part of an open with a crash backup whose base the file's records reach: the
     // backup's records that the file does not hold yet are offered and, when the user wants
-    // them, merged on top.
-    void MergeBackup(class File& file, const AnsiString& name, int64_t size);
+    // them, merged on top. When they cannot be merged, the backup is set aside whole and its
+    // new place returned (empty otherwise); the document then holds part of it.
+    AnsiString MergeBackup(class File& file, const AnsiString& name, int64_t size);
 
 private:
     // After an undo: the crash backup is rewritten with the records still pending, or removed.

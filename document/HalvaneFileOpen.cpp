@@ -197,6 +197,20 @@ void DropLeadingRecords(SavingVorMem& pending, uint32_t bytes) {
     }
 }
 
+// Takes the project's crash backup out of the way of its saves without deleting it: renamed next
+// to itself, or left where it is when that fails, and no longer recorded for the project either
+// way. Returns where it is kept.
+AnsiString SetBackupAside(HalvaneFile& document, const AnsiString& name) {
+    const AnsiString backup = document.Active->BackupFileOf(name);
+    std::error_code failed;
+    std::filesystem::path aside = backup + ".damaged";
+    for (int n = 1; std::filesystem::exists(aside, failed); ++n)
+        aside = backup + ".damaged" + std::to_string(n);
+    std::filesystem::rename(backup.c_str(), aside, failed);
+    document.Active->ForgetBackup(name);
+    return failed ? backup : aside.string();
+}
+
 // A backup that cannot belong to this file is named to the user, who may keep it aside; either
 // way it no longer stands in the way of this project's saves.
 void RefuseDamagedBackup(HalvaneFile& document, const AnsiString& name) {
@@ -207,16 +221,10 @@ void RefuseDamagedBackup(HalvaneFile& document, const AnsiString& name) {
     const bool keep =
         AskYesNo(Format(AppLanguages.Text("file.open.backupdamaged.msg"), {backup}),
                  AppLanguages.Text("file.open.backupdamaged.caption"), QuestionIcon::Question);
-    if (keep) {
-        std::error_code failed;
-        std::filesystem::path aside = backup + ".damaged";
-        for (int n = 1; std::filesystem::exists(aside); ++n)
-            aside = backup + ".damaged" + std::to_string(n);
-        std::filesystem::rename(backup.c_str(), aside, failed);
-        if (failed)
-            return; // kept where it is rather than deleted
-    }
-    document.Active->RemoveBackup(name);
+    if (keep)
+        SetBackupAside(document, name);
+    else
+        document.Active->RemoveBackup(name);
 }
 
 } // namespace
@@ -262,33 +270,28 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
             RaiseOpenError(name);
         }
     };
-    // Only what a crash in the middle of an append leaves is cut; any other break, and a file
-    // without one whole record, is refused with the file left exactly as it is.
-    auto judgeEnd = [&](const FileEnd& end) {
+    // Any break but what a crash in the middle of an append leaves, and a file without one
+    // whole record, is refused with the file left exactly as it is.
+    auto refuseBrokenEnd = [&](const FileEnd& end) {
         if (size > 0 && end.GoodEnd == 0)
             throw Exception(Format(AppLanguages.Text("file.open.notproject.msg"), {name}));
         if (end.Ending == RunTail::Damaged)
             RaiseInvalidFile(name, Format(AppLanguages.Text("file.open.damagedat.msg"),
                                           {std::to_string(end.GoodEnd)}));
-        if (end.Ending == RunTail::Torn) {
-            file.Close();
-            CutTornTailAtOpen(*this, name, end.TornTail, end.GoodEnd, size);
-            openShared();
-            size = end.GoodEnd;
-        }
     };
     try {
         size = file.Size();
     } catch (const EFileError&) {
         RaiseOpenError(name);
     }
+    const int64_t wholeSize = size;
 
     // The file is read once: its records are replayed as they are read, and what follows the
     // last whole one is judged after. A crash backup names the file size its records follow; the
     // records before that base are replayed first, and the backup is weighed once the file's
     // records are known, so that a file that cannot open never costs the user its backup.
     if (size > LargestProjectFile) {
-        judgeEnd(walkToEnd(0));
+        refuseBrokenEnd(walkToEnd(0));
         RaiseInvalidFile(name, "");
     }
     const BackupLoad backup = Pending.Load(name, size); // also binds the store to the project
@@ -336,26 +339,44 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
         if (dynamic_cast<const EFileError*>(&failure))
             RaiseOpenError(name);
         // A break in the framing further on is what the user hears of, as when it is found
-        // before anything is replayed.
-        judgeEnd(walkToEnd(0));
+        // before anything is replayed. A torn end is not cut: the file is refused as it is.
+        refuseBrokenEnd(walkToEnd(0));
         RaiseInvalidFile(name, failure.Message);
     }
+    FileEnd end;
     try {
-        judgeEnd(walkToEnd(goodEnd));
+        end = walkToEnd(goodEnd);
+        refuseBrokenEnd(end);
     } catch (const Exception&) {
         Pending.Clear();
         throw;
     }
-    if (backupRefused)
+    // The torn end is cut only once nothing can refuse the file any more.
+    size = end.GoodEnd;
+    if (backupRefused) {
         RefuseDamagedBackup(*this, name);
-    else if (backupOffered)
-        MergeBackup(file, name, size);
+    } else if (backupOffered) {
+        if (const AnsiString keptIn = MergeBackup(file, name, size); !keptIn.empty()) {
+            // The document holds part of the backup: it opens again from the file alone, which
+            // no longer offers the backup set aside.
+            file.Close();
+            OpenProject(name);
+            Tell(Format(AppLanguages.Text("file.open.backupunmerged.msg"), {name, keptIn}),
+                 AppLanguages.Text("file.open.backupdamaged.caption"));
+            return;
+        }
+    }
     // Views and the calculations expect a root in every system.
     for (const CatSys* system : CatSystems)
         if (!system->GetRoot()) {
             Pending.Clear();
             RaiseInvalidFile(name, "");
         }
+    if (end.Ending == RunTail::Torn) {
+        file.Close();
+        CutTornTailAtOpen(*this, name, end.TornTail, end.GoodEnd, wholeSize);
+        openShared();
+    }
     struct stat identity {};
     ::fstat(file.Descriptor(), &identity);
     file.Close();
@@ -385,19 +406,19 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     fullCalc();
 }
 
-void HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) {
+AnsiString HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) {
     if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
         DropLeadingRecords(Pending, saved);
     if (Pending.IsEmpty()) {
         // The save that wrote the backup got its records into the file and stopped before it
         // could remove the backup.
         Active->RemoveBackup(name);
-        return;
+        return "";
     }
     if (!AskYesNo(AppLanguages.Text("merge.BackupQ"), AppLanguages.Text("merge.BackupC"),
                   QuestionIcon::Question)) {
         Pending.Clear();
-        return;
+        return "";
     }
     try {
         Merging = true;
@@ -406,10 +427,12 @@ void HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) 
         Replay(own, erased);
         Merging = false;
         DeleteWhatMergedIntoDeletedBranches();
-    } catch (const Exception& failure) {
+        return "";
+    } catch (...) {
+        // Whatever failed, the backup's records do not fit this file; they may still be worth
+        // something to the user, so the backup is kept, out of the way of this project's saves.
         Merging = false;
-        // Nothing of the backup is kept in memory: it is still on the disk for the next try.
         Pending.Clear();
-        RaiseInvalidFile(name, dynamic_cast<const EFileError*>(&failure) ? "" : failure.Message);
+        return SetBackupAside(*this, name);
     }
 }

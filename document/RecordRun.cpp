@@ -53,6 +53,15 @@ bool IsField(uint32_t type) {
     }
 }
 
+// The length a field of `type` always has, header included; 0 for one of any length (a text).
+int64_t FixedFieldLength(uint32_t type) {
+    if (type & (VORKIND_REFGID | VORKIND_NEWGID | VORKIND_INT))
+        return VorHeaderSize + 4;
+    if (type & VORKIND_DATETIME)
+        return VorHeaderSize + 8;
+    return 0;
+}
+
 } // namespace
 
 RecordRun::RecordRun(const char* bytes, int64_t size)
@@ -110,8 +119,9 @@ RunTail RecordRun::Tail() {
 }
 
 // The start of an action cut short: its length is sane and runs past the end, and what is there
-// of it is its fields, the last one perhaps cut too. A length word broken in the middle of a
-// file fails here, since the records after it do not read as fields of one action.
+// of it is its fields (those of a fixed size at that size), the last one perhaps cut too. A length
+// word broken in the middle of a file fails here, since the records after it do not read as fields
+// of one action.
 bool RecordRun::TornRecordAt(int64_t at) {
     const int64_t length = WordAt(at);
     if (length < VorHeaderSize || length <= Size - at || length > LargestRecord ||
@@ -125,6 +135,10 @@ bool RecordRun::TornRecordAt(int64_t at) {
         if (fieldLength == 0 && fieldType == 0)
             return ZeroFrom(field);
         if (fieldLength < VorHeaderSize || fieldLength > recordEnd - field || !IsField(fieldType))
+            return false;
+        // A broken length word of a field inside the file would otherwise pass for a text that
+        // runs on to the end.
+        if (const int64_t fixed = FixedFieldLength(fieldType); fixed != 0 && fieldLength != fixed)
             return false;
         field += fieldLength;
     }

@@ -114,6 +114,66 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     return BackupLoad::Loaded;
 }
 
+void SavingVorMem::CutBackupToStore() {
+    const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
+    if (path.empty())
+        return;
+    File backup;
+    AnsiString content;
+    try {
+        backup = File(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+        content = backup.ReadToEnd();
+    } catch (const Exception&) {
+        // Missing, or out of reach: nothing here can be cut, and nothing is deleted blindly.
+        return;
+    }
+    ByteWriter header;
+    header.WriteUInt32(4);
+    header.WriteInt32(BasePosition);
+    const AnsiString& headerBytes = header.Bytes();
+    // The whole records at the start of the backup that the store holds as they are.
+    int64_t shared = 0;
+    const bool sameHeader = content.compare(0, headerBytes.size(), headerBytes) == 0;
+    if (sameHeader) {
+        const char* records = content.data() + headerBytes.size();
+        RecordRun run(records, static_cast<int64_t>(content.size() - headerBytes.size()));
+        while (run.Next() && run.WholeEnd() <= PayloadSize() &&
+               std::memcmp(records + run.Position(), Payload() + run.Position(),
+                           static_cast<size_t>(run.Length())) == 0)
+            shared = run.WholeEnd();
+    }
+    const int64_t keep = sameHeader ? static_cast<int64_t>(headerBytes.size()) + shared : 0;
+    bool cut = false;
+    try {
+        if (keep == static_cast<int64_t>(content.size()) && shared == PayloadSize()) {
+            Saved = true;
+            return;
+        }
+        // First the cut: from here on the backup holds pending records only, a crash or no.
+        backup.Truncate(keep);
+        cut = true;
+        backup.Flush();
+        AnsiString rest = keep == 0 ? headerBytes : AnsiString();
+        rest.append(Payload() + shared, static_cast<size_t>(PayloadSize() - shared));
+        backup.Seek(keep);
+        // One write, so that what stands behind the cut is whole records or nothing.
+        if (backup.Write(rest.data(), rest.size()) == rest.size()) {
+            backup.Flush();
+            Saved = true;
+            return;
+        }
+        backup.Truncate(keep);
+        backup.Flush();
+    } catch (const Exception&) {
+        // The cut records stay pending in memory; the saved flag stays clear.
+    }
+    if (cut && keep == 0) {
+        // Not even the header could be written: the backup holds nothing left to keep.
+        backup.Close();
+        Document->Active->RemoveBackup(ProjectFile);
+    }
+}
+
 void SavingVorMem::SaveOrRemove() {
     if (IsEmpty()) {
         if (!ProjectFile.empty())

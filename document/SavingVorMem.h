@@ -48,6 +48,12 @@ public:
     BackupLoad Load(const AnsiString& fileName, int64_t projectFileSize = -1);
     // Removes the backup when the store is empty, otherwise saves it.
     void SaveOrRemove();
+    // For a backup that Save could not replace after records were taken out of the store (an
+    // undo on a full disk): cuts the backup in place back to the records it shares with the
+    // store, then writes the rest of the store behind them where room allows. Needs no new
+    // room for what it keeps; the backup then never holds a record the store no longer holds,
+    // and a record that is not written stays in the store with the saved flag clear.
+    void CutBackupToStore();
 
 private:
     HalvaneFile* Document;

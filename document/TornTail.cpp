@@ -4,9 +4,22 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
+#include <system_error>
+
 std::filesystem::path TornTailPath(const std::filesystem::path& project) {
     std::filesystem::path candidate = project.string() + ".torn";
-    for (int n = 1; std::filesystem::exists(candidate); ++n)
+    // A name the file system cannot take (a project name near the length limit) gets no side
+    // file: the caller deals with that as with a disk without room for one.
+    auto taken = [](const std::filesystem::path& path) {
+        std::error_code failed;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, failed);
+        if (failed && failed != std::errc::no_such_file_or_directory &&
+            failed != std::errc::not_a_directory)
+            throw EFileError("The file \"" + path.string() +
+                             "\" cannot be made: " + failed.message());
+        return std::filesystem::exists(status);
+    };
+    for (int n = 1; taken(candidate); ++n)
         candidate = project.string() + ".torn" + std::to_string(n);
     return candidate;
 }

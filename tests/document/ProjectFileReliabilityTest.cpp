@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -141,6 +143,148 @@ TEST(KilledSave, EverySavedEditOnceAndEveryUnsavedOneInFileOrBackup) {
         again->Open(project);
         EXPECT_EQ(dump::Document(*again), merged);
         EXPECT_FALSE(again->IsModified());
+    }
+}
+
+// --- Killed while editing and undoing on a full disk -------------------------------------
+
+std::string Joined(const std::map<std::string, int>& texts) {
+    std::string line;
+    for (const auto& [text, count] : texts)
+        for (int i = 0; i < count; ++i)
+            line += " " + text;
+    return line;
+}
+
+// Arguments: settings folder, project, "full" (a disk that fills up after a few bytes) or "fsize"
+// (a limit on the size of every file), seed. Adds tasks "<seed>-N", takes the last ones back,
+// saves and writes the crash backup in a random order until it is killed. Says where each step
+// starts, "safe" with every task whenever they are all in the file or the crash backup, and
+// "undoing"/"undone" around every undo.
+ZORVIK_CHILD_HELPER(EditUndoSaveUntilKilled) {
+    UseFileTexts();
+    QuestionQueue questions; // Yes: merge the backup, take back the action
+    const std::string project = arguments[1];
+    const std::string tag = arguments[3];
+    std::mt19937 random(static_cast<unsigned>(std::stoul(tag)));
+    HalvaneFile document;
+    document.ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+    document.OpenActiveFolder(arguments[0]);
+    if (!document.Active->IsOwner())
+        return 2;
+    document.Open(project);
+    std::unique_ptr<FailingFile> full;
+    if (arguments[2] == "full") {
+        full = std::make_unique<FailingFile>("", random() % 1500);
+    } else {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const auto size = static_cast<rlim_t>(std::filesystem::file_size(project));
+        limit.rlim_cur = std::max<rlim_t>(200, size + random() % 800) - random() % 200;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ChildProcess::Say("ready");
+    std::vector<std::string> undoable; // added since the last save that went through
+    for (int step = 0, made = 0; step < 300; ++step) {
+        ChildProcess::Say("step " + std::to_string(step));
+        const auto what = random() % 5;
+        if (what <= 1) {
+            undoable.push_back(tag + "-" + std::to_string(made++));
+            AddTask(document, Roots(document), undoable.back());
+        } else if (what == 2 && !undoable.empty() && document.CanUndo()) {
+            ChildProcess::Say("undoing " + undoable.back());
+            document.UndoLast();
+            ChildProcess::Say("undone " + undoable.back());
+            undoable.pop_back();
+        } else if (what == 3) {
+            try {
+                document.Save(project);
+                undoable.clear();
+            } catch (const Exception&) {
+            }
+        } else {
+            // What the program's backup timer does.
+            try {
+                document.Pending.SaveOrRemove();
+            } catch (const Exception&) {
+            }
+        }
+        if (!document.IsModified() || document.Pending.IsSaved())
+            ChildProcess::Say("safe" + Joined(TaskTexts(document)));
+    }
+    return 0;
+}
+
+// The program killed at any moment while it edits, undoes and saves on a full disk or under a
+// file-size limit: the next start has every task that was in the file or the crash backup, once,
+// and none that was undone.
+TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
+    UseFileTexts();
+    std::mt19937 random(4417);
+    for (const std::string mode : {"full", "fsize"}) {
+        SCOPED_TRACE(mode);
+        Workspace space;
+        const std::string project = space.File("p.ppe");
+        WriteStartProject(project);
+        std::set<std::string> required = {"saved-0", "saved-1", "saved-2"};
+        std::set<std::string> undone;
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(round);
+            const std::string seed = std::to_string(1000 + round);
+            std::string output;
+            {
+                ChildProcess child("EditUndoSaveUntilKilled",
+                                   {space.Settings(), project, mode, seed});
+                ASSERT_TRUE(child.WaitForLine("ready")) << child.Output();
+                // Somewhere in a random step, or between two.
+                child.WaitForLine("step " + std::to_string(random() % 60));
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                child.Kill(SIGKILL);
+                const auto code = child.WaitForExit();
+                ASSERT_TRUE(code == 128 + SIGKILL || code == 0) << child.Output();
+                output = child.Output();
+            }
+            // Whole lines only: the kill may cut the last one.
+            output.erase(output.rfind('\n') + 1);
+            std::istringstream lines(output);
+            std::set<std::string> mustStay = required;
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string word;
+                words >> word;
+                if (word == "safe") {
+                    mustStay.clear();
+                    for (std::string text; words >> text;)
+                        mustStay.insert(text);
+                } else if (word == "undoing") {
+                    words >> word;
+                    mustStay.erase(word); // taken back, or not yet, when the kill came
+                } else if (word == "undone") {
+                    words >> word;
+                    undone.insert(word);
+                }
+            }
+            QuestionQueue questions; // Yes: merge what the backup offers
+            auto document = space.Document();
+            document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+            document->Open(project);
+            const std::map<std::string, int> texts = TaskTexts(*document);
+            for (const std::string& text : mustStay)
+                EXPECT_EQ(texts.count(text), 1u) << text << " was lost";
+            for (const auto& [text, count] : texts) {
+                EXPECT_EQ(count, 1) << text << " twice";
+                EXPECT_EQ(undone.count(text), 0u) << text << " came back after its undo";
+            }
+            if (testing::Test::HasFailure())
+                return;
+            // Whatever opened stays: in the file, or in the backup the next start merges.
+            if (round % 2 == 1)
+                document->Save(project);
+            required.clear();
+            for (const auto& [text, count] : texts)
+                required.insert(text);
+        }
     }
 }
 

@@ -286,6 +286,18 @@ TEST_F(ProjectFile, BrokenFramingIsRefusedAndTheFileKeptAsItWas) {
         {"zeros over the middle records",
          head + std::string(body.size() / 2, '\0') + body.substr(body.size() / 2),
          damaged + std::to_string(head.size()) + "."},
+        {"two length words of the middle records running past the end",
+         [&] {
+             std::string bytes = withWord(head.size(), 4000);
+             return bytes.replace(head.size() + 8, 4, journal::Word(2000));
+         }(),
+         damaged + std::to_string(head.size()) + "."},
+        // A file refused for its records keeps the torn end that follows them, too.
+        {"a field at action level, then zeros", Int(PLAN_PRIOR, 3) + std::string(4000, '\0'),
+         "Damaged " + Space.File("bad.ppe") + ": Unknown type in file"},
+        {"a system without root, then a cut record",
+         head + Action(ADD_CATSYS, {Int(NEWGID, 8)}) + Session(11, 3, 6).substr(0, 20),
+         "Damaged " + Space.File("bad.ppe") + ": "},
         {"a zeroed first length word", withWord(0, 0), notProject},
         {"an exported web page",
          "<!DOCTYPE html>\n<html><head><title>Acme</title></head><body>Design 2:30</body></html>\n",
@@ -376,20 +388,34 @@ TEST_F(ProjectFile, LargeFileOpensAsASmallOneWouldAcrossItsReadPieces) {
     }
 }
 
-// On a full disk the cut-short bytes cannot be kept elsewhere, so they stay in the file: the user
-// learns it at the open, and the save says what to do instead of naming the side file.
+// On a full disk, or under a name too long for the side file's, the cut-short bytes cannot be
+// kept elsewhere, so they stay in the file: the user learns it at the open, and the save says
+// what to do instead of naming the side file.
 TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
     const std::string good = TwoSystems() + Session(10, 3, 6);
     const std::string cut = Session(11, 3, 6).substr(0, 20);
-    const std::string path = Space.File("p.ppe");
-    Space.Folder.Write("p.ppe", good + cut);
-    std::vector<std::string> told;
-    auto document = Space.Document();
-    document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
-        told.push_back(text);
+    struct Case {
+        const char* Label;
+        std::string Name;
+        bool FullDisk;
     };
-    {
-        FailingFile full("p.ppe.torn", 0);
+    const Case cases[] = {
+        {"a full disk", "p.ppe", true},
+        {"a name of 251 bytes", std::string(247, 'p') + ".ppe", false},
+        {"a name of 255 bytes", std::string(251, 'p') + ".ppe", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string path = Space.File(c.Name);
+        Space.Folder.Write(c.Name, good + cut);
+        std::vector<std::string> told;
+        auto document = Space.Document();
+        document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        std::unique_ptr<FailingFile> full;
+        if (c.FullDisk)
+            full = std::make_unique<FailingFile>(c.Name + ".torn", 0);
         document->Open(path);
         EXPECT_EQ(document->Sessions.size(), 1u);
         ASSERT_EQ(told.size(), 1u);
@@ -406,14 +432,17 @@ TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
         }
         EXPECT_EQ(Bytes(path), good + cut);
         EXPECT_TRUE(document->IsModified());
+        if (!c.FullDisk)
+            continue;
+        // With room on the disk the same save sets the tail aside and appends.
+        full.reset();
+        document->Save(path);
+        EXPECT_EQ(Bytes(path + ".torn"), cut);
+        document.reset();
+        HalvaneFile reopened;
+        reopened.Open(path);
+        EXPECT_EQ(reopened.Sessions.size(), 2u);
     }
-    // With room on the disk the same save sets the tail aside and appends.
-    document->Save(path);
-    EXPECT_EQ(Bytes(path + ".torn"), cut);
-    document.reset();
-    HalvaneFile reopened;
-    reopened.Open(path);
-    EXPECT_EQ(reopened.Sessions.size(), 2u);
 }
 
 // A category change needs the system and the new category; a record with one of them changes no
@@ -617,6 +646,57 @@ TEST_F(CrashBackupAtOpen, BackupThatDoesNotFitTheFileIsOfferedToBeKeptAside) {
         EXPECT_EQ(Questions.Asked[0].Text, "Bad backup " + BackupPath() + ".");
         EXPECT_FALSE(std::filesystem::exists(BackupPath()));
         EXPECT_EQ(std::filesystem::exists(BackupPath() + ".damaged"), c.Keep);
+        std::filesystem::remove(BackupPath() + ".damaged");
+    }
+}
+
+// A backup whose framing is whole but whose records do not replay onto the file: the project
+// opens from its file, the user hears where the backup was kept, and no save deletes it.
+TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectOpens) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string badRename = Action(RENAME, {Int(REFGID, 3), journal::Field(NAME, "abc")});
+    struct Case {
+        const char* Label;
+        std::string Records;
+    };
+    const Case cases[] = {
+        {"a rename without its terminating zero", badRename},
+        {"a category without a name", Action(ADD_CAT, {Int(NEWGID, 7), Int(REFGID, 2)})},
+        {"a delete of a root", Action(DELVOR, {Int(REFGID, 2)})},
+        {"a field at action level", Int(PLAN_PRIOR, 3)},
+        {"a good session, then a bad rename", Session(12, 3, 6) + badRename},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string path = Space.File("p.ppe");
+        const std::string backup =
+            journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size())) + c.Records;
+        Space.Folder.Write("p.ppe", file);
+        Space.Folder.Write("settings/activer0.dat", backup);
+        Space.Folder.Write("settings/activeir.dat",
+                           WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+        std::vector<std::string> told;
+        Questions.Asked.clear();
+        {
+            auto document = Space.Document();
+            document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+                told.push_back(text);
+            };
+            document->Open(path);
+            EXPECT_EQ(Questions.Asked.size(), 1u) << "the merge was offered and accepted";
+            EXPECT_EQ(document->FileName, path);
+            EXPECT_EQ(document->Sessions.size(), 1u) << "nothing of the backup is applied";
+            EXPECT_FALSE(document->IsModified());
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0],
+                      "Backup of " + path + " not added, kept in " + BackupPath() + ".damaged.");
+            EXPECT_EQ(document->Active->BackupFileOf(path), "");
+            // A save with nothing pending, and one with an edit, leave the kept backup alone.
+            document->Save(path);
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            document->Save(path);
+        }
+        EXPECT_EQ(Bytes(BackupPath() + ".damaged"), backup);
         std::filesystem::remove(BackupPath() + ".damaged");
     }
 }

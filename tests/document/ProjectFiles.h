@@ -38,6 +38,8 @@ inline void UseFileTexts() {
                                              "aside: %s\n"
                                              "open.backupdamaged.caption=Bad backup\n"
                                              "open.backupdamaged.msg=Bad backup %s.\n"
+                                             "open.backupunmerged.msg=Backup of %s not "
+                                             "added, kept in %s.\n"
                                              "save.appendfailed.msg=Append to %s failed.\n"
                                              "save.writefailed.msg=Writing %s failed.\n"
                                              "save.torntail.msg=Cannot save %s: torn end not "

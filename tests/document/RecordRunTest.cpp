@@ -56,6 +56,14 @@ TEST(RecordRun, TellsACrashedAppendFromDamage) {
     std::string shortMiddle = good;
     shortMiddle.replace(first.size(), 4, Word(5));
     const std::string unknownAction = Action(0x01000050, {Int(REFGID, 2)});
+    // The last record runs past the end, and so does one of its fields of a fixed size: two
+    // broken length words, not a cut append. Offsets: NEWGID at 8, PERIOD_START at 20.
+    auto longLast = [&](size_t field, uint32_t fieldLength) {
+        std::string bytes = third;
+        bytes.replace(0, 4, Word(4000));
+        bytes.replace(field, 4, Word(fieldLength));
+        return good + bytes;
+    };
 
     struct Case {
         const char* Label;
@@ -84,6 +92,10 @@ TEST(RecordRun, TellsACrashedAppendFromDamage) {
          good.size()},
         {"a cut record holding another action", good + Word(500) + Word(ADD_PERIOD) + second,
          RunTail::Damaged, good.size()},
+        {"a long last record with a long id field", longLast(8, 200), RunTail::Damaged,
+         good.size()},
+        {"a long last record with a long date field", longLast(20, 3000), RunTail::Damaged,
+         good.size()},
         {"text", "<!DOCTYPE html><html><body>Acme</body></html>", RunTail::Damaged, 0},
     };
     for (const Case& c : cases) {

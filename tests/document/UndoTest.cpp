@@ -16,12 +16,14 @@
 #include "tests/document/ProjectFiles.h"
 #include "tests/document/QuestionQueue.h"
 #include "tests/document/TestLanguage.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -527,17 +529,28 @@ TEST(Undo, UndoingAStopRecordsTheRunningSessionAgainAndDropsTheBackup) {
 }
 
 // A save that found the file busy left the actions in the crash backup; after undo and a crash,
-// the next start must not offer what was undone.
+// the next start must not offer what was undone. When the backup cannot be written anew (a full
+// disk), it keeps every record still pending that it held and takes what it lacks when there is
+// room to write in place.
 TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
+    enum class Disk { Free, Full, RoomInPlace };
     struct Case {
         const char* Label;
-        int Added;
-        int Undone;
+        int Backed;   // tasks in the crash backup
+        int Unbacked; // tasks added after it was written
+        int Undone;   // the last ones, one by one
+        Disk Room;
+        int Kept; // tasks the next start finds
     };
     const Case cases[] = {
-        {"the only action undone", 1, 1},
-        {"the last of two undone", 2, 1},
-        {"both undone one by one", 2, 2},
+        {"the only action undone", 1, 0, 1, Disk::Free, 0},
+        {"the last of two undone", 2, 0, 1, Disk::Free, 1},
+        {"both undone one by one", 2, 0, 2, Disk::Free, 0},
+        {"full disk, the undone task backed up", 4, 0, 1, Disk::Full, 3},
+        {"full disk, the undone task not backed up", 3, 1, 1, Disk::Full, 3},
+        {"full disk, tasks between the backup and the undone one", 2, 2, 1, Disk::Full, 2},
+        {"room in place only, tasks between the backup and the undone one", 2, 2, 1,
+         Disk::RoomInPlace, 3},
     };
     UseTestLanguage();
     for (const Case& c : cases) {
@@ -549,11 +562,15 @@ TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
             auto document = space.Document();
             projectfiles::MakeProject(*document);
             document->SaveAs(file);
-            for (int i = 0; i < c.Added; ++i)
-                projectfiles::AddTask(*document,
-                                      {projectfiles::Find(*document, "Acme"),
-                                       projectfiles::Find(*document, "Ann", 1)},
-                                      "task " + std::to_string(i));
+            int made = 0;
+            auto addTasks = [&](int count) {
+                for (int i = 0; i < count; ++i)
+                    projectfiles::AddTask(*document,
+                                          {projectfiles::Find(*document, "Acme"),
+                                           projectfiles::Find(*document, "Ann", 1)},
+                                          "task " + std::to_string(made++));
+            };
+            addTasks(c.Backed);
             {
                 // Another copy is writing the file.
                 File holder(file, FileAccess::ReadWrite, FileShare::None,
@@ -561,8 +578,17 @@ TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
                 EXPECT_THROW(document->Save(file), Exception);
             }
             ASSERT_TRUE(document->Pending.IsSaved()) << "the tasks wait in the crash backup";
-            for (int i = 0; i < c.Undone; ++i)
-                document->UndoLast();
+            addTasks(c.Unbacked);
+            {
+                std::unique_ptr<FailingFile> full;
+                if (c.Room != Disk::Free)
+                    full = std::make_unique<FailingFile>(c.Room == Disk::Full ? "" : ".tmp", 0);
+                for (int i = 0; i < c.Undone; ++i)
+                    document->UndoLast();
+            }
+            if (c.Room != Disk::Free)
+                EXPECT_EQ(document->Pending.IsSaved(), c.Kept == made - c.Undone)
+                    << "the saved flag says whether the backup holds every pending task";
             // The program crashes here: the document goes without saving or leaving.
         }
         auto next = space.Document();
@@ -571,7 +597,7 @@ TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
         for (const Plan* task : next->Tasks)
             texts.push_back(task->ExtraText);
         std::vector<std::string> expected;
-        for (int i = 0; i < c.Added - c.Undone; ++i)
+        for (int i = 0; i < c.Kept; ++i)
             expected.push_back("task " + std::to_string(i));
         EXPECT_EQ(texts, expected);
     }
