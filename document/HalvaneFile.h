@@ -465,7 +465,9 @@ private:
     AnsiString MergeBackup(class File& file, const AnsiString& name, int64_t size);
 
 private:
-    // After an undo: the crash backup is rewritten with the records still pending, or removed.
+    // After an undo: the crash backup is rewritten with the records still pending. When the disk
+    // has no room for that, it is cut in place to the pending records it already holds; it is
+    // never removed while it holds records that are saved nowhere else.
     void ForgetUndoneInBackup();
     // Keeps UsersCatSysIndex in step with the users flag of the system at `index`.
     void NoteCatSysUsers(int32_t index, bool users);

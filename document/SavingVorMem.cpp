@@ -101,10 +101,16 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     std::memcpy(baseBytes, content.data() + 4, headerLength < 4 ? headerLength : 4);
     const int32_t base = static_cast<int32_t>(ReadUint32(baseBytes));
     const char* records = content.data() + 4 + headerLength;
-    const uint64_t recordBytes = content.size() - 4 - headerLength;
-    if (recordBytes > 0x7FFFFFF0u - VorHeaderSize ||
-        !RecordsFillExactly(records, static_cast<int64_t>(recordBytes)))
+    uint64_t recordBytes = content.size() - 4 - headerLength;
+    if (recordBytes > 0x7FFFFFF0u - VorHeaderSize)
         return BackupLoad::Damaged;
+    // A backup cut in place gets the rest of the pending records appended behind the cut; a crash
+    // during that write leaves a torn last record. The whole records before it are pending ones,
+    // and what was torn was never reported saved.
+    RecordRun run(records, static_cast<int64_t>(recordBytes));
+    if (run.Tail() == RunTail::Damaged)
+        return BackupLoad::Damaged;
+    recordBytes = static_cast<uint64_t>(run.WholeEnd());
     if (base < 0 || (projectFileSize >= 0 && base > projectFileSize))
         return BackupLoad::BeyondFile;
     ResizePayload(static_cast<uint32_t>(recordBytes));

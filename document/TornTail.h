@@ -10,7 +10,8 @@
 class File;
 
 // A side file name next to `project` that does not exist yet ("<project>.torn", then
-// "<project>.torn1" and so on).
+// "<project>.torn1" and so on). Throws EFileError when the name cannot be checked (too long for
+// the file system, say), so the caller treats it like a tail that cannot be set aside.
 std::filesystem::path TornTailPath(const std::filesystem::path& project);
 
 // With `file` held exclusively: copies the bytes from `goodEnd` to the end of the file to a new

@@ -130,11 +130,13 @@ TEST_F(CrashBackup, HeaderLengthOtherThanFourStillGivesBaseAndRecords) {
     }
 }
 
-TEST_F(CrashBackup, ABackupCutAtAnyByteIsReadWholeOrReported) {
+TEST_F(CrashBackup, ABackupCutAtAnyByteKeepsItsWholeRecordsOrIsReported) {
+    // A backup cut in place gets the rest of the pending records appended behind the cut, so a
+    // crash can leave a torn last record: the whole records before it load. A cut inside the
+    // header leaves nothing readable.
     VorMem records(VORROOT);
     AddSampleActions(records);
     const AnsiString full = BackupBytes(4, Int32Bytes(64), PayloadOf(records));
-    // The record boundaries inside the file: a cut there leaves whole records.
     const size_t firstRecordEnd = 8 + ByteReader(PayloadOf(records)).ReadUInt32();
     auto document = OwnerWithRecordedBackup();
     for (size_t cut = 0; cut <= full.size(); ++cut) {
@@ -142,14 +144,17 @@ TEST_F(CrashBackup, ABackupCutAtAnyByteIsReadWholeOrReported) {
         Settings.Write("activer0.dat", full.substr(0, cut));
         document->Pending.Clear();
         const BackupLoad result = document->Pending.Load(Project, 1000);
-        if (cut == 8 || cut == firstRecordEnd || cut == full.size()) {
-            ASSERT_EQ(result, BackupLoad::Loaded);
-            EXPECT_EQ(PayloadOf(document->Pending), full.substr(8, cut - 8));
-            EXPECT_EQ(document->Pending.Base(), 64);
-        } else {
+        if (cut < 8) {
             EXPECT_EQ(result, BackupLoad::Damaged);
             EXPECT_TRUE(document->Pending.IsEmpty());
+            continue;
         }
+        const size_t wholeEnd = cut == full.size()      ? cut
+                                : cut >= firstRecordEnd ? firstRecordEnd
+                                                        : 8;
+        ASSERT_EQ(result, BackupLoad::Loaded);
+        EXPECT_EQ(PayloadOf(document->Pending), full.substr(8, wholeEnd - 8));
+        EXPECT_EQ(document->Pending.Base(), 64);
     }
 }
 

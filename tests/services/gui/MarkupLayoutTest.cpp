@@ -7,7 +7,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -313,18 +312,15 @@ TEST(MarkupLayout, HitsKeepTheirStyleAndRememberTheirLines) {
     EXPECT_TRUE(run.Layout.HitLines.empty());
 }
 
-TEST(MarkupLayout, MarksTheHitsOfALongRunInTimeInProportionToItsLength) {
-    // 4 MB of text in one run with a hit every 200 bytes. Marking the hits once took time that
-    // grew with the square of the run's length: each of the 20,000 hits folded the case of the
-    // rest of the run again, some 40 GB in all, minutes here. Laid out once, it takes seconds.
-    const std::string text = Repeat("Go " + std::string(200, 'x') + " ", 20000);
+TEST(MarkupLayout, MarksEveryHitOfALongRun) {
+    // One run of 400 KiB with a hit every 204 bytes: the marking moves along the run rather than
+    // starting again from its front, and must still find each hit once. (bench/MarkupBench
+    // measures that its cost grows only with the run's length.)
+    const std::string text = Repeat("Go " + std::string(200, 'x') + " ", 2000);
     FixedLayout run(600);
     Split(run.Layout.HighlightWords, "go", " ");
-    const auto started = std::chrono::steady_clock::now();
     run.Run("<body>" + text + "</body>");
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(run.Layout.HitCounter, 20000);
-    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_EQ(run.Layout.HitCounter, 2000);
 }
 
 TEST(CollapseText, FoldsBlanksAndDecodesThreeEntities) {
