@@ -3,8 +3,8 @@
 // long the run is.
 //
 // Counters: small_ms and large_ms (one layout, in processor time) and per_byte_ratio (the large
-// run's cost per byte over the small one's; about 1 when the marking is linear, 16 when it grows
-// with the square of the run).
+// run's cost per byte over the small one's; a small constant, about 2, when the marking is
+// linear, and 16 when it grows with the square of the run).
 #include "platform/gui/TextMeasure.h"
 #include "services/core/Sentence.h"
 #include "services/core/xml_parser.h"
