@@ -60,11 +60,8 @@ void SavingVorMem::Save() {
     } catch (const Exception&) {
         throw Exception(AppLanguages.Text("file.write.error.caption"));
     }
-    ByteWriter header;
-    header.WriteUInt32(4);
-    header.WriteInt32(BasePosition);
     try {
-        backup->Write(header.Bytes());
+        backup->Write(BackupHeader());
         backup->Write(std::string_view(Payload(), PayloadSize()));
         backup->Commit();
         Saved = true;
@@ -120,6 +117,13 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     return BackupLoad::Loaded;
 }
 
+AnsiString SavingVorMem::BackupHeader() const {
+    ByteWriter header;
+    header.WriteUInt32(4);
+    header.WriteInt32(BasePosition);
+    return header.Bytes();
+}
+
 void SavingVorMem::CutBackupToStore() {
     const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
     if (path.empty())
@@ -133,10 +137,7 @@ void SavingVorMem::CutBackupToStore() {
         // Missing, or out of reach: nothing here can be cut, and nothing is deleted blindly.
         return;
     }
-    ByteWriter header;
-    header.WriteUInt32(4);
-    header.WriteInt32(BasePosition);
-    const AnsiString& headerBytes = header.Bytes();
+    const AnsiString headerBytes = BackupHeader();
     // The whole records at the start of the backup that the store holds as they are.
     int64_t shared = 0;
     const bool sameHeader = content.compare(0, headerBytes.size(), headerBytes) == 0;

@@ -56,6 +56,9 @@ public:
     void CutBackupToStore();
 
 private:
+    // The backup's header: its length, then the project-file size the records follow.
+    AnsiString BackupHeader() const;
+
     HalvaneFile* Document;
     int32_t BasePosition = 0;
     bool Saved = true;
