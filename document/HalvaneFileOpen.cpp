@@ -159,11 +159,11 @@ void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, cons
         document.Tell(Format(AppLanguages.Text("file.open.torntail.msg"), {name, side.string()}),
                       caption);
     } catch (const Exception& failure) {
-        // A full disk, most likely: the tail stays in the file, and the user learns now why the
-        // saves will fail until there is room for it.
-        document.Tell(
-            Format(AppLanguages.Text("file.open.torntailkept.msg"), {name, failure.Message}),
-            caption);
+        // The tail stays in the file, and the user learns now why the saves will fail until it
+        // can be set aside, and what would help.
+        const char* key =
+            NoRoom(failure) ? "file.open.torntailkept.msg" : "file.open.torntailstuck.msg";
+        document.Tell(Format(AppLanguages.Text(key), {name, failure.Message}), caption);
     }
 }
 
@@ -209,6 +209,30 @@ AnsiString SetBackupAside(HalvaneFile& document, const AnsiString& name) {
     std::filesystem::rename(backup.c_str(), aside, failed);
     document.Active->ForgetBackup(name);
     return failed ? backup : aside.string();
+}
+
+// The bytes after the whole records of a crash backup that a crash or a power loss cut short go
+// to a side file beside it, as a project file's torn end does, and the user hears where; the
+// whole records are offered as usual. When the side file cannot be made, the backup is kept
+// aside whole and the project opens without it. True when the records stay offered.
+bool SetBackupTornEndAside(HalvaneFile& document, const AnsiString& name) {
+    const AnsiString backup = document.Active->BackupFileOf(name);
+    const AnsiString caption = AppLanguages.Text("file.open.backupdamaged.caption");
+    try {
+        File file(backup, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+        const std::filesystem::path side =
+            MoveTornTailAside(file, backup, document.Pending.TornBackupEnd());
+        document.Tell(Format(AppLanguages.Text("file.open.backuptorn.msg"), {name, side.string()}),
+                      caption);
+        return true;
+    } catch (const Exception& failure) {
+        document.Pending.Clear();
+        const AnsiString keptIn = SetBackupAside(document, name);
+        document.Tell(Format(AppLanguages.Text("file.open.backuptornkept.msg"),
+                             {name, failure.Message, keptIn}),
+                      caption);
+        return false;
+    }
 }
 
 // A backup that cannot belong to this file is named to the user, who may keep it aside; either
@@ -353,6 +377,9 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     }
     // The torn end is cut only once nothing can refuse the file any more.
     size = end.GoodEnd;
+    if (backup == BackupLoad::Loaded && !backupRefused && Pending.TornBackupEnd() >= 0 &&
+        !SetBackupTornEndAside(*this, name))
+        backupOffered = false;
     if (backupRefused) {
         RefuseDamagedBackup(*this, name);
     } else if (backupOffered) {

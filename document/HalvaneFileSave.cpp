@@ -234,8 +234,9 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
             try {
                 side = MoveTornTailAside(file, FileName, goodEnd);
             } catch (const Exception& failure) {
-                throw Exception(Format(AppLanguages.Text("file.save.torntail.msg"),
-                                       {FileName, failure.Message}));
+                const char* key =
+                    NoRoom(failure) ? "file.save.torntail.msg" : "file.save.torntailstuck.msg";
+                throw Exception(Format(AppLanguages.Text(key), {FileName, failure.Message}));
             }
             Tell(Format(AppLanguages.Text("file.open.torntail.msg"), {FileName, side.string()}),
                  AppLanguages.Text("file.open.torntail.caption"));

@@ -100,14 +100,15 @@ void HalvaneFile::ForgetUndoneInBackup() {
     // A crash backup written before the undo still holds the action taken back; the next
     // start would offer it again. It is rewritten with what is still pending (or removed when
     // nothing is). When there is no room for a new copy, the backup is cut in place instead:
-    // removing it would lose the records it holds that are saved nowhere else.
+    // removing it would lose the records it holds that are saved nowhere else. The records
+    // below the undo mark were left by a merge; a backup written before that merge is kept.
     try {
         Pending.Save();
     } catch (const Exception&) {
         // Judged by the saved flag below.
     }
     if (!Pending.IsEmpty() && !Pending.IsSaved())
-        Pending.CutBackupToStore();
+        Pending.CutBackupToStore(UndoMark);
 }
 
 void HalvaneFile::UndoAllPending(VorMemWalker& root) {

@@ -74,6 +74,7 @@ void SavingVorMem::Save() {
 BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSize) {
     ProjectFile = fileName;
     BasePosition = 0;
+    TornEnd = -1;
     if (fileName.empty())
         return BackupLoad::None;
     const AnsiString path = Document->Active->BackupFileOf(fileName);
@@ -101,15 +102,17 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     uint64_t recordBytes = content.size() - 4 - headerLength;
     if (recordBytes > 0x7FFFFFF0u - VorHeaderSize)
         return BackupLoad::Damaged;
-    // A backup cut in place gets the rest of the pending records appended behind the cut; a crash
-    // during that write leaves a torn last record. The whole records before it are pending ones,
-    // and what was torn was never reported saved.
+    // A crash while a backup is written in place, or a power loss, can leave a torn last record
+    // or zeros: the whole records before them are pending ones.
     RecordRun run(records, static_cast<int64_t>(recordBytes));
-    if (run.Tail() == RunTail::Damaged)
+    const RunTail tail = run.Tail();
+    if (tail == RunTail::Damaged)
         return BackupLoad::Damaged;
     recordBytes = static_cast<uint64_t>(run.WholeEnd());
     if (base < 0 || (projectFileSize >= 0 && base > projectFileSize))
         return BackupLoad::BeyondFile;
+    if (tail == RunTail::Torn)
+        TornEnd = static_cast<int64_t>(4 + headerLength + recordBytes);
     ResizePayload(static_cast<uint32_t>(recordBytes));
     if (recordBytes > 0)
         std::memcpy(Payload(), records, recordBytes);
@@ -124,7 +127,7 @@ AnsiString SavingVorMem::BackupHeader() const {
     return header.Bytes();
 }
 
-void SavingVorMem::CutBackupToStore() {
+void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
     const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
     if (path.empty())
         return;
@@ -138,33 +141,36 @@ void SavingVorMem::CutBackupToStore() {
         return;
     }
     const AnsiString headerBytes = BackupHeader();
+    if (content.compare(0, headerBytes.size(), headerBytes) != 0)
+        return; // written before the base moved; see below
     // The whole records at the start of the backup that the store holds as they are.
     int64_t shared = 0;
-    const bool sameHeader = content.compare(0, headerBytes.size(), headerBytes) == 0;
-    if (sameHeader) {
-        const char* records = content.data() + headerBytes.size();
-        RecordRun run(records, static_cast<int64_t>(content.size() - headerBytes.size()));
-        while (run.Next() && run.WholeEnd() <= PayloadSize() &&
-               std::memcmp(records + run.Position(), Payload() + run.Position(),
-                           static_cast<size_t>(run.Length())) == 0)
-            shared = run.WholeEnd();
-    }
-    const int64_t keep = sameHeader ? static_cast<int64_t>(headerBytes.size()) + shared : 0;
-    bool cut = false;
+    const char* records = content.data() + headerBytes.size();
+    RecordRun run(records, static_cast<int64_t>(content.size() - headerBytes.size()));
+    while (run.Next() && run.WholeEnd() <= PayloadSize() &&
+           std::memcmp(records + run.Position(), Payload() + run.Position(),
+                       static_cast<size_t>(run.Length())) == 0)
+        shared = run.WholeEnd();
+    // A backup written since the store's fixed part came to be (by the merge of a save or of an
+    // open) holds that part as it is now. One that does not, or that follows another base, was
+    // written before: it holds none of the records made since, so none that an undo can take,
+    // and every record it does hold may be saved nowhere else. It stays exactly as it is.
+    if (shared < fixedBytes)
+        return;
+    const int64_t keep = static_cast<int64_t>(headerBytes.size()) + shared;
     try {
         if (keep == static_cast<int64_t>(content.size()) && shared == PayloadSize()) {
             Saved = true;
             return;
         }
-        // First the cut: from here on the backup holds pending records only, a crash or no.
+        // First the cut, which takes only what the store no longer holds: from here on the
+        // backup holds pending records only, a crash or no.
         backup.Truncate(keep);
-        cut = true;
         backup.Flush();
-        AnsiString rest = keep == 0 ? headerBytes : AnsiString();
-        rest.append(Payload() + shared, static_cast<size_t>(PayloadSize() - shared));
         backup.Seek(keep);
-        // One write, so that what stands behind the cut is whole records or nothing.
-        if (backup.Write(rest.data(), rest.size()) == rest.size()) {
+        // One write, so that what stands behind the cut is whole records or a torn end.
+        const auto restSize = static_cast<size_t>(PayloadSize() - shared);
+        if (backup.Write(Payload() + shared, restSize) == restSize) {
             backup.Flush();
             Saved = true;
             return;
@@ -172,12 +178,7 @@ void SavingVorMem::CutBackupToStore() {
         backup.Truncate(keep);
         backup.Flush();
     } catch (const Exception&) {
-        // The cut records stay pending in memory; the saved flag stays clear.
-    }
-    if (cut && keep == 0) {
-        // Not even the header could be written: the backup holds nothing left to keep.
-        backup.Close();
-        Document->Active->RemoveBackup(ProjectFile);
+        // What is not in the backup stays pending in memory; the saved flag stays clear.
     }
 }
 

@@ -36,6 +36,9 @@ public:
     // The crash backup on disk holds exactly the pending records.
     bool IsSaved() const { return Saved; }
     const AnsiString& FileName() const { return ProjectFile; }
+    // Where the whole records of the backup that Load read end in its file, when bytes that are
+    // not a whole record follow them (a write cut short); -1 otherwise.
+    int64_t TornBackupEnd() const { return TornEnd; }
 
     // Writes the pending records to the project's crash backup (replacing it whole), or removes
     // the backup when nothing is pending. Throws Exception with the text of
@@ -44,16 +47,18 @@ public:
     void Save();
     // Binds the store to `fileName` with base 0 and loads that project's crash backup when the
     // folder lock records one. `projectFileSize`, when not negative, is the size of the project
-    // file now: a backup that follows a longer file is not loaded.
+    // file now: a backup that follows a longer file is not loaded. Of a backup cut short the
+    // whole records are loaded; the rest is left in the file for the caller (TornBackupEnd).
     BackupLoad Load(const AnsiString& fileName, int64_t projectFileSize = -1);
     // Removes the backup when the store is empty, otherwise saves it.
     void SaveOrRemove();
     // For a backup that Save could not replace after records were taken out of the store (an
     // undo on a full disk): cuts the backup in place back to the records it shares with the
     // store, then writes the rest of the store behind them where room allows. Needs no new
-    // room for what it keeps; the backup then never holds a record the store no longer holds,
-    // and a record that is not written stays in the store with the saved flag clear.
-    void CutBackupToStore();
+    // room for what it keeps. `fixedBytes` is the part of the store that no undo can take (what
+    // a merge left pending): a backup that does not hold it as it stands predates it and is
+    // left as it is. A record that is not written stays in the store with the saved flag clear.
+    void CutBackupToStore(int32_t fixedBytes);
 
 private:
     // The backup's header: its length, then the project-file size the records follow.
@@ -63,4 +68,5 @@ private:
     int32_t BasePosition = 0;
     bool Saved = true;
     AnsiString ProjectFile;
+    int64_t TornEnd = -1;
 };

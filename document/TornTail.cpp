@@ -7,21 +7,32 @@
 #include <system_error>
 
 std::filesystem::path TornTailPath(const std::filesystem::path& project) {
-    std::filesystem::path candidate = project.string() + ".torn";
-    // A name the file system cannot take (a project name near the length limit) gets no side
-    // file: the caller deals with that as with a disk without room for one.
+    const std::filesystem::path folder = project.parent_path();
+    const std::string name = project.filename().string();
+    // A project whose name is near the file system's limit gets a side file of a shortened name:
+    // a name the file system took must never keep the project from being saved.
+    auto candidate = [&](int n) {
+        return folder / FittingFileName(folder, name, ".torn" + (n > 0 ? std::to_string(n) : ""));
+    };
     auto taken = [](const std::filesystem::path& path) {
         std::error_code failed;
         const std::filesystem::file_status status = std::filesystem::symlink_status(path, failed);
         if (failed && failed != std::errc::no_such_file_or_directory &&
             failed != std::errc::not_a_directory)
             throw EFileError("The file \"" + path.string() +
-                             "\" cannot be made: " + failed.message());
+                                 "\" cannot be made: " + failed.message(),
+                             failed.value());
         return std::filesystem::exists(status);
     };
-    for (int n = 1; taken(candidate); ++n)
-        candidate = project.string() + ".torn" + std::to_string(n);
-    return candidate;
+    int n = 0;
+    while (taken(candidate(n)))
+        ++n;
+    return candidate(n);
+}
+
+bool NoRoom(const Exception& failure) {
+    const auto* fileError = dynamic_cast<const EFileError*>(&failure);
+    return fileError && fileError->NoRoom();
 }
 
 std::filesystem::path MoveTornTailAside(File& file, const std::filesystem::path& project,

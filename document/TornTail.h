@@ -10,8 +10,9 @@
 class File;
 
 // A side file name next to `project` that does not exist yet ("<project>.torn", then
-// "<project>.torn1" and so on). Throws EFileError when the name cannot be checked (too long for
-// the file system, say), so the caller treats it like a tail that cannot be set aside.
+// "<project>.torn1" and so on; the project's part shortened where the whole would be too long a
+// name). Throws EFileError when the name cannot be checked, so the caller treats it like a tail
+// that cannot be set aside.
 std::filesystem::path TornTailPath(const std::filesystem::path& project);
 
 // With `file` held exclusively: copies the bytes from `goodEnd` to the end of the file to a new
@@ -20,3 +21,8 @@ std::filesystem::path TornTailPath(const std::filesystem::path& project);
 // file is safe on the disk.
 std::filesystem::path MoveTornTailAside(File& file, const std::filesystem::path& project,
                                         int64_t goodEnd);
+
+class Exception;
+// True when `failure` of MoveTornTailAside came from a disk without room, so that the user is
+// told to make room only where that helps.
+bool NoRoom(const Exception& failure);

@@ -30,8 +30,11 @@ AtomicFile::AtomicFile(std::filesystem::path path) : Target(std::move(path)) {
     const bool replacing = ::stat(Target.c_str(), &existing) == 0;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        TempPath = folder / ("." + Target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(TempCounter++) + ".tmp");
+        // Shortened for a target whose name is near the limit: the pid and the counter keep
+        // it unique.
+        TempPath = folder / FittingFileName(folder, "." + Target.filename().string(),
+                                            "." + std::to_string(::getpid()) + "." +
+                                                std::to_string(TempCounter++) + ".tmp");
         // 0666 under the umask, as any new file; a replaced file keeps its own mode below.
         fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -39,7 +42,8 @@ AtomicFile::AtomicFile(std::filesystem::path path) : Target(std::move(path)) {
     }
     if (fd < 0) {
         int error = errno;
-        throw EFileError("Cannot write " + Quoted(Target) + ": " + std::strerror(error) + ".");
+        throw EFileError("Cannot write " + Quoted(Target) + ": " + std::strerror(error) + ".",
+                         error);
     }
     if (replacing)
         ::fchmod(fd, existing.st_mode & 07777);
@@ -56,7 +60,8 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::Write(std::string_view bytes) {
     if (Temp.Write(bytes.data(), bytes.size()) != bytes.size())
-        throw EFileError("Cannot write " + Quoted(Target) + ": " + Temp.LastError() + ".");
+        throw EFileError("Cannot write " + Quoted(Target) + ": " + Temp.LastError() + ".",
+                         Temp.LastErrorCode());
 }
 
 void AtomicFile::Commit() {
@@ -66,7 +71,8 @@ void AtomicFile::Commit() {
     Temp.Close();
     if (::rename(TempPath.c_str(), Target.c_str()) != 0) {
         int error = errno;
-        throw EFileError("Cannot replace " + Quoted(Target) + ": " + std::strerror(error) + ".");
+        throw EFileError("Cannot replace " + Quoted(Target) + ": " + std::strerror(error) + ".",
+                         error);
     }
     Committed = true;
     // The rename itself lives in the folder; without this it may be lost in a crash. A folder

@@ -2,6 +2,7 @@
 // Failures carry a message a user can act on; the code that talks to the user shows it.
 #include "platform/core/AnsiString.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 class Exception : public std::exception {
@@ -21,7 +22,12 @@ public:
 // A file or folder that cannot be opened, read or written (including a sharing conflict).
 class EFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFileError(AnsiString message = {}, int code = 0)
+        : Exception(std::move(message)), Code(code) {}
+    // The disk, a quota or a file-size limit had no room: making room is what helps.
+    bool NoRoom() const { return Code == ENOSPC || Code == EDQUOT || Code == EFBIG; }
+
+    int Code; // the system's error number; 0 when there is none
 };
 
 // Bytes that do not have the layout their reader expects (too short, a count running past the end).

@@ -28,6 +28,10 @@ constexpr int OpenAttempts = 5;
 
 } // namespace
 
+int FileWriteHook::FailureCode() const {
+    return ENOSPC;
+}
+
 FileWriteHook* SetFileWriteHook(FileWriteHook* hook) {
     return WriteHook.exchange(hook);
 }
@@ -59,8 +63,8 @@ File::File(const std::filesystem::path& path, FileAccess access, FileShare share
         int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) {
             int error = errno;
-            throw EFileError("Cannot open the file " + Quoted(path) + ": " + ErrorText(error) +
-                             ".");
+            throw EFileError("Cannot open the file " + Quoted(path) + ": " + ErrorText(error) + ".",
+                             error);
         }
         if (::flock(fd, lockKind | LOCK_NB) != 0) {
             int error = errno;
@@ -95,7 +99,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : Handle(other.Handle), FilePath(std::move(other.FilePath)),
-      WriteError(std::move(other.WriteError)) {
+      WriteError(std::move(other.WriteError)), WriteErrorCode(other.WriteErrorCode) {
     other.Handle = -1;
 }
 
@@ -105,6 +109,7 @@ File& File::operator=(File&& other) noexcept {
         Handle = other.Handle;
         FilePath = std::move(other.FilePath);
         WriteError = std::move(other.WriteError);
+        WriteErrorCode = other.WriteErrorCode;
         other.Handle = -1;
     }
     return *this;
@@ -179,8 +184,10 @@ AnsiString File::ReadToEnd() {
 
 size_t File::Write(const void* data, size_t size) {
     WriteError.clear();
+    WriteErrorCode = 0;
     size_t allowed = size;
-    if (FileWriteHook* hook = WriteHook.load())
+    FileWriteHook* hook = WriteHook.load();
+    if (hook)
         allowed = std::min(size, hook->Allow(FilePath, size));
     size_t done = 0;
     while (done < allowed) {
@@ -188,34 +195,39 @@ size_t File::Write(const void* data, size_t size) {
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            WriteError = put < 0 ? ErrorText(errno) : "nothing was written";
+            // A write that takes nothing without an error is a full disk by another name.
+            WriteErrorCode = put < 0 ? errno : ENOSPC;
+            WriteError = put < 0 ? ErrorText(WriteErrorCode) : "nothing was written";
             return done;
         }
         done += static_cast<size_t>(put);
     }
-    if (done < size)
-        WriteError = ErrorText(ENOSPC);
+    if (done < size) {
+        WriteErrorCode = hook->FailureCode();
+        WriteError = ErrorText(WriteErrorCode);
+    }
     return done;
 }
 
 void File::WriteAll(std::string_view bytes) {
     if (Write(bytes.data(), bytes.size()) != bytes.size())
-        throw EFileError("Cannot write to " + Quoted(FilePath) + ": " + WriteError + ".");
+        throw EFileError("Cannot write to " + Quoted(FilePath) + ": " + WriteError + ".",
+                         WriteErrorCode);
 }
 
 void File::Truncate(int64_t size) {
     if (::ftruncate(Handle, size) != 0) {
         int error = errno;
-        throw EFileError("Cannot change the size of " + Quoted(FilePath) + ": " + ErrorText(error) +
-                         ".");
+        throw EFileError(
+            "Cannot change the size of " + Quoted(FilePath) + ": " + ErrorText(error) + ".", error);
     }
 }
 
 void File::Flush() {
     if (::fdatasync(Handle) != 0) {
         int error = errno;
-        throw EFileError("Cannot write " + Quoted(FilePath) + " to the disk: " + ErrorText(error) +
-                         ".");
+        throw EFileError(
+            "Cannot write " + Quoted(FilePath) + " to the disk: " + ErrorText(error) + ".", error);
     }
 }
 
@@ -238,6 +250,20 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
             ::fdatasync(file.Descriptor());
         throw;
     }
+}
+
+std::string FittingFileName(const std::filesystem::path& folder, const std::string& stem,
+                            const std::string& suffix) {
+    long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0)
+        longest = 255;
+    const auto limit = static_cast<size_t>(longest);
+    if (stem.size() + suffix.size() <= limit || suffix.size() >= limit)
+        return stem + suffix;
+    size_t cut = limit - suffix.size();
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        --cut;
+    return stem.substr(0, cut) + suffix;
 }
 
 AnsiString WithTrailingSeparator(AnsiString folder) {

@@ -31,6 +31,8 @@ public:
     // How many of the `size` bytes about to be written to `path` may reach the file; fewer than
     // `size` makes the write stop there and fail as a full disk would.
     virtual size_t Allow(const std::filesystem::path& path, size_t size) = 0;
+    // The error number a write stopped by Allow reports.
+    virtual int FailureCode() const;
 };
 // Installs `hook` for the whole process (nullptr removes it) and returns the one it replaces.
 FileWriteHook* SetFileWriteHook(FileWriteHook* hook);
@@ -71,8 +73,9 @@ public:
     // Forces the written data to the disk (fdatasync); throws EFileError when that fails.
     void Flush();
     void Close();
-    // Text of the last failed write, for a message.
+    // Text and error number of the last failed write, for a message.
     const AnsiString& LastError() const { return WriteError; }
+    int LastErrorCode() const { return WriteErrorCode; }
 
     // The descriptor, for the platform code that needs it (locks, sockets).
     int Descriptor() const { return Handle; }
@@ -81,6 +84,7 @@ private:
     int Handle = -1;
     std::filesystem::path FilePath;
     AnsiString WriteError;
+    int WriteErrorCode = 0;
 };
 
 // The whole content of a file, opened for reading with the given share mode.
@@ -88,6 +92,11 @@ AnsiString ReadWholeFile(const std::filesystem::path& path, FileShare share = Fi
 // Appends `bytes` to an existing file held exclusively, and flushes them to the disk. When the
 // write fails part-way the file is cut back to its old size, so no half record is left behind.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// `stem` + `suffix` as the name of a file in `folder`, the stem shortened (never inside a UTF-8
+// character) when the whole would be longer than the folder's file system allows a name to be.
+std::string FittingFileName(const std::filesystem::path& folder, const std::string& stem,
+                            const std::string& suffix);
 
 // `folder` with a trailing separator, as the folder texts of the program are kept; empty stays
 // empty.

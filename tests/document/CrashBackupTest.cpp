@@ -132,8 +132,8 @@ TEST_F(CrashBackup, HeaderLengthOtherThanFourStillGivesBaseAndRecords) {
 
 TEST_F(CrashBackup, ABackupCutAtAnyByteKeepsItsWholeRecordsOrIsReported) {
     // A backup cut in place gets the rest of the pending records appended behind the cut, so a
-    // crash can leave a torn last record: the whole records before it load. A cut inside the
-    // header leaves nothing readable.
+    // crash can leave a torn last record: the whole records before it load, and the load says
+    // where they end. A cut inside the header leaves nothing readable.
     VorMem records(VORROOT);
     AddSampleActions(records);
     const AnsiString full = BackupBytes(4, Int32Bytes(64), PayloadOf(records));
@@ -155,6 +155,9 @@ TEST_F(CrashBackup, ABackupCutAtAnyByteKeepsItsWholeRecordsOrIsReported) {
         ASSERT_EQ(result, BackupLoad::Loaded);
         EXPECT_EQ(PayloadOf(document->Pending), full.substr(8, wholeEnd - 8));
         EXPECT_EQ(document->Pending.Base(), 64);
+        // The open sets the rest aside; it needs to know where the whole records end.
+        EXPECT_EQ(document->Pending.TornBackupEnd(),
+                  cut == wholeEnd ? -1 : static_cast<int64_t>(wholeEnd));
     }
 }
 

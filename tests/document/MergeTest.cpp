@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 
 using namespace projectfiles;
@@ -288,8 +289,8 @@ TEST_F(Merge, EveryKindOfFailureRestoresTheDocumentAndWritesTheCrashBackup) {
         Find(theirs, "Acme")->AddSubcategory("Umbrella");
         theirs.Save(project);
     };
-    // A copy that died while appending; the name of the file the cut bytes would be moved to is
-    // too long for the file system.
+    // A copy that died while appending; the disk fails the file the cut bytes would be moved to.
+    std::unique_ptr<FailingFile> failingDisk;
     const auto tornTail = [](const std::string& project) {
         std::ofstream(project, std::ios::binary | std::ios::app)
             << std::string("\x40\x00\x00\x00\x07\x00\x00\x01\x01\x02", 10);
@@ -301,8 +302,9 @@ TEST_F(Merge, EveryKindOfFailureRestoresTheDocumentAndWritesTheCrashBackup) {
              HalvaneFile::SetGidDraw(FailingOnceDraw);
          },
          [] { HalvaneFile::SetGidDraw(nullptr); }},
-        {"a file system error before the merge", std::string(247, 'l') + ".ppe", tornTail, [] {},
-         [] {}},
+        {"a file system error before the merge", "p.ppe", tornTail,
+         [&] { failingDisk = std::make_unique<FailingFile>("p.ppe.torn", 0, EIO); },
+         [&] { failingDisk.reset(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

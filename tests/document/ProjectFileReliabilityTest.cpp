@@ -157,10 +157,12 @@ std::string Joined(const std::map<std::string, int>& texts) {
 }
 
 // Arguments: settings folder, project, "full" (a disk that fills up after a few bytes) or "fsize"
-// (a limit on the size of every file), seed. Adds tasks "<seed>-N", takes the last ones back,
-// saves and writes the crash backup in a random order until it is killed. Says where each step
-// starts, "safe" with every task whenever they are all in the file or the crash backup, and
-// "undoing"/"undone" around every undo.
+// (a limit on the size of every file), seed. The open merges the crash backup the last run left;
+// then, in some runs, another copy saves a task "<seed>-other" before the disk fills, so that the
+// next save here merges it and fails. Adds tasks "<seed>-N", takes the last ones back, saves and
+// writes the crash backup in a random order until it is killed. Says "other" with the other
+// copy's task once it is in the file, where each step starts, "safe" with every task whenever
+// they are all in the file or the crash backup, and "undoing"/"undone" around every undo.
 ZORVIK_CHILD_HELPER(EditUndoSaveUntilKilled) {
     UseFileTexts();
     QuestionQueue questions; // Yes: merge the backup, take back the action
@@ -173,6 +175,14 @@ ZORVIK_CHILD_HELPER(EditUndoSaveUntilKilled) {
     if (!document.Active->IsOwner())
         return 2;
     document.Open(project);
+    if (random() % 2 == 0) {
+        HalvaneFile other; // without the settings folder, as a second copy runs
+        other.ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+        other.Open(project);
+        AddTask(other, Roots(other), tag + "-other");
+        other.Save(project);
+        ChildProcess::Say("other " + tag + "-other");
+    }
     std::unique_ptr<FailingFile> full;
     if (arguments[2] == "full") {
         full = std::make_unique<FailingFile>("", random() % 1500);
@@ -217,11 +227,14 @@ ZORVIK_CHILD_HELPER(EditUndoSaveUntilKilled) {
 }
 
 // The program killed at any moment while it edits, undoes and saves on a full disk or under a
-// file-size limit: the next start has every task that was in the file or the crash backup, once,
-// and none that was undone.
+// file-size limit, after merging its crash backup and another copy's save: the next start has
+// every task that was in the file or the crash backup, once, and none that was undone. A few
+// rounds run here; ZORVIK_KILL_ROUNDS asks for more.
 TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
     UseFileTexts();
     std::mt19937 random(4417);
+    const char* asked = std::getenv("ZORVIK_KILL_ROUNDS");
+    const int rounds = asked ? std::max(1, std::atoi(asked)) : 8;
     for (const std::string mode : {"full", "fsize"}) {
         SCOPED_TRACE(mode);
         Workspace space;
@@ -229,7 +242,7 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
         WriteStartProject(project);
         std::set<std::string> required = {"saved-0", "saved-1", "saved-2"};
         std::set<std::string> undone;
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
             const std::string seed = std::to_string(1000 + round);
             std::string output;
@@ -249,11 +262,15 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
             output.erase(output.rfind('\n') + 1);
             std::istringstream lines(output);
             std::set<std::string> mustStay = required;
+            std::set<std::string> inFile; // saved by the other copy
             for (std::string line; std::getline(lines, line);) {
                 std::istringstream words(line);
                 std::string word;
                 words >> word;
-                if (word == "safe") {
+                if (word == "other") {
+                    words >> word;
+                    inFile.insert(word);
+                } else if (word == "safe") {
                     mustStay.clear();
                     for (std::string text; words >> text;)
                         mustStay.insert(text);
@@ -265,6 +282,7 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
                     undone.insert(word);
                 }
             }
+            mustStay.insert(inFile.begin(), inFile.end());
             QuestionQueue questions; // Yes: merge what the backup offers
             auto document = space.Document();
             document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};

@@ -4,6 +4,7 @@
 #include "document/VorMem.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/Text.h"
 #include "tests/document/DocumentDump.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/document/ProjectFiles.h"
@@ -24,6 +25,7 @@ using journal::Action;
 using journal::Int;
 using journal::Text;
 using journal::Time;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -396,30 +398,29 @@ TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
     const std::string cut = Session(11, 3, 6).substr(0, 20);
     struct Case {
         const char* Label;
-        std::string Name;
-        bool FullDisk;
+        int Failure;
+        bool RoomHelps; // the messages advise making room
     };
     const Case cases[] = {
-        {"a full disk", "p.ppe", true},
-        {"a name of 251 bytes", std::string(247, 'p') + ".ppe", false},
-        {"a name of 255 bytes", std::string(251, 'p') + ".ppe", false},
+        {"a full disk", ENOSPC, true},
+        {"a quota", EDQUOT, true},
+        {"a failing disk", EIO, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        const std::string path = Space.File(c.Name);
-        Space.Folder.Write(c.Name, good + cut);
+        const std::string path = Space.File("p.ppe");
+        Space.Folder.Write("p.ppe", good + cut);
         std::vector<std::string> told;
         auto document = Space.Document();
         document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
             told.push_back(text);
         };
-        std::unique_ptr<FailingFile> full;
-        if (c.FullDisk)
-            full = std::make_unique<FailingFile>(c.Name + ".torn", 0);
+        auto failing = std::make_unique<FailingFile>("p.ppe.torn", 0, c.Failure);
         document->Open(path);
         EXPECT_EQ(document->Sessions.size(), 1u);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_THAT(told[0], StartsWith("Torn end of " + path + " not set aside: "));
+        EXPECT_EQ(told[0].ends_with(" Make room."), c.RoomHelps) << told[0];
         EXPECT_EQ(Bytes(path), good + cut) << "nothing is cut before it is kept elsewhere";
 
         AddSession(*document, Roots(*document), 45002.0, 45002.5);
@@ -429,19 +430,64 @@ TEST_F(ProjectFile, TornTailThatCannotBeSetAsideIsToldAndTheSaveSaysWhatToDo) {
         } catch (const Exception& failure) {
             EXPECT_THAT(failure.Message,
                         StartsWith("Cannot save " + path + ": torn end not set aside: "));
+            EXPECT_EQ(failure.Message.ends_with(" Make room."), c.RoomHelps) << failure.Message;
         }
         EXPECT_EQ(Bytes(path), good + cut);
         EXPECT_TRUE(document->IsModified());
-        if (!c.FullDisk)
-            continue;
-        // With room on the disk the same save sets the tail aside and appends.
-        full.reset();
+        // Once the side file can be written, the same save sets the tail aside and appends.
+        failing.reset();
         document->Save(path);
         EXPECT_EQ(Bytes(path + ".torn"), cut);
+        std::filesystem::remove(path + ".torn");
         document.reset();
         HalvaneFile reopened;
         reopened.Open(path);
         EXPECT_EQ(reopened.Sessions.size(), 2u);
+    }
+}
+
+// A name the file system took is never too long for the side file of a torn end, nor for the
+// temporary files of writing it: the tail is set aside at the open, under a shortened name where
+// need be, and the project saves as any other.
+TEST_F(ProjectFile, TornTailOfAProjectWithANameNearTheLimitIsSetAsideUnderANameThatFits) {
+    const std::string good = TwoSystems() + Session(10, 3, 6);
+    const std::string cut = Session(11, 3, 6).substr(0, 20);
+    for (const size_t length : {234, 239, 250, 251, 255}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        // Two-byte characters, so a shortened name must not split one.
+        std::string name = length % 2 == 1 ? "p" : "";
+        while (name.size() + 4 < length)
+            name += "\xC3\xA9";
+        name += ".ppe";
+        ASSERT_EQ(name.size(), length);
+        const std::string path = Space.File(name);
+        Space.Folder.Write(name, good + cut);
+        std::vector<std::string> told;
+        {
+            auto document = Space.Document();
+            document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+                told.push_back(text);
+            };
+            document->Open(path);
+            EXPECT_EQ(Bytes(path), good);
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            document->Save(path);
+        }
+        ASSERT_EQ(told.size(), 1u);
+        const std::string start = "Torn end of " + path + " kept in ";
+        ASSERT_THAT(told[0], StartsWith(start));
+        const std::filesystem::path side =
+            told[0].substr(start.size(), told[0].size() - start.size() - 1);
+        EXPECT_EQ(side.parent_path(), Space.Folder.Path());
+        EXPECT_LE(side.filename().string().size(), 255u);
+        EXPECT_TRUE(IsValidUtf8(side.filename().string()));
+        EXPECT_THAT(side.filename().string(), EndsWith(".torn"));
+        EXPECT_EQ(Bytes(side.string()), cut);
+        std::filesystem::remove(side);
+        HalvaneFile reopened;
+        reopened.Open(path);
+        EXPECT_EQ(reopened.Sessions.size(), 2u);
+        std::filesystem::remove(path);
     }
 }
 
@@ -699,6 +745,87 @@ TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectO
         EXPECT_EQ(Bytes(BackupPath() + ".damaged"), backup);
         std::filesystem::remove(BackupPath() + ".damaged");
     }
+}
+
+// A crash backup that a crash or a power loss cut short: its whole records are offered as usual,
+// the bytes after them are kept in a side file beside it, the user hears where, and no later
+// write of the backup can take them.
+TEST_F(CrashBackupAtOpen, ABackupCutShortKeepsItsEndInASideFileAndSaysWhere) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string first = Session(12, 3, 6);
+    const std::string last = Session(13, 3, 6);
+    const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
+    std::string flipped = last;
+    flipped[1] = static_cast<char>(flipped[1] ^ 0x01); // 256 bytes longer than it is
+    struct Case {
+        std::string Label;
+        std::string Whole; // the records before the cut
+        std::string Dropped;
+    };
+    std::vector<Case> cases = {
+        {"zeroed from its first record on", "", std::string(first.size() + last.size(), '\0')},
+        {"a zeroed last record", first, std::string(last.size(), '\0')},
+        {"a flipped length word of the last record", first, flipped},
+    };
+    // Inside the length word, the type word, a field's header and its last byte.
+    for (const size_t cut : {size_t(1), size_t(6), size_t(10), last.size() - 1})
+        cases.push_back({"cut " + std::to_string(cut) + " bytes into the last record", first,
+                         last.substr(0, cut)});
+    const std::string path = Space.File("p.ppe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Space.Folder.Write("p.ppe", file);
+        Space.Folder.Write("settings/activer0.dat", header + c.Whole + c.Dropped);
+        Space.Folder.Write("settings/activeir.dat",
+                           WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+        std::vector<std::string> told;
+        Questions.Asked.clear();
+        {
+            auto document = Space.Document();
+            document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+                told.push_back(text);
+            };
+            document->Open(path);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], "Backup of " + path + " cut short, the rest kept in " +
+                                   BackupPath() + ".torn.");
+            EXPECT_EQ(Questions.Asked.size(), c.Whole.empty() ? 0u : 1u);
+            EXPECT_EQ(document->Sessions.size(), c.Whole.empty() ? 1u : 2u);
+            EXPECT_EQ(Bytes(BackupPath()), header + c.Whole);
+            // Later writes of the backup, and the save, leave the side file alone.
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            document->Pending.Save();
+            document->Save(path);
+        }
+        EXPECT_EQ(Bytes(BackupPath() + ".torn"), c.Dropped);
+        std::filesystem::remove(BackupPath() + ".torn");
+        HalvaneFile reopened;
+        reopened.Open(path);
+        EXPECT_EQ(reopened.Sessions.size(), c.Whole.empty() ? 2u : 3u);
+    }
+
+    // No room for the side file: the backup is kept aside whole, and the project opens alone.
+    const std::string backup = header + first + last.substr(0, 10);
+    Space.Folder.Write("p.ppe", file);
+    Space.Folder.Write("settings/activer0.dat", backup);
+    Space.Folder.Write("settings/activeir.dat",
+                       WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+    std::vector<std::string> told;
+    {
+        FailingFile full("activer0.dat.torn", 0);
+        auto document = Space.Document();
+        document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        document->Open(path);
+        EXPECT_EQ(document->Sessions.size(), 1u);
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(document->Active->BackupFileOf(path), "");
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], StartsWith("Backup of " + path + " cut short, not set aside: "));
+    EXPECT_THAT(told[0], EndsWith("; kept in " + BackupPath() + ".damaged."));
+    EXPECT_EQ(Bytes(BackupPath() + ".damaged"), backup);
 }
 
 class SaveAppend : public ProjectFile {};

@@ -8,6 +8,7 @@
 #include "document/Plan.h"
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "tests/document/CountingView.h"
@@ -600,6 +601,104 @@ TEST(Undo, AnUndoneActionNeverComesBackFromTheCrashBackup) {
         for (int i = 0; i < c.Kept; ++i)
             expected.push_back("task " + std::to_string(i));
         EXPECT_EQ(texts, expected);
+    }
+}
+
+// A merge moves the file size the pending records follow: a crash backup written before it
+// follows the old size and holds the records as they were. An undo on a full disk afterwards
+// takes back only what was made since, which that backup cannot hold, so the backup stays as it
+// was, byte for byte, and the next start finds all it held and nothing undone.
+TEST(Undo, AnUndoOnAFullDiskAfterAMergeKeepsTheBackupWrittenBefore) {
+    enum class Move { SaveMergedAndFailed, OpenMergedBackup, OpenDroppedRecordsInFile };
+    struct Case {
+        const char* Label;
+        Move How;
+        int Undone; // of the tasks added after the merge, all on the full disk
+        std::set<std::string> Kept;
+    };
+    const Case cases[] = {
+        {"a save merged another copy's records and failed",
+         Move::SaveMergedAndFailed,
+         1,
+         {"A", "B", "other"}},
+        {"the same, two added and both undone", Move::SaveMergedAndFailed, 2, {"A", "B", "other"}},
+        {"the open merged the backup after another copy saved",
+         Move::OpenMergedBackup,
+         1,
+         {"A", "B", "other"}},
+        {"the open dropped backup records already in the file",
+         Move::OpenDroppedRecordsInFile,
+         1,
+         {"A", "B"}},
+    };
+    UseTestLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        projectfiles::Workspace space;
+        QuestionQueue questions; // Yes: merge the backup, take back the action
+        const std::string file = space.File("p.ppe");
+        auto roots = [](HalvaneFile& document) { return projectfiles::Roots(document); };
+        auto otherCopySaves = [&] {
+            // Without the settings folder: the first copy keeps the crash backups.
+            auto other = std::make_unique<HalvaneFile>();
+            other->Open(file);
+            projectfiles::AddTask(*other, roots(*other), "other");
+            other->Save(file);
+        };
+        auto document = space.Document();
+        projectfiles::MakeProject(*document);
+        document->SaveAs(file);
+        projectfiles::AddTask(*document, roots(*document), "A");
+        projectfiles::AddTask(*document, roots(*document), "B");
+        {
+            // Another copy is writing the file: A and B wait in the crash backup.
+            File holder(file, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+            EXPECT_THROW(document->Save(file), Exception);
+        }
+        ASSERT_TRUE(document->Pending.IsSaved());
+        const std::string backupFile = document->Active->BackupFileOf(file);
+        if (c.How == Move::OpenDroppedRecordsInFile) {
+            // A kill after an append had written A, before the file was cut back.
+            const std::string pending(document->Pending.Payload(), document->Pending.PayloadSize());
+            const std::string recordA =
+                pending.substr(0, ByteReader(pending.data(), 4).ReadUInt32());
+            File project(file, FileAccess::Write, FileShare::None, FileCreation::OpenExisting);
+            project.Seek(project.Size());
+            project.WriteAll(recordA);
+        }
+        if (c.How == Move::SaveMergedAndFailed)
+            otherCopySaves();
+        if (c.How != Move::SaveMergedAndFailed) {
+            // The program crashes; the next start merges its backup.
+            document.reset();
+            if (c.How == Move::OpenMergedBackup)
+                otherCopySaves();
+            document = space.Document();
+            document->Open(file);
+            ASSERT_EQ(document->Tasks.size(), c.Kept.size());
+        }
+        const std::string backupBefore = projectfiles::Bytes(backupFile);
+        {
+            FailingFile full("", 0);
+            if (c.How == Move::SaveMergedAndFailed) {
+                EXPECT_THROW(document->Save(file), Exception);
+                ASSERT_EQ(document->Tasks.size(), 3u) << "merged before the append failed";
+            }
+            for (int i = 0; i < c.Undone; ++i)
+                projectfiles::AddTask(*document, roots(*document), "D" + std::to_string(i));
+            for (int i = 0; i < c.Undone; ++i)
+                document->UndoLast();
+        }
+        EXPECT_EQ(projectfiles::Bytes(backupFile), backupBefore);
+        // The program crashes again.
+        document.reset();
+        auto next = space.Document();
+        next->Open(file);
+        std::set<std::string> texts;
+        for (const Plan* task : next->Tasks)
+            texts.insert(task->ExtraText);
+        EXPECT_EQ(texts, c.Kept);
+        EXPECT_EQ(next->Tasks.size(), c.Kept.size()) << "every task once";
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-FailingFile::FailingFile(std::string fileName, size_t bytesBeforeFailure)
-    : Name(std::move(fileName)), Limit(bytesBeforeFailure), Previous(SetFileWriteHook(this)) {}
+FailingFile::FailingFile(std::string fileName, size_t bytesBeforeFailure, int failureCode)
+    : Name(std::move(fileName)), Limit(bytesBeforeFailure), Code(failureCode),
+      Previous(SetFileWriteHook(this)) {}
 
 FailingFile::~FailingFile() {
     SetFileWriteHook(Previous);

@@ -1,9 +1,10 @@
 #pragma once
-// Makes writes through File fail on purpose, as a full disk would: while a FailingFile lives,
-// the files whose path ends with the given name accept only so many bytes in total, then every
-// further write stops short.
+// Makes writes through File fail on purpose, as a full disk (or, given another error number, a
+// failing disk) would: while a FailingFile lives, the files whose path ends with the given name
+// accept only so many bytes in total, then every further write stops short.
 #include "platform/core/File.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -11,12 +12,13 @@ class FailingFile : public FileWriteHook {
 public:
     // `fileName`: the last component of the paths to fail ("" = every file); `bytesBeforeFailure`
     // counts over all writes to matching files while this object lives.
-    FailingFile(std::string fileName, size_t bytesBeforeFailure);
+    FailingFile(std::string fileName, size_t bytesBeforeFailure, int failureCode = ENOSPC);
     ~FailingFile() override;
     FailingFile(const FailingFile&) = delete;
     FailingFile& operator=(const FailingFile&) = delete;
 
     size_t Allow(const std::filesystem::path& path, size_t size) override;
+    int FailureCode() const override { return Code; }
     // How many bytes the matching files received.
     size_t BytesWritten() const { return Written; }
 
@@ -24,5 +26,6 @@ private:
     std::string Name;
     size_t Limit;
     size_t Written = 0;
+    int Code;
     FileWriteHook* Previous;
 };
