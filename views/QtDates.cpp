@@ -43,12 +43,12 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* prefix) {
     return true;
 }
 
-// True when an am/pm marker follows `from`, which makes the hours count to 12.
-bool TwelveHourClockFrom(const AnsiString& format, size_t from) {
+// True when the format has an am/pm marker, before or after the hour, which makes the hours
+// count to 12.
+bool TwelveHourClock(const AnsiString& format) {
     const AnsiString lower = LowerCase(format);
-    return lower.find("am/pm", from) != AnsiString::npos ||
-           lower.find("a/p", from) != AnsiString::npos ||
-           lower.find("ampm", from) != AnsiString::npos;
+    return lower.find("am/pm") != AnsiString::npos || lower.find("a/p") != AnsiString::npos ||
+           lower.find("ampm") != AnsiString::npos;
 }
 
 // Collects the Qt format. Text to be shown as it is waits until the next field, so that it is
@@ -149,7 +149,7 @@ void Convert(const AnsiString& format, QtFormatWriter& out, int depth) {
             afterHour = false;
             break;
         case 'h':
-            out.Field(Repeat(TwelveHourClockFrom(format, i + run) ? 'h' : 'H', run == 1 ? 1 : 2));
+            out.Field(Repeat(TwelveHourClock(format) ? 'h' : 'H', run == 1 ? 1 : 2));
             afterHour = true;
             break;
         case 'n':

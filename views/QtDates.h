@@ -18,5 +18,6 @@ TDateTime FromQDateTime(const QDateTime& value);
 
 // The Qt display format that shows what FormatDateTime(format, ...) would: FormatSettings'
 // separators for '/' and ':', the named formats (ddddd, t, c ...) expanded, m as minutes right
-// after an hour, 12-hour clocks when an am/pm marker follows, other letters quoted as text.
+// after an hour, 12-hour clocks when an am/pm marker is in the format, other letters quoted as
+// text.
 QString QtDisplayFormat(const AnsiString& format);

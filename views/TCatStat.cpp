@@ -8,7 +8,6 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/QtText.h"
 #include "platform/gui/Shell.h"
 #include "services/core/CsvRow.h"
 #include "services/core/DateHelpers.h"
@@ -27,11 +26,6 @@ const TDateTime OneMillisecond = 1.0 / (24.0 * 60 * 60 * 1000);
 
 // The period cells are this much lower than the row.
 constexpr int CellInset = 1;
-
-AnsiString FirstCharacter(const AnsiString& text) {
-    // A whole character, never the first byte of one.
-    return FromQt(ToQt(text).left(1));
-}
 
 } // namespace
 
@@ -286,10 +280,8 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
     const TRect saved = canvas.ClipRect();
     canvas.SetClipRect(rect);
 
-    // Weekday initials in the user's language, Sunday first: 7 January 2007 was a Sunday.
-    AnsiString initials[7];
-    for (int k = 0; k < 7; ++k)
-        initials[k] = FirstCharacter(FormatDateTime("ddd", EncodeDate(2007, 1, 7 + k)));
+    // Weekday initials in the user's language, Sunday first.
+    const auto& initials = FormatSettings.DayInitials;
 
     canvas.PenColor = clBlack;
     canvas.SetBrushStyle(BrushStyle::Clear);
@@ -323,7 +315,7 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
             canvas.LineTo(x, rect.Bottom);
         } else if (PeriodKind == 0) {
             const int weekday = DayOfWeek(d);
-            const AnsiString& initial = initials[weekday - 1];
+            const AnsiString& initial = initials[size_t(weekday - 1)];
             canvas.TextOut(centred(x, initial), rect.Bottom - 15, initial);
             if (weekday == 1) {
                 dates.push_back({x + 5, DateToStr(d)});

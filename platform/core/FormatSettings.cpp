@@ -37,10 +37,10 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
     return true;
 }
 
-// Whether an am/pm, a/p or ampm token follows position `from` (outside quoted text), which makes
-// an h token use the 12-hour clock.
-bool TwelveHourAhead(const AnsiString& format, size_t from) {
-    for (size_t i = from; i < format.size(); ++i) {
+// Whether the format has an am/pm, a/p or ampm token (outside quoted text), which makes its h
+// tokens use the 12-hour clock. Some languages write the half of the day before the hour.
+bool TwelveHourClock(const AnsiString& format) {
+    for (size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
         if (c == '\'' || c == '"') {
             const size_t close = format.find(c, i + 1);
@@ -117,7 +117,7 @@ void AppendDateTime(AnsiString& out, const AnsiString& format, const DateTimePar
             break;
         case 'H': {
             int hour = parts.Hour;
-            if (TwelveHourAhead(format, i + count)) {
+            if (TwelveHourClock(format)) {
                 hour %= 12;
                 if (hour == 0)
                     hour = 12;
@@ -190,10 +190,32 @@ void AppendDateTime(AnsiString& out, const AnsiString& format, const DateTimePar
 
 // ---- reading dates and times
 
+// The length of the invisible direction mark at `pos` (U+200E, U+200F or U+061C in UTF-8), 0 when
+// there is none. Right-to-left locales write one beside their date separator.
+size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
+    if (text.compare(pos, 2, "\xE2\x80") == 0 && pos + 2 < text.size() &&
+        (text[pos + 2] == '\x8E' || text[pos + 2] == '\x8F'))
+        return 3;
+    if (text.compare(pos, 2, "\xD8\x9C") == 0)
+        return 2;
+    return 0;
+}
+
+// Moves past blanks and direction marks.
+void SkipBlanks(const AnsiString& text, size_t& pos) {
+    while (pos < text.size()) {
+        if (IsBlank(text[pos]))
+            ++pos;
+        else if (const size_t mark = DirectionMarkLength(text, pos))
+            pos += mark;
+        else
+            break;
+    }
+}
+
 // Reads an unsigned decimal number after optional blanks; `digits` tells how many it had.
 bool ScanNumber(const AnsiString& text, size_t& pos, int& value, int& digits) {
-    while (pos < text.size() && IsBlank(text[pos]))
-        ++pos;
+    SkipBlanks(text, pos);
     value = 0;
     digits = 0;
     while (pos < text.size() && IsDigit(text[pos])) {
@@ -209,8 +231,7 @@ bool ScanNumber(const AnsiString& text, size_t& pos, int& value, int& digits) {
 // Moves past `wanted` and the blanks before it; leaves `pos` alone when it is not there.
 bool ScanChar(const AnsiString& text, size_t& pos, char wanted) {
     size_t at = pos;
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
+    SkipBlanks(text, at);
     if (at < text.size() && text[at] == wanted) {
         pos = at + 1;
         return true;
@@ -219,8 +240,7 @@ bool ScanChar(const AnsiString& text, size_t& pos, char wanted) {
 }
 
 bool AtTextEnd(const AnsiString& text, size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos]))
-        ++pos;
+    SkipBlanks(text, pos);
     return pos == text.size();
 }
 
@@ -263,19 +283,71 @@ int ExpandTwoDigitYear(int year) {
     return candidate;
 }
 
+// The text the short date format writes after each of its day, month and year fields, as
+// FormatDateTime writes it ('/' as DateSeparator, quotes taken off): "." and " г." after the
+// month and the year of d/mm/yyyy "г.".
+std::vector<AnsiString> ShortDateTexts() {
+    std::vector<AnsiString> texts;
+    const AnsiString& format = FormatSettings.ShortDateFormat;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        const char u = Upper(c);
+        if (c == '\'' || c == '"') {
+            const size_t close = std::min(format.find(c, i + 1), format.size());
+            if (!texts.empty())
+                texts.back() += format.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (u == 'D' || u == 'M' || u == 'Y') {
+            while (i + 1 < format.size() && Upper(format[i + 1]) == u)
+                ++i;
+            texts.emplace_back();
+        } else if (!texts.empty()) {
+            texts.back() += c == '/' ? FormatSettings.DateSeparator : c;
+        }
+    }
+    return texts;
+}
+
+// Moves past the separator after a number of a date: DateSeparator, or blanks where the short
+// date format puts only blanks between those fields (05/03 2026).
+bool ScanDateSeparator(const AnsiString& text, size_t& pos, const AnsiString& formatText) {
+    if (ScanChar(text, pos, FormatSettings.DateSeparator))
+        return true;
+    if (formatText.empty() || !Trim(formatText).empty())
+        return false;
+    size_t at = pos;
+    SkipBlanks(text, at);
+    if (at == pos || at == text.size() || !IsDigit(text[at]))
+        return false;
+    pos = at;
+    return true;
+}
+
 bool ScanDate(const AnsiString& text, size_t& pos, TDateTime& value) {
+    const std::vector<AnsiString> formatTexts = ShortDateTexts();
+    const auto formatText = [&formatTexts](int field) {
+        return size_t(field) < formatTexts.size() ? formatTexts[size_t(field)] : AnsiString();
+    };
     int numbers[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
     int count = 0;
     while (count < 3) {
-        if (count > 0 && !ScanChar(text, pos, FormatSettings.DateSeparator))
+        if (count > 0 && !ScanDateSeparator(text, pos, formatText(count - 1)))
             break;
         if (!ScanNumber(text, pos, numbers[count], digits[count]))
             return false;
         ++count;
     }
-    // A trailing separator ("5.3." in some locales) is allowed.
+    // A trailing separator ("5.3." in some locales) is allowed, and so are the words the short
+    // date format ends with ("5.03.2026 г.").
     if (count == 3 || count == 2)
         ScanChar(text, pos, FormatSettings.DateSeparator);
+    if (const AnsiString words = formatTexts.empty() ? "" : Trim(formatTexts.back());
+        !words.empty()) {
+        size_t at = pos;
+        SkipBlanks(text, at);
+        if (text.compare(at, words.size(), words) == 0)
+            pos = at + words.size();
+    }
     if (count < 2)
         return false;
     AnsiString order = DateOrder();
@@ -307,8 +379,7 @@ bool ScanDate(const AnsiString& text, size_t& pos, TDateTime& value) {
 
 // Matches an AM or PM marker at `pos`: returns 1 for AM, 2 for PM, 0 for none.
 int ScanHalfDay(const AnsiString& text, size_t& pos) {
-    while (pos < text.size() && IsBlank(text[pos]))
-        ++pos;
+    SkipBlanks(text, pos);
     const AnsiString* names[4] = {&FormatSettings.TimeAMString, &FormatSettings.TimePMString,
                                   nullptr, nullptr};
     static const AnsiString Am = "AM", Pm = "PM";

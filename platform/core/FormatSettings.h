@@ -29,6 +29,8 @@ struct TFormatSettings {
     std::array<AnsiString, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::array<AnsiString, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
+    // The shortest day names, for headings one letter wide.
+    std::array<AnsiString, 7> DayInitials{"S", "M", "T", "W", "T", "F", "S"};
     // A two-digit year in StrToDate lies within this many years after the current year, else in
     // the century before.
     int TwoDigitYearWindow = 50;
@@ -42,7 +44,7 @@ extern TFormatSettings FormatSettings;
 //   ddddd      ShortDateFormat            dddddd       LongDateFormat
 //   m mm       month, or minutes right after an h token (hh:mm)
 //   mmm mmmm   short / long month name    yy yyyy      two- / four-digit year
-//   h hh       hour (12-hour when am/pm, a/p or ampm follows later in the format)
+//   h hh       hour (12-hour when am/pm, a/p or ampm is in the format, before or after it)
 //   n nn       minutes    s ss   seconds    z zzz   milliseconds
 //   t tt       ShortTimeFormat / LongTimeFormat    c   short date, then long time unless midnight
 //   am/pm a/p  the half of the day as written     ampm   TimeAMString / TimePMString

@@ -17,7 +17,7 @@ struct QtPiece {
     QString Text;
 };
 
-enum class PieceKind { Literal, Date, Time, Other };
+enum class PieceKind { Literal, Date, Time, HalfDay, Other };
 
 PieceKind KindOf(const QtPiece& piece) {
     switch (piece.Letter.unicode()) {
@@ -33,6 +33,8 @@ PieceKind KindOf(const QtPiece& piece) {
     case 's':
     case 'z':
         return PieceKind::Time;
+    case 'a':
+        return PieceKind::HalfDay;
     default:
         return PieceKind::Other;
     }
@@ -80,10 +82,12 @@ std::vector<QtPiece> SplitQtFormat(const QString& format) {
             continue;
         }
         if (c == u'a' || c == u'A') {
-            // a, A, ap and AP all stand for the half of the day.
-            i +=
+            // a, A, ap, AP, Ap and aP all stand for the half of the day; the letters say how it
+            // is written (see HalfDayText).
+            const qsizetype length =
                 (i + 1 < format.size() && (format[i + 1] == u'p' || format[i + 1] == u'P')) ? 2 : 1;
-            pieces.push_back({QChar(u'a'), 1, {}});
+            pieces.push_back({QChar(u'a'), 1, format.mid(i, length)});
+            i += length;
             continue;
         }
         int count = 1;
@@ -95,14 +99,32 @@ std::vector<QtPiece> SplitQtFormat(const QString& format) {
     return pieces;
 }
 
-// The first character of the literal text between two fields of `kind`, when it can stand for
-// the separator of FormatDateTime ('/' or ':'): one ASCII sign. Null when there is none.
+// The invisible marks that set the direction of the text beside them (left-to-right, right-to-left,
+// Arabic letter mark): right-to-left locales put one before their date separator.
+bool IsDirectionMark(QChar c) {
+    return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
+}
+
+// Where the visible text of a literal starts, past the direction marks in front.
+qsizetype PastDirectionMarks(const QString& text) {
+    qsizetype at = 0;
+    while (at < text.size() && IsDirectionMark(text[at]))
+        ++at;
+    return at;
+}
+
+// The first visible character of the literal text between two fields of `kind`, when it can
+// stand for the separator of FormatDateTime ('/' or ':'): one ASCII sign. Null when there is none.
 QChar SeparatorOf(const std::vector<QtPiece>& pieces, PieceKind kind) {
     for (size_t k = 1; k + 1 < pieces.size(); ++k) {
         if (KindOf(pieces[k]) != PieceKind::Literal || KindOf(pieces[k - 1]) != kind ||
-            KindOf(pieces[k + 1]) != kind || pieces[k].Text.isEmpty())
+            KindOf(pieces[k + 1]) != kind)
             continue;
-        const QChar c = pieces[k].Text[0];
+        const QString& text = pieces[k].Text;
+        const qsizetype at = PastDirectionMarks(text);
+        if (at == text.size())
+            continue;
+        const QChar c = text[at];
         if (c.unicode() > ' ' && c.unicode() < 0x7F && !c.isLetterOrNumber() && c != u'\'' &&
             c != u'"')
             return c;
@@ -130,10 +152,67 @@ AnsiString Repeated(char letter, int count) {
     return AnsiString(static_cast<size_t>(count), letter);
 }
 
+// Text that only frames a field: blanks, brackets and commas around it.
+bool FramesBefore(QChar c) {
+    return c.isSpace() || c.category() == QChar::Punctuation_Open ||
+           QStringLiteral(",\u060C\uFF0C\u3001").contains(c);
+}
+bool FramesAfter(QChar c) {
+    return c.isSpace() || c.category() == QChar::Punctuation_Close ||
+           QStringLiteral(",\u060C\uFF0C\u3001").contains(c);
+}
+
+// The pieces without the fields FormatDateTime cannot show (the time zone), each taken out with
+// the text that only framed it, so "H:mm:ss (t)", "HH:mm:ss, t" and "t HH:mm:ss" leave nothing
+// behind. A field between two others leaves one blank where a blank was.
+std::vector<QtPiece> WithoutUnshownFields(const std::vector<QtPiece>& pieces) {
+    std::vector<QtPiece> kept;
+    bool dropped = false;
+    bool blankDropped = false;
+    for (const QtPiece& piece : pieces) {
+        if (KindOf(piece) == PieceKind::Other) {
+            if (!kept.empty() && KindOf(kept.back()) == PieceKind::Literal) {
+                QString& text = kept.back().Text;
+                while (!text.isEmpty() && FramesBefore(text.back())) {
+                    blankDropped |= text.back().isSpace();
+                    text.chop(1);
+                }
+                if (text.isEmpty())
+                    kept.pop_back();
+            }
+            dropped = true;
+            continue;
+        }
+        QtPiece next = piece;
+        if (dropped && KindOf(next) == PieceKind::Literal) {
+            qsizetype start = 0;
+            while (start < next.Text.size() && FramesAfter(next.Text[start]))
+                blankDropped |= next.Text[start++].isSpace();
+            next.Text.remove(0, start);
+            if (next.Text.isEmpty())
+                continue;
+        }
+        if (dropped && blankDropped && !kept.empty()) {
+            if (KindOf(kept.back()) == PieceKind::Literal)
+                kept.back().Text += u' ';
+            else
+                kept.push_back({QChar(), 0, QStringLiteral(" ")});
+        }
+        if (KindOf(next) == PieceKind::Literal && !kept.empty() &&
+            KindOf(kept.back()) == PieceKind::Literal)
+            kept.back().Text += next.Text;
+        else
+            kept.push_back(next);
+        dropped = false;
+        blankDropped = false;
+    }
+    return kept;
+}
+
 // A Qt date or time format written in the tokens of FormatDateTime; the separators found between
 // date fields and between time fields become '/' and ':'. Time zones are left out.
 AnsiString FormatTokens(const QString& qtFormat, QChar dateSeparator, QChar timeSeparator) {
-    const std::vector<QtPiece> pieces = SplitQtFormat(qtFormat);
+    const std::vector<QtPiece> pieces = WithoutUnshownFields(SplitQtFormat(qtFormat));
     AnsiString out;
     for (size_t k = 0; k < pieces.size(); ++k) {
         const QtPiece& piece = pieces[k];
@@ -144,15 +223,17 @@ AnsiString FormatTokens(const QString& qtFormat, QChar dateSeparator, QChar time
             const PieceKind before = k > 0 ? KindOf(pieces[k - 1]) : PieceKind::Literal;
             const PieceKind after =
                 k + 1 < pieces.size() ? KindOf(pieces[k + 1]) : PieceKind::Literal;
-            if (before == after && !text.isEmpty()) {
+            const qsizetype at = PastDirectionMarks(text);
+            if (before == after && at < text.size()) {
+                // Direction marks before the separator stay where the locale puts them.
                 if (before == PieceKind::Date && !dateSeparator.isNull() &&
-                    text[0] == dateSeparator) {
-                    out += '/';
-                    text.remove(0, 1);
+                    text[at] == dateSeparator) {
+                    out += LiteralTokens(text.left(at)) + '/';
+                    text.remove(0, at + 1);
                 } else if (before == PieceKind::Time && !timeSeparator.isNull() &&
-                           text[0] == timeSeparator) {
-                    out += ':';
-                    text.remove(0, 1);
+                           text[at] == timeSeparator) {
+                    out += LiteralTokens(text.left(at)) + ':';
+                    text.remove(0, at + 1);
                 }
             }
             out += LiteralTokens(text);
@@ -207,8 +288,43 @@ char SeparatorByte(const QString& separator, char other) {
     return other;
 }
 
+// The am/pm text as a format writes it: A and AP upper-case the locale's text, a and ap
+// lower-case it, Ap and aP keep it as it is.
+QString HalfDayText(const QString& text, const QString& field) {
+    if (field == u"A" || field == u"AP")
+        return text.toUpper();
+    if (field == u"a" || field == u"ap")
+        return text.toLower();
+    return text;
+}
+
+// The letters of the first am/pm field in `formats`, empty when none has one.
+QString HalfDayField(std::initializer_list<QString> formats) {
+    for (const QString& format : formats)
+        for (const QtPiece& piece : SplitQtFormat(format))
+            if (piece.Letter == u'a')
+                return piece.Text;
+    return {};
+}
+
 bool IsCLocale(const QLocale& locale) {
     return locale.language() == QLocale::C;
+}
+
+// The locale in the script a modifier names ("sr_RS@latin", "@cyrillic", "@devanagari"); the
+// plain locale for any other modifier ("@euro") and where Qt has no such locale.
+QLocale InScriptOf(const QLocale& locale, const QString& modifier) {
+    for (int s = QLocale::AnyScript + 1; s <= QLocale::LastScript; ++s) {
+        const auto script = static_cast<QLocale::Script>(s);
+        if (QLocale::scriptToString(script).compare(modifier, Qt::CaseInsensitive) != 0 &&
+            QLocale::scriptToCode(script).compare(modifier, Qt::CaseInsensitive) != 0)
+            continue;
+        const QLocale scripted(locale.language(), script, locale.territory());
+        if (scripted.language() == locale.language() && scripted.script() == script)
+            return scripted;
+        return locale;
+    }
+    return locale;
 }
 
 } // namespace
@@ -238,8 +354,9 @@ TFormatSettings LocaleFormatSettings(const QLocale& numbers, const QLocale& date
         settings.ShortTimeFormat = FormatTokens(shortTime, dateSeparator, timeSeparator);
         settings.LongTimeFormat =
             FormatTokens(dates.timeFormat(QLocale::LongFormat), dateSeparator, timeSeparator);
-        settings.TimeAMString = FromQt(dates.amText());
-        settings.TimePMString = FromQt(dates.pmText());
+        const QString halfDay = HalfDayField({shortTime, dates.timeFormat(QLocale::LongFormat)});
+        settings.TimeAMString = FromQt(HalfDayText(dates.amText(), halfDay));
+        settings.TimePMString = FromQt(HalfDayText(dates.pmText(), halfDay));
         for (int month = 1; month <= 12; ++month) {
             settings.ShortMonthNames[size_t(month - 1)] =
                 FromQt(dates.monthName(month, QLocale::ShortFormat));
@@ -252,6 +369,12 @@ TFormatSettings LocaleFormatSettings(const QLocale& numbers, const QLocale& date
             settings.ShortDayNames[size_t(day)] =
                 FromQt(dates.dayName(qtDay, QLocale::ShortFormat));
             settings.LongDayNames[size_t(day)] = FromQt(dates.dayName(qtDay, QLocale::LongFormat));
+            // The narrow names tell the days apart where the first letters of the short ones do
+            // not (every short day name in Chinese starts with the same sign).
+            QString initial = dates.dayName(qtDay, QLocale::NarrowFormat);
+            if (initial.isEmpty())
+                initial = dates.dayName(qtDay, QLocale::ShortFormat).left(1);
+            settings.DayInitials[size_t(day)] = FromQt(initial);
         }
     }
     return settings;
@@ -271,7 +394,10 @@ QLocale EnvironmentLocale(const char* category) {
         const QString language = name.left(end);
         if (language == u"C" || language == u"POSIX")
             return QLocale::c();
-        return QLocale(name);
+        const QLocale locale(language);
+        if (const qsizetype at = name.indexOf(u'@'); at >= 0 && !IsCLocale(locale))
+            return InScriptOf(locale, name.mid(at + 1).section(u'.', 0, 0));
+        return locale;
     }
     return QLocale::c();
 }

@@ -12,7 +12,9 @@
 TFormatSettings LocaleFormatSettings(const QLocale& numbers, const QLocale& dates);
 
 // The locale the environment names for one category ("LC_NUMERIC", "LC_TIME"): LC_ALL, else the
-// category's own variable, else LANG; none, "C" or "POSIX" give the C locale.
+// category's own variable, else LANG; none, "C" or "POSIX" give the C locale. The character set
+// (".UTF-8") is ignored; a modifier naming a script ("sr_RS@latin") picks the locale in that
+// script where Qt has one, any other modifier is ignored.
 QLocale EnvironmentLocale(const char* category);
 
 // Fills the global FormatSettings from the environment's locales; the programs call it once at

@@ -3,6 +3,7 @@
 #include "document/CategoryPaths.h"
 #include "document/HalvaneFile.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "services/core/CsvRow.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -10,32 +11,47 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
 // The longest file name the file systems take, in bytes.
 constexpr size_t MaxFileNameBytes = 255;
 
-// Every `pattern` removed from `text`, letters A-Z compared without regard to case (the date
-// format's tokens ignore case).
-AnsiString RemoveIgnoringCase(const AnsiString& text, const AnsiString& pattern) {
-    AnsiString result;
+// A date format as its fields (runs of one letter, any case) and the text between them, quoted
+// text kept whole.
+struct FormatPiece {
+    AnsiString Text;
+    bool Field = false;
+};
+
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+std::vector<FormatPiece> SplitDateFormat(const AnsiString& format) {
+    std::vector<FormatPiece> pieces;
     size_t i = 0;
-    while (i < text.size()) {
-        const bool match =
-            text.size() - i >= pattern.size() &&
-            std::equal(pattern.begin(), pattern.end(), text.begin() + i, [](char a, char b) {
-                const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-                return fold(a) == fold(b);
-            });
-        if (match) {
-            i += pattern.size();
-        } else {
-            result += text[i];
-            ++i;
+    while (i < format.size()) {
+        const char c = FoldCase(format[i]);
+        size_t end = i + 1;
+        if (c >= 'a' && c <= 'z') {
+            while (end < format.size() && FoldCase(format[end]) == c)
+                ++end;
+            pieces.push_back({format.substr(i, end - i), true});
+            i = end;
+            continue;
         }
+        if (c == '\'' || c == '"') {
+            const size_t close = format.find(c, i + 1);
+            end = close == AnsiString::npos ? format.size() : close + 1;
+        }
+        if (pieces.empty() || pieces.back().Field)
+            pieces.push_back({});
+        pieces.back().Text += format.substr(i, end - i);
+        i = end;
     }
-    return result;
+    return pieces;
 }
 
 // The first `limit` bytes of `text` or fewer, never splitting a UTF-8 character.
@@ -65,11 +81,35 @@ AnsiString HoursText(TDateTime span) {
 }
 
 AnsiString YearlessDateFormat() {
-    AnsiString format = FormatSettings.ShortDateFormat;
-    // The year with the separator on one side goes first, so no separator is left dangling.
-    for (const char* year : {"-yyyy", "/yyyy", ".yyyy", "yyyy-", "yyyy/", "yyyy.", "yyyy"})
-        format = RemoveIgnoringCase(format, year);
-    return format;
+    std::vector<FormatPiece> pieces = SplitDateFormat(FormatSettings.ShortDateFormat);
+    const auto year = std::find_if(pieces.begin(), pieces.end(), [](const FormatPiece& piece) {
+        return piece.Field && FoldCase(piece.Text[0]) == 'y' && piece.Text.size() >= 3;
+    });
+    if (year == pieces.end())
+        return FormatSettings.ShortDateFormat;
+    const bool fieldAfter =
+        std::any_of(year + 1, pieces.end(), [](const FormatPiece& piece) { return piece.Field; });
+    auto first = year, last = year + 1;
+    if (fieldAfter) {
+        // 2026. 03. 05.: the year goes with the text up to the next field.
+        if (!last->Field)
+            ++last;
+    } else {
+        // 5.03.2026 г.: the year goes with the text from the field before it, and with what
+        // follows it unless that only closes the date as the other fields are closed
+        // (5.3.2026.).
+        if (first != pieces.begin() && !(first - 1)->Field)
+            --first;
+        if (last != pieces.end() && !std::all_of(last->Text.begin(), last->Text.end(), [](char c) {
+                return c == ' ' || c == '.' || c == '/' || c == FormatSettings.DateSeparator;
+            }))
+            ++last;
+    }
+    pieces.erase(first, last);
+    AnsiString format;
+    for (const FormatPiece& piece : pieces)
+        format += piece.Text;
+    return Trim(format);
 }
 
 AnsiString ProposedCsvFileName(const AnsiString& title) {

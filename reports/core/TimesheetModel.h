@@ -53,8 +53,9 @@ struct ExportColumn {
 // "1.3" for 1.26 hours: the hours of a span (in days) with one decimal and the decimal separator
 // of the format settings; empty under 0.1 hour.
 AnsiString HoursText(TDateTime span);
-// The short date format without its four-digit year and the separator next to it (dd/mm/yyyy
-// gives dd/mm); a two-digit year stays.
+// The short date format without its four-digit year and the separators and words that go with it
+// (dd/mm/yyyy gives dd/mm, d/mm/yyyy "г". gives d/mm), no blank left at either end; a two-digit
+// year stays.
 AnsiString YearlessDateFormat();
 // The name proposed for a CSV file of the sheet titled `title`: blanks and slashes become "_",
 // colons blanks, every other character a file name cannot hold (control characters, \ * ? " < >

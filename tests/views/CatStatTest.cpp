@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "platform/gui/LocaleFormats.h"
 #include "services/core/DateHelpers.h"
 #include "tests/support/CsvText.h"
 #include "tests/support/FrozenClock.h"
@@ -325,6 +326,26 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     RecordingCanvas other(600, 40);
     stat->DrawPeriodHeader(other, Rect(0, 0, 400, 32));
     EXPECT_TRUE(other.Texts().empty());
+}
+
+TEST(CatStatHeader, DayInitialsTellTheDaysApartWhereTheShortNamesStartAlike) {
+    StatProject project;
+    project.Session(At(2024, 3, 1, 9), At(2024, 3, 1, 10), project["beta"]);
+    project.Session(At(2024, 3, 11, 9), At(2024, 3, 11, 10), project["beta"]);
+    project.Changed();
+    // Every short day name in Chinese starts with the same sign.
+    FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QStringLiteral("zh_CN")));
+    ShownStat stat(project);
+    FixedMeasureScope measure;
+    stat->SetHorzScrollPos(0);
+    RecordingCanvas days(600, 40);
+    stat->DrawPeriodHeader(days, Rect(0, 0, 400, 32));
+    const std::vector<AnsiString> texts = days.Texts();
+    ASSERT_GE(texts.size(), 11u);
+    EXPECT_EQ(
+        (std::vector<AnsiString>{"五", "六", "日", "一", "二", "三", "四", "五", "六", "日", "一"}),
+        std::vector<AnsiString>(texts.begin(), texts.begin() + 11));
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(CatStatHeader, EveryShownStretchHasADateAndNoDateRunsIntoTheNext) {

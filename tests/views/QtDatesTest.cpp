@@ -20,6 +20,7 @@ TEST(QtDisplayFormat, ShowsWhatTheProgramsFormatWould) {
         {"hh:mm", "HH:mm", "m right after an hour is the minutes"},
         {"h:nn am/pm", "h:mm AP", "a 12-hour clock when a marker follows"},
         {"h:nn a/p", "h:mm AP", "the short marker"},
+        {"ampm h:nn", "AP h:mm", "a marker before the hour counts too"},
         {"ddddd", "yyyy-MM-dd", "the short date format by name"},
         {"t", "HH:mm", "the short time format by name"},
         {"c", "yyyy-MM-dd HH:mm:ss", "date and long time"},

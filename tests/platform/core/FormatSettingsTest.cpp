@@ -50,6 +50,9 @@ TEST_F(Formats, FormatDateTimeTokens) {
         {"h:nn AM/PM", EncodeTime(0, 30, 0, 0), "12:30 AM"},
         {"hh a/p", EncodeTime(12, 0, 0, 0), "12 p"},
         {"h ampm", EncodeTime(9, 0, 0, 0), "9 AM"},
+        {"ampm h:nn", Sample, "PM 2:07"}, // a marker before the hour counts too
+        {"am/pm hh:nn", EncodeTime(0, 30, 0, 0), "am 12:30"},
+        {"'am/pm' hh:nn", Sample, "am/pm 14:07"}, // quoted, it is only text
         {"ddddd", Sample, "2024-03-05"},
         {"dddddd", Sample, "Tuesday, 5 March 2024"},
         {"t|tt", Sample, "14:07|14:07:09"},
@@ -105,6 +108,19 @@ TEST_F(Formats, StrToDateReadsTheShortDateOrder) {
         {"two-digit year near now", "dd/mm/yy", '.', "5.3.30", EncodeDate(2030, 3, 5)},
         {"two-digit year far ahead is last century", "dd/mm/yy", '.', "5.3.99",
          EncodeDate(1999, 3, 5)},
+        // Right-to-left locales write an invisible mark (U+200F) before the separator; U+200E and
+        // U+061C are read past too.
+        {"right-to-left marks", "d\xE2\x80\x8F/m\xE2\x80\x8F/yyyy", '/',
+         "5\xE2\x80\x8F/3\xE2\x80\x8F/2024", EncodeDate(2024, 3, 5)},
+        // What the short date format writes reads back: its closing words, a blank as separator.
+        {"words after the year", "d/mm/yyyy \xD0\xB3.", '.', "5.03.2024 \xD0\xB3.",
+         EncodeDate(2024, 3, 5)},
+        {"a blank between month and year", "dd/mm yyyy", '/', "05/03 2024", EncodeDate(2024, 3, 5)},
+        {"other direction marks", "d/m/yyyy", '/',
+         "\xE2\x80\x8E"
+         "5/\xD8\x9C"
+         "3/2024",
+         EncodeDate(2024, 3, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

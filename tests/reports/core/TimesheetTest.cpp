@@ -273,13 +273,28 @@ TEST(TimesheetCells, WeekHeadersShowTheWeekAndItsDates) {
 
 TEST(TimesheetCells, YearlessDateFormatDropsTheYearAndItsSeparator) {
     DefaultFormats formats;
-    const std::pair<const char*, const char*> cases[] = {
-        {"dd.mm.yyyy", "dd.mm"}, {"yyyy-mm-dd", "mm-dd"}, {"d/m/yyyy", "d/m"},
-        {"yyyy/mm/dd", "mm/dd"}, {"M/d/yy", "M/d/yy"},    {"dd.MM.YYYY", "dd.MM"},
+    struct Case {
+        const char* Format;
+        const char* Yearless;
+        const char* Why;
     };
-    for (const auto& [format, expected] : cases) {
-        FormatSettings.ShortDateFormat = format;
-        EXPECT_EQ(expected, YearlessDateFormat()) << format;
+    const Case cases[] = {
+        {"dd.mm.yyyy", "dd.mm", "the separator before a last year"},
+        {"yyyy-mm-dd", "mm-dd", "the separator after a first year"},
+        {"d/m/yyyy", "d/m", "the date separator"},
+        {"yyyy/mm/dd", "mm/dd", "the date separator after the year"},
+        {"M/d/yy", "M/d/yy", "a two-digit year stays"},
+        {"dd.MM.YYYY", "dd.MM", "tokens in any case"},
+        {"yyyy/ mm/ dd.", "mm/ dd.", "the blank after the separator goes too"},
+        {"d/mm/yyyy \"\xD0\xB3\".", "d/mm", "the word for year goes with the year"},
+        {"d\xE2\x80\x8F/m\xE2\x80\x8F/yyyy", "d\xE2\x80\x8F/m",
+         "a direction mark before the separator goes with it"},
+        {"d/m/yyyy.", "d/m.", "a dot that closes every field stays"},
+        {"mm/yyyy/dd", "mm/dd", "a year between the others"},
+    };
+    for (const Case& c : cases) {
+        FormatSettings.ShortDateFormat = c.Format;
+        EXPECT_EQ(c.Yearless, YearlessDateFormat()) << c.Format << ": " << c.Why;
     }
 }
 
