@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -371,11 +373,32 @@ void THelpForm::showEvent(QShowEvent* event) {
     if (!Placed && !event->spontaneous()) {
         Placed = true;
         CentreOverOwner(*this);
+        // The window manager frames the window only after this: its frame was taken as none.
+        FramePending = true;
     }
     QWidget::showEvent(event);
 }
 
+void THelpForm::FitFrameOnScreen(const QMargins& frame, const QRect& area) {
+    const QRect fitted = FitFrameInside(geometry(), frame, area, minimumSize());
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
 bool THelpForm::event(QEvent* event) {
+    // Placed before the window manager framed it, the window may still reach past a small
+    // screen with its frame: the title bar above the top. Once the frame shows up the whole
+    // window is fitted again (after the event at hand, not inside it).
+    if (FramePending &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) &&
+        !FrameMargins(*this).isNull()) {
+        FramePending = false;
+        QTimer::singleShot(0, this, [this] {
+            if (const QScreen* shown = screen())
+                FitFrameOnScreen(FrameMargins(*this), shown->availableGeometry());
+        });
+    }
     if (PostedMessageEvent* message = AsPostedMessage(event)) {
         if (message->Message != WM_HELP_SHOW)
             return QWidget::event(event);

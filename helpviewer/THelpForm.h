@@ -83,6 +83,10 @@ public:
     void BrowserOpenClick();
     void treeDblClick();
 
+    // Moves the window, and makes it smaller when it must, so that it lies wholly inside
+    // `area` with a frame of `frame` around it, its title bar included.
+    void FitFrameOnScreen(const QMargins& frame, const QRect& area);
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -101,4 +105,6 @@ private:
     std::vector<AnsiString> PageFiles;
     AnsiString LastSearchText;
     bool Placed = false;
+    // Shown, but not yet fitted with the window manager's frame.
+    bool FramePending = false;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <vector>
@@ -228,22 +229,34 @@ void CentreOverOwner(QWidget& form) {
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
     if (around.isEmpty())
         return;
-    // A form larger than the screen is made smaller, as far as its minimum size lets it, so that
-    // it opens wholly on the screen.
-    if (!area.isEmpty()) {
-        const QSize frame = form.frameGeometry().size().expandedTo(form.size()) - form.size();
-        const QSize fits = (area.size() - frame).expandedTo(form.minimumSize());
-        if (form.width() > fits.width() || form.height() > fits.height())
-            form.resize(form.size().boundedTo(fits));
-    }
-    QRect placed(QPoint(0, 0), form.frameGeometry().size().expandedTo(form.size()));
-    placed.moveCenter(around.center());
-    // Kept on the screen: the title bar above its top, the left edge right of its left.
-    if (!area.isEmpty()) {
-        placed.moveRight(std::min(placed.right(), area.right()));
-        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
-        placed.moveLeft(std::max(placed.left(), area.left()));
-        placed.moveTop(std::max(placed.top(), area.top()));
-    }
-    form.move(placed.topLeft());
+    const QMargins frame = FrameMargins(form);
+    QRect outer = QRect(QPoint(0, 0), form.size()).marginsAdded(frame);
+    outer.moveCenter(around.center());
+    const QRect placed =
+        FitFrameInside(outer.marginsRemoved(frame), frame, area, form.minimumSize());
+    if (placed.size() != form.size())
+        form.resize(placed.size());
+    form.move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QRect FitFrameInside(const QRect& client, const QMargins& frame, const QRect& area,
+                     const QSize& minimum) {
+    if (area.isEmpty())
+        return client;
+    const QSize fits = area.size().shrunkBy(frame).expandedTo(minimum);
+    QRect outer = client.marginsAdded(frame);
+    outer.setSize(client.size().boundedTo(fits).grownBy(frame));
+    // Kept on the screen: the title bar below its top, the left edge right of its left.
+    outer.moveRight(std::min(outer.right(), area.right()));
+    outer.moveBottom(std::min(outer.bottom(), area.bottom()));
+    outer.moveLeft(std::max(outer.left(), area.left()));
+    outer.moveTop(std::max(outer.top(), area.top()));
+    return outer.marginsRemoved(frame);
 }

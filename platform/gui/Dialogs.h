@@ -4,6 +4,8 @@
 // ever waits on a dialog. The programs install none and get real Qt dialogs.
 #include "platform/core/AnsiString.h"
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -106,6 +108,14 @@ std::optional<AnsiString> BrowseForFolder(const AnsiString& title, const AnsiStr
 // window, else the active window), kept inside that window's screen; a form with neither goes to
 // the middle of the primary screen. A form larger than that screen is made to fit it.
 void CentreOverOwner(QWidget& form);
+// The window manager's frame around a window's client area; none until it has framed the
+// window, which it does only after the window is first shown.
+QMargins FrameMargins(const QWidget& window);
+// Where a window's client area goes so that the whole window, `frame` around `client` (the
+// title bar included), lies inside `area`: made smaller first when it is larger than the area,
+// as far as `minimum` lets it, then moved in the least it must. An empty area changes nothing.
+QRect FitFrameInside(const QRect& client, const QMargins& frame, const QRect& area,
+                     const QSize& minimum);
 
 // A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".
 QString QtFileFilter(const AnsiString& filter);

@@ -48,6 +48,11 @@ void WriteManual(const TempFolder& folder) {
     folder.Write("extra.htm", Page("Extra", "Nothing about clocks."));
 }
 
+std::string RectText(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
 class HelpWindow : public testing::Test {
 protected:
     HelpWindow() {
@@ -172,6 +177,34 @@ TEST(HelpWindowPlace, OpensWhollyOnTheScreen) {
         EXPECT_TRUE(screen.contains(form.frameGeometry()))
             << c.label << ": " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
             << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    }
+}
+
+TEST(HelpWindowPlace, OnceFramedTheWholeFrameFitsTheScreen) {
+    TempFolder folder;
+    WriteManual(folder);
+    // A window manager's frame with its title bar, and a small screen.
+    const QMargins frame(4, 24, 4, 4);
+    const QRect screen(0, 0, 640, 400);
+    struct Case {
+        const char* label;
+        QRect client;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"fitted at the top before the frame was known", {0, 0, 630, 380}, {4, 24, 630, 372}},
+        {"taller and wider than the screen", {0, 0, 900, 700}, {4, 24, 632, 372}},
+        {"past the bottom right", {400, 250, 400, 300}, {236, 96, 400, 300}},
+        {"inside with its frame already", {50, 40, 400, 300}, {50, 40, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        THelpForm form(folder.Path().string() + "/");
+        form.show();
+        QCoreApplication::processEvents(); // its own placing is done
+        form.setGeometry(c.client);
+        form.FitFrameOnScreen(frame, screen);
+        EXPECT_EQ(RectText(form.geometry()), RectText(c.fitted)) << c.label;
+        EXPECT_TRUE(screen.contains(form.geometry().marginsAdded(frame))) << c.label;
     }
 }
 

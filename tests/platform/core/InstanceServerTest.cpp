@@ -1,6 +1,7 @@
 #include "platform/core/InstanceServer.h"
 #include "platform/core/RuntimeFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/QuickPoster.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -121,6 +122,20 @@ TEST_F(InstanceServerTest, ABusyPublisherIsFoundAtOnceAndReadsThePostsWhenItGets
     EXPECT_FALSE(PostToPublishedHandle(MainName, 32, {WM_USER + 2, 5, 0}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "nobody waited for an answer";
     server.Poll(100ms);
+    EXPECT_EQ(received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
+}
+
+TEST_F(InstanceServerTest, APosterThatWroteAndLeftIsReadInTheRoundThatTakesItsConnection) {
+    InstanceServer server(MainName, 9);
+    std::vector<std::string> received;
+    server.SetHandler([&](const PublishedMessage& m) { received.push_back(Describe(m)); });
+    QuickPoster poster(server.SocketPath(), {{WM_USER + 2, 20, 0}, {WM_USER + 2, -1, 0}});
+    // Single rounds until the connection is taken (the poster has its answer). Nothing happens
+    // on the socket after that round, so the posts must have been read in it.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!poster.Answered() && std::chrono::steady_clock::now() < deadline)
+        server.Poll(0ms);
+    ASSERT_TRUE(poster.Answered()) << "the publisher never took the connection";
     EXPECT_EQ(received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
 }
 

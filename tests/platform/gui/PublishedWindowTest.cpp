@@ -1,6 +1,8 @@
 #include "platform/gui/PublishedWindow.h"
+#include "platform/core/RuntimeFolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiMessageWindow.h"
+#include "tests/support/QuickPoster.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -71,4 +73,20 @@ TEST_F(PublishedWindowTest, ASecondCopyFindsTheWindowBringsItForwardAndPostsToIt
 
     EXPECT_EQ(FindPublishedWindow(ViewerName), 0u);
     EXPECT_FALSE(PostMessage(found, WM_USER + 2, 20, 0)) << "the copy is gone";
+}
+
+TEST_F(PublishedWindowTest, APosterThatWroteAndLeftIsReadWhenItsConnectionIsTaken) {
+    GuiMessageWindow window;
+    PublishedWindow published(ViewerName, WindowHandle(&window));
+    QuickPoster poster(RuntimeObjectPath(ViewerName, ".sock"),
+                       {{WM_USER + 2, 20, 0}, {WM_USER + 2, -1, 0}});
+    // One pass of the event loop at a time until the connection is taken (the poster has its
+    // answer). The socket stays quiet after that pass, so the posts must have been read in it;
+    // only the messages they became are still to be handed to the window.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!poster.Answered() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(poster.Answered()) << "the window never took the connection";
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(window.Received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
 }

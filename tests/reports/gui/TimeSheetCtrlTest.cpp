@@ -154,6 +154,28 @@ TEST(TimeSheetGrid, LabelSectionsFollowTheDetailLevels) {
     EXPECT_EQ("Activities", grid.Section(0)->Text);
 }
 
+TEST(TimeSheetGrid, ARebuildThatFailsAfterADocumentChangeLeavesNoRows) {
+    FixedMeasureScope measure;
+    SheetGrid grid;
+    AddWeek(grid);
+    grid.List->Configure({1, 0}, Dec(14, 0), 1);
+    ASSERT_EQ(4, grid.List->GetCount()); // header, Acme, Bolt, total
+
+    // A change the sheet cannot be built from: the rows it showed may name categories the
+    // change freed, so none may be left to draw.
+    Period* damaged = grid.Add(Dec(15, 9), 60, grid.Client("Acme"), grid.Activity("Test"));
+    damaged->Categories.pop_back();
+    EXPECT_NO_THROW(grid.Project.Document.Views.NotifyViews()) << "a view must not fail a change";
+    EXPECT_EQ(0, grid.List->GetCount());
+    auto canvas = grid.Paint();
+    EXPECT_TRUE(canvas->OpsOf(CanvasOp::Kind::Text).empty()) << "nothing is drawn";
+
+    // The next change that can be built shows the sheet again.
+    damaged->Categories.push_back(grid.Activity("Test"));
+    grid.Project.Document.Views.NotifyViews();
+    EXPECT_EQ(4, grid.List->GetCount());
+}
+
 TEST(TimeSheetGrid, AClickOnALabelColumnSortsTheRowsOfEveryWeek) {
     SheetGrid grid;
     grid.Add(Dec(14, 9), 60, grid.Client("Bolt"), grid.Activity("Build"));
