@@ -1,6 +1,7 @@
 #include "views/ColListCtrl.h"
 
 #include "platform/gui/Hints.h"
+#include "views/ColumnWidths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,22 @@ void ColListCtrl::MouseMove(Qt::KeyboardModifiers, int x, int y) {
 int ColListCtrl::AddColumn(const AnsiString& caption, int widthUnits) {
     Columns.push_back(ColInfo{caption, widthUnits});
     return int(Columns.size()) - 1;
+}
+
+int ColListCtrl::AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
+                                 int extra) {
+    // The header writes a caption 4 pixels in and shortens it to its section less 8; a cell's
+    // text starts a margin in, and the column line takes the cell's last pixel.
+    const QFont headerFont = Header ? Header->font() : font();
+    const int needed =
+        NeededColumnWidth(headerFont, caption, 8 + 1, font(), contents, 2 * TextMargin + extra + 1);
+    Columns.push_back(ColInfo{caption, (needed + 4) / 5, needed});
+    return int(Columns.size()) - 1;
+}
+
+int ColListCtrl::NeededWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    return column >= 0 && column < int(Columns.size()) ? Columns[size_t(column)].NeededWidth : 0;
 }
 
 void ColListCtrl::AttachHeader(QWidget* panel, THeaderControl* header) {
@@ -287,6 +304,14 @@ void ColListCtrl::FitColumns() {
     // The last section takes the rounding, but never below the minimum: in a list narrower
     // than its minimums the sections reach past the right edge instead.
     KeepMinimumWidths(widths, clientWidth);
+    // A need counts only up to the width the fit started from: a column the user made narrower
+    // stays his choice. Fixed sections neither need nor give.
+    std::vector<int> needs(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i)
+        needs[size_t(i)] =
+            fixed[size_t(i)] ? widths[size_t(i)] : std::min(NeededWidth(i), wanted[size_t(i)]);
+    // Kept needs lose the proportions as a squeeze does: a stored layout keeps the wanted widths.
+    squeezed = KeepNeededWidths(widths, needs, MinSectionWidth) || squeezed;
     for (int i = 0; i < count; ++i) {
         THeaderSection* s = Header->Sections[i];
         if (!FreeSectionWidths)

@@ -35,6 +35,13 @@ public:
     virtual void ColumnClicked(int section);
 
     int AddColumn(const AnsiString& caption, int widthUnits);
+    // Adds a column whose default width holds `caption` in the header and each of `contents` in
+    // a cell with `extra` pixels beside the text (an icon), measured with the fonts in use;
+    // fitting does not squeeze it below that while other columns can give up the room.
+    int AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
+                        int extra = 0);
+    // The pixels the column at header position `position` needs (0: none).
+    virtual int NeededWidth(int position) const;
     // Makes `header` the list's column header and binds its events.
     void AttachHeader(QWidget* panel, THeaderControl* header);
     // Header sections (1 without a header).
@@ -46,7 +53,8 @@ public:
     // The section strictly containing x (-1 for none, 0 without a header).
     int ColumnAtX(int x) const;
     void ClipToCell(Canvas& canvas, int position, int y);
-    // Fits the sections to the client width; every section keeps at least 5 pixels.
+    // Fits the sections to the client width; every section keeps at least 5 pixels, and the
+    // width it needs (up to the width it was given) while the others can spare it.
     void FitColumns();
     // The width a stored layout keeps for section `position`: while the header shows a fit that
     // had to hold columns at their minimum, the width the user gave it, not the squeezed one.

@@ -16,6 +16,7 @@
 #include "views/MainWindowServices.h"
 #include "views/MenuItemText.h"
 #include "views/NavSession.h"
+#include "views/SessionColumns.h"
 
 #include <QMenu>
 
@@ -25,6 +26,9 @@ namespace {
 
 // Room that the running session's clock takes in front of its text.
 constexpr int ClockRoom = 18;
+// 180 pixels for a session's time span or a category's name: with the length column sized to its
+// texts, about the width of the list in a window at its first size.
+constexpr int DescriptionUnits = 36;
 // The keyboard's menu opens at this many pixels per row, whatever the row height.
 constexpr int MenuRowPixels = 16;
 
@@ -72,11 +76,12 @@ int SessionCtrl::GetCount() {
 }
 
 void SessionCtrl::SetupColumns() {
-    DescriptionColumn = AddColumn(AppLanguages.Text("sessionlist.DescriptionOrStartDate"), 4);
+    DescriptionColumn =
+        AddColumn(AppLanguages.Text("sessionlist.DescriptionOrStartDate"), DescriptionUnits);
     // Columns without width units get no header section: these two only keep their ids.
     CostColumn = AddColumn("Cost", 0);
     StopColumn = AddColumn("Stop", 0);
-    LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1);
+    LengthColumn = AddFittedColumn(AppLanguages.Text("session.Length"), {UsualLengthText()});
 }
 
 void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) {
@@ -95,7 +100,8 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
             const int w = canvas.TextWidth(text);
             canvas.TextRect(Rect(x + m - 2, y, x + m + w + 6, y + h), x + m, y + 1, text);
         } else if (column == LengthColumn) {
-            const AnsiString text = DurationHM(session->Length());
+            const AnsiString text =
+                canvas.EllipsizedText(DurationHM(session->Length()), right - left);
             canvas.TextOut(right - canvas.TextWidth(text), y, text);
         }
         return;
@@ -109,7 +115,7 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
             const int w = canvas.TextWidth(name);
             canvas.TextRect(Rect(x - 2, y, x + w + 6, y + h), x, y + 1, name);
         } else if (column == LengthColumn) {
-            const AnsiString text = DurationHM(bucket->Time);
+            const AnsiString text = canvas.EllipsizedText(DurationHM(bucket->Time), right - left);
             canvas.TextOut(right - canvas.TextWidth(text), y, text);
         }
     }

@@ -13,6 +13,7 @@
 #include "services/core/Languages.h"
 #include "views/ListPanel.h"
 #include "views/MainWindowServices.h"
+#include "views/SessionColumns.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,6 +29,9 @@ constexpr int Indent = 16;
 constexpr int DragStartDistanceSquared = 70;
 // A control this narrow shows only the selected name, turned upwards.
 constexpr int NarrowWidth = 40;
+// 100 pixels for the names beside the value column sized to its texts: about what each of four
+// trees side by side gets in a window at its first size, so neither is scaled much there.
+constexpr int NameColumnUnits = 20;
 
 } // namespace
 
@@ -87,8 +91,9 @@ CatSys* TCatTree::LiveSystem(int32_t gid) const {
 }
 
 void TCatTree::SetupColumns() {
-    NameColumn = AddColumn(AppLanguages.Text("category.Description"), 4);
-    ValueColumn = AddColumn(ColumnHeaderText(ColumnKind), 1);
+    NameColumn = AddColumn(AppLanguages.Text("category.Description"), NameColumnUnits);
+    // Totals of many weeks run to hundreds of hours.
+    ValueColumn = AddFittedColumn(ColumnHeaderText(ColumnKind), {UsualLengthText()});
     SetCategorySystem(GivenGid == -1 ? Given : LiveSystem(GivenGid));
     if (Mode != CatTreeChooser)
         BuildMenus();

@@ -13,6 +13,7 @@
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
+#include "views/ColumnWidths.h"
 #include "views/MainWindowServices.h"
 #include "views/SessionColumns.h"
 #include "views/SessionListModel.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -31,6 +33,8 @@
 namespace {
 
 constexpr int PixelsPerWidthUnit = 40;
+// Room for the running session's clock icon before its time span.
+constexpr int ClockRoom = 18;
 // The day separator's grey, RGB(128, 128, 128).
 constexpr TColor DaySeparatorColor = 0x808080;
 
@@ -119,9 +123,12 @@ TSessionLst::TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* imag
 
     CatSysCount = Document ? int(Document->CatSystems.size()) : 0;
     AddColumn("HIDDEN", 1, "");
-    SpanGroupColumn = AddColumn(DayBarCaption(), 1, "SPANGRP");
-    SpanTextColumn = AddColumn(AppLanguages.Text("TimeSpan"), 3, "SPANTXT");
-    LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1, "LEN");
+    SpanGroupColumn = AddFittedColumn(DayBarCaption(), {}, 0, "SPANGRP");
+    // A running session's time span follows the clock icon.
+    SpanTextColumn =
+        AddFittedColumn(AppLanguages.Text("TimeSpan"), {UsualTimeSpanText()}, ClockRoom, "SPANTXT");
+    LengthColumn =
+        AddFittedColumn(AppLanguages.Text("session.Length"), {UsualLengthText()}, 0, "LEN");
     FirstCategoryColumn = LengthColumn + 1;
     for (int k = 0; k < CatSysCount; ++k) {
         const Category* root = Document->CatSystems[size_t(k)]->GetRoot();
@@ -148,6 +155,25 @@ int TSessionLst::AddColumn(const AnsiString& caption, int widthUnits, const Ansi
     const int index = int(ColumnList.size()) - 1;
     vt->header()->resizeSection(index, ColumnList.back().Width);
     vt->setColumnHidden(index, id.empty());
+    return index;
+}
+
+int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
+                                 int extra, const AnsiString& id) {
+    // The header writes its caption a header margin in from each side (at least 4 pixels, as the
+    // lists' own header does); the tree its length a focus margin and a pixel in; the frame its
+    // own texts 4 pixels in.
+    const QStyle* style = vt->style();
+    const int headerRoom =
+        std::max(2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vt), 8) + 2;
+    const int cellRoom =
+        std::max(2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vt) + 1), 8) + 1;
+    const int needed = NeededColumnWidth(vt->header()->font(), caption, headerRoom, vt->font(),
+                                         contents, cellRoom + extra);
+    const int index = AddColumn(caption, 0, id);
+    ColumnList.back().Width = needed;
+    ColumnList.back().NeededWidth = needed;
+    vt->header()->resizeSection(index, needed);
     return index;
 }
 
@@ -311,19 +337,24 @@ void TSessionLst::FitColumns() {
     if (w < 200)
         return;
     const double f = double(w) / double(total);
+    std::vector<int> columns, widths, needs;
     int sum = 0;
-    int last = -1;
     for (int i = 0; i < int(ColumnList.size()); ++i) {
         if (vt->isColumnHidden(i))
             continue;
         const int width = int(std::trunc(vt->header()->sectionSize(i) * f));
-        vt->header()->resizeSection(i, width);
+        columns.push_back(i);
+        widths.push_back(width);
+        // The frame keeps no widths: each fit starts from the last one, which may have had too
+        // little room for a need.
+        needs.push_back(ColumnList[size_t(i)].NeededWidth);
         sum += width;
-        last = i;
     }
     // The truncated pixels go to the last column.
-    if (last >= 0)
-        vt->header()->resizeSection(last, vt->header()->sectionSize(last) + (w - sum));
+    widths.back() += w - sum;
+    KeepNeededWidths(widths, needs, 1);
+    for (size_t k = 0; k < columns.size(); ++k)
+        vt->header()->resizeSection(columns[k], widths[k]);
 }
 
 void TSessionLst::resizeEvent(QResizeEvent* event) {
@@ -388,7 +419,7 @@ void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& ce
         if (!s->Stopped) {
             if (Images)
                 Images->Draw(canvas, left + 4, top + (height - 16) / 2, ImageClock, true);
-            left += 18;
+            left += ClockRoom;
         }
         canvas.SetBrushStyle(BrushStyle::Clear);
         canvas.TextOut(left + 4, top + 2,

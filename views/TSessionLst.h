@@ -40,6 +40,8 @@ struct SessionColumn {
     int Width = 0;
     // Columns with an empty id are hidden.
     AnsiString Id;
+    // Fitting keeps the column this wide while others can give up the room (0: no need).
+    int NeededWidth = 0;
 };
 
 class TSessionLst : public QFrame {
@@ -61,7 +63,8 @@ public:
     // Asks, then deletes the selected sessions (stopping the running one first through the main
     // window); the row after the deleted ones, else the one before them, gets the focus.
     void DeleteSelected();
-    // Scales the visible columns to the width of the list.
+    // Scales the visible columns to the width of the list, keeping what the time columns need
+    // while the others can spare it.
     void FitColumns();
     // Paints what the tree does not: the day separator, the day bar, the running icon with the
     // time span and the category paths. `cell` is the cell's rectangle on the canvas.
@@ -70,6 +73,10 @@ public:
     int TextRowHeight() const;
 
     int AddColumn(const AnsiString& caption, int widthUnits, const AnsiString& id);
+    // Adds a column as wide as its caption in the header and each of `contents` in a cell need,
+    // with `extra` pixels (an icon) beside the text, measured with the tree's fonts.
+    int AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
+                        int extra, const AnsiString& id);
     // The selected rows in ascending order.
     std::vector<int> SelectedRows() const;
     // The column that has the focus (-1 without a current cell).

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int ClockRoom = 18;
+// 120 pixels for a category path, beside the time columns sized to their texts: the columns of a
+// project with two systems then fill the list of a window at its first size.
+constexpr int CategoryColumnUnits = 24;
 
 int DayNumber(TDateTime t) {
     return DayNumberOf(t);
@@ -80,12 +83,12 @@ int TimeSpCtrl::GetCount() {
 }
 
 void TimeSpCtrl::SetupColumns() {
-    BarColumn = AddColumn(DayBarCaption(), 1);
-    SpanColumn = AddColumn(AppLanguages.Text("TimeSpan"), 3);
-    LengthColumn = AddColumn(AppLanguages.Text("session.Length"), 1);
+    BarColumn = AddFittedColumn(DayBarCaption(), {});
+    SpanColumn = AddFittedColumn(AppLanguages.Text("TimeSpan"), {UsualTimeSpanText()}, ClockRoom);
+    LengthColumn = AddFittedColumn(AppLanguages.Text("session.Length"), {UsualLengthText()});
     FirstSystemColumn = int32_t(Columns.size());
     for (int32_t k = 0; k < SystemCount; ++k)
-        AddColumn(Document->CatSystems[size_t(k)]->GetName(), 3);
+        AddColumn(Document->CatSystems[size_t(k)]->GetName(), CategoryColumnUnits);
 }
 
 // --- Painting and hints ---
@@ -112,10 +115,11 @@ void TimeSpCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, 
             left += ClockRoom;
         }
         canvas.SetBrushStyle(BrushStyle::Clear);
-        canvas.TextOut(left + m, y, session->TimeSpanText());
+        canvas.TextOut(left + m, y,
+                       canvas.EllipsizedText(session->TimeSpanText(), right - left - m));
     } else if (column == LengthColumn) {
         canvas.SetBrushStyle(BrushStyle::Clear);
-        canvas.TextOut(left + m, y, session->LengthText());
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(session->LengthText(), right - left - m));
     } else if (column >= FirstSystemColumn && column < FirstSystemColumn + SystemCount) {
         const size_t k = size_t(column - FirstSystemColumn);
         const Category* category =
@@ -125,7 +129,8 @@ void TimeSpCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, 
         const AnsiString shown = CategoryPathText(category, CurrentTextMeasure(), canvas.Font,
                                                   right - left - m, complete, full);
         canvas.SetBrushStyle(BrushStyle::Clear);
-        canvas.TextOut(left + m, y, shown);
+        // The category's own name stays even when it alone is too wide; then it is shortened.
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(shown, right - left - m));
         if (!complete)
             Hints[{row, column}] = full;
         else

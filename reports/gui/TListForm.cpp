@@ -40,6 +40,8 @@ constexpr int LengthColumn = 2;
 constexpr int FirstCategoryColumn = 3;
 // The running session's picture in the shared image list.
 constexpr int RunningImage = 1;
+// Where the time span of the running session starts, after its picture.
+constexpr int RunningImageRoom = 18;
 
 } // namespace
 
@@ -58,8 +60,12 @@ int SessionGrid::GetCount() {
 }
 
 void SessionGrid::SetupColumns() {
-    for (int c = 0; c < Form->ColumnCount(); ++c)
-        AddColumn(Form->ColumnCaption(c), c == BarColumn || c == LengthColumn ? 5 : 20);
+    AddFittedColumn(Form->ColumnCaption(BarColumn), {});
+    // A running session's time span follows its icon.
+    AddFittedColumn(Form->ColumnCaption(SpanColumn), {UsualTimeSpanText()}, RunningImageRoom);
+    AddFittedColumn(Form->ColumnCaption(LengthColumn), {UsualLengthText()});
+    for (int c = FirstCategoryColumn; c < Form->ColumnCount(); ++c)
+        AddColumn(Form->ColumnCaption(c), 20);
 }
 
 void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) {
@@ -85,13 +91,16 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
             if (MainWindowServices* main = MainWindow())
                 if (TImageList* images = main->SharedImages())
                     images->Draw(canvas, left, y + 1, RunningImage);
-            x = left + 18;
+            x = left + RunningImageRoom;
         }
-        canvas.TextOut(x, y + 2, Form->CellText(session, SpanColumn));
+        canvas.TextOut(x, y + 2,
+                       canvas.EllipsizedText(Form->CellText(session, SpanColumn), right - x));
         return;
     }
     case LengthColumn:
-        canvas.TextOut(left + 2, y + 2, Form->CellText(session, LengthColumn));
+        canvas.TextOut(
+            left + 2, y + 2,
+            canvas.EllipsizedText(Form->CellText(session, LengthColumn), right - left - 2));
         return;
     default: {
         const size_t system = static_cast<size_t>(column - FirstCategoryColumn);
@@ -99,9 +108,12 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
             return;
         bool complete = true;
         AnsiString full;
+        // The category's own name stays even when it alone is too wide; then it is shortened.
         canvas.TextOut(left + 2, y + 2,
-                       CategoryPathText(session->Categories[system], CurrentTextMeasure(),
-                                        canvas.Font, width - 6, complete, full));
+                       canvas.EllipsizedText(CategoryPathText(session->Categories[system],
+                                                              CurrentTextMeasure(), canvas.Font,
+                                                              width - 6, complete, full),
+                                             width - 6));
         return;
     }
     }

@@ -7,7 +7,9 @@
 #include "platform/gui/TextMeasure.h"
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
+#include "views/ColumnWidths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numeric>
@@ -64,7 +66,7 @@ void TimeSheetCtrl::Configure(const std::vector<int>& levels, TDateTime date, in
                 Document->CatSystems[static_cast<size_t>(LabelSystems[static_cast<size_t>(c)])]
                     ->GetName();
             section->SetMinWidth(0);
-            section->SetWidth(labelWidth);
+            section->SetWidth(std::max(labelWidth, ColumnNeed(c)));
         }
         // The label sections no longer needed lie right behind the new ones.
         for (int surplus = oldLabels - LabelColumns; surplus > 0; --surplus)
@@ -72,6 +74,9 @@ void TimeSheetCtrl::Configure(const std::vector<int>& levels, TDateTime date, in
         // A section's index is its column.
         DisplayOrder.resize(static_cast<size_t>(sections.Count()));
         std::iota(DisplayOrder.begin(), DisplayOrder.end(), 0);
+        ColumnNeeds.clear();
+        for (int c = 0; c < sections.Count(); ++c)
+            ColumnNeeds.push_back(ColumnNeed(c));
     }
     SetCurrentColumn(CurrentColumn);
     UpdateLayout();
@@ -136,7 +141,8 @@ void TimeSheetCtrl::DrawCellContent(Canvas& canvas, int row, int column, int lef
         } else if (line.Kind == TotalRow) {
             text = AppLanguages.Text("Total");
         }
-        canvas.TextOut(left + 2, y, text);
+        // A category path is already shortened to the cell; other labels end in an ellipsis.
+        canvas.TextOut(left + 2, y, canvas.EllipsizedText(text, right - left - 4));
         return;
     }
     if (column > labels + 7 || collapsed)
@@ -148,6 +154,27 @@ void TimeSheetCtrl::DrawCellContent(Canvas& canvas, int row, int column, int lef
     }
     const AnsiString text = CellText(column, row, false);
     canvas.TextOut(right - canvas.TextWidth(text) - 2, y, text);
+}
+
+int TimeSheetCtrl::ColumnNeed(int column) const {
+    std::vector<AnsiString> texts;
+    for (int row = 0; row < RowCount(); ++row) {
+        // Category paths are shortened to their cell anyway.
+        if (column >= LabelColumns)
+            texts.push_back(CellText(column, row, false));
+        else if (Rows[static_cast<size_t>(row)].Kind == WeekHeaderRow)
+            texts.push_back(WeekLabel(row));
+    }
+    // The header writes its caption 4 pixels in and shortens it to the section less 8; a cell's
+    // text keeps 2 pixels from each side.
+    return NeededColumnWidth(Header->font(), Header->Sections[column]->Text, 8 + 1, font(), texts,
+                             4 + 1);
+}
+
+int TimeSheetCtrl::NeededWidth(int position) const {
+    return position >= 0 && position < static_cast<int>(ColumnNeeds.size())
+               ? ColumnNeeds[static_cast<size_t>(position)]
+               : 0;
 }
 
 bool TimeSheetCtrl::HasColumnLine(int, int) {

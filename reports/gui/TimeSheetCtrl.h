@@ -50,6 +50,9 @@ public:
     void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) override;
     bool HasColumnLine(int row, int column) override;
     void ColumnClicked(int section) override;
+    // A column needs room for its caption and the texts of the sheet's rows (the week labels in
+    // a label column), as configured.
+    int NeededWidth(int position) const override;
 
     // --- CSV export and printing ---
 
@@ -80,5 +83,10 @@ protected:
     void RowsReordered() override;
 
 private:
+    // What the section of `column` needs for its caption and its texts now.
+    int ColumnNeed(int column) const;
+
     TimeSheetView View;
+    // What each column needs, measured when the sheet is configured.
+    std::vector<int> ColumnNeeds;
 };

@@ -94,6 +94,66 @@ TEST(ColListCtrlLayout, FitColumnsScalesToTheClientWidth) {
     }
 }
 
+TEST(ColListCtrlLayout, AFitKeepsWhatAColumnNeedsWhileTheOthersCanGiveIt) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Before;
+        // What the Name, Start and Length columns need.
+        std::vector<int> Needs;
+        int ClientWidth;
+        std::vector<int> After;
+    };
+    const Case cases[] = {
+        {"wide enough: scaled as without a need", {100, 50, 50}, {0, 0, 50}, 400, {200, 100, 100}},
+        {"narrower: the others give in proportion to what they have above 5 px",
+         {100, 50, 50},
+         {0, 0, 50},
+         100,
+         {33, 17, 50}},
+        {"a need counts up to the width the user left",
+         {100, 50, 30},
+         {0, 0, 50},
+         100,
+         {47, 23, 30}},
+        {"too narrow for the need: all scaled", {100, 50, 50}, {0, 0, 50}, 40, {20, 10, 10}},
+        {"the smaller need first, also from a larger need that cannot be met",
+         {100, 50, 50},
+         {90, 0, 40},
+         100,
+         {40, 20, 40}},
+        {"equal needs never take from each other", {100, 50, 50}, {40, 0, 40}, 60, {40, 5, 15}},
+        {"no need: scaled", {100, 50, 50}, {0, 0, 0}, 100, {50, 25, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shown<TestColList> shown(c.ClientWidth);
+        std::vector<ColInfo>& columns = shown.List_->Columns;
+        columns[0].NeededWidth = c.Needs[0];
+        columns[2].NeededWidth = c.Needs[1];
+        columns[3].NeededWidth = c.Needs[2];
+        shown.SetWidths(c.Before);
+        shown.List_->FitColumns();
+        EXPECT_EQ(c.After, shown.Widths());
+        EXPECT_EQ(c.ClientWidth, Sum(shown.Widths()));
+    }
+}
+
+TEST(ColListCtrlLayout, AFittedColumnIsAsWideAsItsCaptionAndTextsNeed) {
+    FixedMeasureScope fixed;
+    struct Probe : TestColList {
+        void SetupColumns() override {
+            // 8 px per character: the caption needs 4 * 8 + 9, the longest text 6 * 8 + 5 + 18.
+            AddFittedColumn("Time", {"1:00", "999:59"}, 18);
+            AddFittedColumn("Time span (0 - 24 h)", {});
+        }
+    };
+    Shown<Probe> shown(400);
+    EXPECT_EQ(71, shown.List_->Columns[0].NeededWidth);
+    EXPECT_EQ(15, shown.List_->Columns[0].WidthUnits);
+    EXPECT_EQ(169, shown.List_->Columns[1].NeededWidth);
+    EXPECT_EQ(34, shown.List_->Columns[1].WidthUnits);
+}
+
 TEST(ColListCtrlLayout, DraggingADividerMovesPixelsToTheNeighbour) {
     struct Case {
         const char* Name;

@@ -3,6 +3,7 @@
 // focus moving on, the column fitting and what it paints over the tree.
 #include "document/Period.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/gui/QtText.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMainWindowServices.h"
@@ -12,6 +13,7 @@
 #include "views/SessionListModel.h"
 #include "views/TSessionLst.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -182,8 +184,15 @@ TEST(SessionLstColumns, OneColumnPerCategorySystemAfterTheHiddenAndTimeColumns) 
 TEST(SessionLstColumns, FitScalesVisibleColumnsAndTheLastTakesTheRest) {
     Project none(std::vector<std::string>{});
     ShownFrame frame(none.Document, 150);
-    // Too narrow to fit: the visible columns keep their 40 pixels per unit.
-    EXPECT_EQ((std::vector<int>{40, 120, 40}), VisibleWidths(*frame.Frame));
+    // Too narrow to fit: the visible columns keep their widths.
+    std::vector<int> defaults;
+    for (const SessionColumn& column : frame->ColumnList)
+        if (!column.Id.empty())
+            defaults.push_back(column.Width);
+    EXPECT_EQ(defaults, VisibleWidths(*frame.Frame));
+    // The scaling alone, without what the time columns need.
+    for (SessionColumn& column : frame->ColumnList)
+        column.NeededWidth = 0;
 
     struct Case {
         const char* Label;
@@ -205,6 +214,44 @@ TEST(SessionLstColumns, FitScalesVisibleColumnsAndTheLastTakesTheRest) {
         frame->FitColumns();
         EXPECT_EQ(c.After, VisibleWidths(*frame.Frame));
         EXPECT_TRUE(frame->vt->isColumnHidden(0));
+    }
+}
+
+TEST(SessionLstColumns, TimeColumnsHoldTheirCaptionAndUsualTextsAtTheWidthOfTheView) {
+    SessionProject project;
+    Period* late = project.Add(At(2026, 12, 31, 0, 0), At(2026, 12, 31, 23, 59), project.A);
+    struct Case {
+        const char* Label;
+        int FrameWidth;
+    };
+    // The session-list view of a window at its first size, and the window 1600 pixels wide.
+    const Case cases[] = {{"first size", 600}, {"1600 pixels wide", 1580}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ShownFrame frame(project.Document, c.FrameWidth);
+        const QHeaderView* header = frame->vt->header();
+        struct Column {
+            int Index;
+            std::vector<AnsiString> Texts;
+            // Pixels beside the text: margins, and the clock of a running session.
+            int Room;
+        };
+        const Column columns[] = {
+            {frame->SpanGroupColumn, {}, 0},
+            {frame->SpanTextColumn, {late->TimeSpanText()}, 18 + 4 + 1},
+            {frame->LengthColumn, {"999:59", "10:00"}, 6},
+        };
+        for (const Column& column : columns) {
+            const int width = header->sectionSize(column.Index);
+            const AnsiString caption = frame->ColumnList[size_t(column.Index)].Caption;
+            EXPECT_LE(QFontMetrics(header->font()).horizontalAdvance(ToQt(caption)) + 8, width)
+                << caption << " in " << width << " pixels";
+            for (const AnsiString& text : column.Texts)
+                EXPECT_LE(QFontMetrics(frame->vt->font()).horizontalAdvance(ToQt(text)) +
+                              column.Room,
+                          width)
+                    << text << " in " << width << " pixels";
+        }
     }
 }
 

@@ -213,6 +213,34 @@ TEST(DayGridPaint, TheRunningSessionHasItsClockAndCutPathsGetTheirHint) {
     EXPECT_FALSE(list.CellHasHint(clients + 1, 3));
 }
 
+TEST(DayGridPaint, ATimeTooWideForItsCellEndsInAnEllipsis) {
+    FixedMeasureScope fixed;
+    DayGrid grid;
+    grid.Show(At(6, 0));
+    TimeSpCtrl& list = grid.Ctrl();
+    // Row 3 is "c", 09:00 - 10:00 on the 6th, an hour long.
+    const AnsiString span = grid.Named('c')->TimeSpanText();
+    struct Case {
+        const char* Label;
+        int Column;
+        // The cell's width.
+        int Width;
+        AnsiString Shown;
+    };
+    const Case cases[] = {
+        {"span that fits", list.SpanColumn, 300, span},
+        {"span in 100 pixels", list.SpanColumn, 100, "2024-03-0..."},
+        {"length that fits", list.LengthColumn, 60, "1:00"},
+        {"length in 30 pixels", list.LengthColumn, 30, "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        RecordingCanvas canvas(400, 100);
+        list.DrawCellContent(canvas, 3, c.Column, 0, 0, c.Width - 1);
+        EXPECT_EQ(std::vector<AnsiString>{c.Shown}, canvas.Texts());
+    }
+}
+
 TEST(DayGridKeys, EnterOpensTheCellsEditAndDeleteAsksFirst) {
     struct Case {
         const char* Label;

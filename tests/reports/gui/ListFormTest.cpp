@@ -3,6 +3,7 @@
 #include "reports/gui/TListForm.h"
 
 #include "document/CatSys.h"
+#include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
 #include "tests/reports/TimesheetFixture.h"
 #include "tests/support/FrozenClock.h"
@@ -15,6 +16,7 @@
 #include "views/ListPanel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +101,55 @@ TEST(SessionListWindow, ListsTheCategorysOwnSessionsLatestFirst) {
     for (int i = 0; i < form.Grid->Header->Sections.Count(); ++i)
         sum += form.Grid->Header->Sections[i]->Width();
     EXPECT_LE(std::abs(sum - form.Grid->ClientWidth()), 10);
+}
+
+TEST(SessionListWindow, TimeColumnsHoldTheirCaptionAndTextsAndATextCutShortEndsInAnEllipsis) {
+    ListWindow w;
+    Period* late = w.Add(Dec(16, 0), 23 * 60 + 59, w.Client("Work"), w.Activity("Build"));
+    w.Project.Document.fullCalc();
+    TListForm& form = w.Open("Work");
+    const SessionGrid& grid = *form.Grid;
+    struct Column {
+        const char* Label;
+        std::vector<AnsiString> Texts;
+        // Pixels beside the text: its margin, and the picture of a running session.
+        int Room;
+    };
+    const Column columns[] = {
+        {"day bar", {}, 0},
+        {"time span", {late->TimeSpanText()}, 18 + 1},
+        {"length", {"999:59", "10:00"}, 2 + 1},
+    };
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(columns[c].Label);
+        const THeaderSection* section = grid.Header->Sections[c];
+        EXPECT_LE(QFontMetrics(grid.Header->font()).horizontalAdvance(ToQt(section->Text)) + 8,
+                  section->Width())
+            << section->Text;
+        for (const AnsiString& text : columns[c].Texts)
+            EXPECT_LE(QFontMetrics(grid.font()).horizontalAdvance(ToQt(text)) + columns[c].Room,
+                      section->Width())
+                << text;
+    }
+
+    FixedMeasureScope measure;
+    struct Case {
+        const char* Label;
+        int Column;
+        int Width;
+        AnsiString Shown;
+    };
+    const Case cases[] = {
+        {"span in 100 pixels", 1, 100, "2026-12-1..."},
+        {"length that fits", 2, 60, "23:59"},
+        {"length in 40 pixels", 2, 40, "2..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        RecordingCanvas canvas(400, 100);
+        form.Grid->DrawCellContent(canvas, 0, c.Column, 0, 0, c.Width - 1);
+        EXPECT_EQ(std::vector<AnsiString>{c.Shown}, canvas.Texts());
+    }
 }
 
 TEST(SessionListWindow, ADayListsTheSessionsThatTouchItWithTheirBars) {

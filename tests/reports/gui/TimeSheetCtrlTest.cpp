@@ -5,6 +5,7 @@
 #include "platform/gui/ModalForms.h"
 #include "platform/gui/PrintPreviewControl.h"
 #include "platform/gui/PrinterSetup.h"
+#include "platform/gui/QtText.h"
 #include "reports/gui/TPrintPreviewF.h"
 #include "tests/reports/TimesheetFixture.h"
 #include "tests/reports/gui/PdfText.h"
@@ -15,6 +16,7 @@
 #include "views/ListLayout.h"
 #include "views/ListPanel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -125,6 +127,53 @@ TEST(TimeSheetGrid, HeaderTotalAndSeparatorRows) {
         if (op.Color == clBlack && op.Area.Height() == 1)
             lines.push_back(op.Area.Top / grid.List->RowHeight);
     EXPECT_EQ((std::vector<int>{2, 5, 7}), lines);
+}
+
+TEST(TimeSheetGrid, ColumnsHoldTheirCaptionAndTextsAndCutLabelsEndInAnEllipsis) {
+    struct Case {
+        const char* Label;
+        int Width;
+        std::vector<int> Levels;
+        // Whether the label columns hold the week label too (else only the others are whole).
+        bool LabelsWhole;
+    };
+    // The grid of the timesheet view in a window at its first size, and 1600 pixels wide.
+    const Case cases[] = {
+        {"first size, one label column", 615, {1, 0}, true},
+        {"first size, two label columns: the hours stay whole", 615, {1, 1}, false},
+        {"1600 pixels wide, two label columns", 1590, {1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        SheetGrid grid(c.Width);
+        AddWeek(grid);
+        grid.List->Configure(c.Levels, Dec(14, 0), 2);
+        TimeSheetCtrl& sheet = *grid.List;
+        const QFontMetrics header(sheet.Header->font()), cells(sheet.font());
+        for (int i = 0; i < sheet.Header->Sections.Count(); ++i) {
+            const THeaderSection* section = grid.Section(i);
+            const bool label = i < sheet.LabelColumns;
+            // Collapsed weekend columns show nothing.
+            if (section->Width() < MinShownColumnWidth || (label && !c.LabelsWhole))
+                continue;
+            SCOPED_TRACE(section->Text);
+            EXPECT_LE(header.horizontalAdvance(ToQt(section->Text)) + 8, section->Width());
+            for (int row = 0; row < sheet.GetCount(); ++row) {
+                if (label && sheet.Rows[size_t(row)].Kind != WeekHeaderRow)
+                    continue;
+                const AnsiString text = sheet.CellText(i, row, false);
+                EXPECT_LE(cells.horizontalAdvance(ToQt(text)) + 4, section->Width()) << text;
+            }
+        }
+    }
+
+    FixedMeasureScope measure;
+    SheetGrid grid;
+    AddWeek(grid);
+    grid.List->Configure({1, 0}, Dec(14, 0), 2);
+    RecordingCanvas canvas(400, 100);
+    grid.List->DrawCellContent(canvas, 0, 0, 0, 0, 99);
+    EXPECT_EQ(std::vector<AnsiString>{"2026-12-..."}, canvas.Texts());
 }
 
 TEST(TimeSheetGrid, LabelSectionsFollowTheDetailLevels) {

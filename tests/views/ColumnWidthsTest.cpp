@@ -1,0 +1,132 @@
+// Columns sized to their texts: the time columns of the session lists and the value column of a
+// category tree hold their caption and their usual content at their default widths, measured
+// with the fonts the list uses, also when the list is as narrow as the main window makes it at
+// its first size.
+#include "platform/core/FormatSettings.h"
+#include "platform/gui/QtText.h"
+#include "services/core/Languages.h"
+#include "tests/views/DayListFixture.h"
+#include "tests/views/TestLists.h"
+#include "views/SessionCtrl.h"
+#include "views/TCatTree.h"
+#include "views/TimeSpCtrl.h"
+
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A session on the last evening of 2026, as long as a session within one day gets.
+struct LateSession : TwoSystems {
+    LateSession() {
+        Late = Session(EncodeDate(2026, 12, 31) + EncodeTime(0, 0, 0, 0),
+                       EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 0, 0), Client("Acme"),
+                       User("Ann"));
+    }
+    Period* Late;
+};
+
+struct FormatCase {
+    const char* Label;
+    TFormatSettings Formats;
+};
+
+std::vector<FormatCase> Formats() {
+    TFormatSettings plain;
+    plain.ShortDateFormat = "yyyy/mm/dd";
+    plain.ShortTimeFormat = "hh:nn:ss";
+    TFormatSettings wordy = plain;
+    wordy.ShortDateFormat = "dddd, d mmmm yyyy";
+    wordy.ShortTimeFormat = "hh:nn:ss ampm";
+    return {{"C-locale date and time", plain}, {"long day and month names", wordy}};
+}
+
+} // namespace
+
+TEST(ColumnWidths, TimeColumnsHoldTheirCaptionAndUsualTextAtTheirDefaultWidth) {
+    using Make = std::function<ColListCtrl*(LateSession&)>;
+    struct Case {
+        const char* Label;
+        Make List;
+        // The list's width in the main window at its first size.
+        int Width;
+        int Section;
+        std::function<std::vector<AnsiString>(LateSession&)> Contents;
+        // Pixels beside the text in its cell (margins, the running clock).
+        int Room;
+    };
+    const Make dayList = [](LateSession& p) {
+        return new TimeSpCtrl(nullptr, &p.Document, p.Late->Start, TestImages());
+    };
+    const Make adminList = [](LateSession& p) {
+        return new SessionCtrl(nullptr, &p.Document, TestImages(), nullptr);
+    };
+    const Make tree = [](LateSession& p) {
+        return new TCatTree(nullptr, CatTreeFull, &p.Document, p.System(0), TestImages());
+    };
+    const auto none = [](LateSession&) { return std::vector<AnsiString>{}; };
+    const auto span = [](LateSession& p) {
+        return std::vector<AnsiString>{p.Late->TimeSpanText()};
+    };
+    const auto length = [](LateSession&) { return std::vector<AnsiString>{"999:59", "10:00"}; };
+    const Case cases[] = {
+        {"day list: day bar", dayList, 600, 0, none, 0},
+        {"day list: time span after the clock", dayList, 600, 1, span, 18 + 4},
+        {"day list: length", dayList, 600, 2, length, 4},
+        {"administration list: length", adminList, 231, 1, length, 1},
+        {"one of four trees: total time", tree, 150, 1, length, 1},
+    };
+    for (const FormatCase& format : Formats()) {
+        FormatSettings = format.Formats;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format.Label) + ", " + c.Label);
+            LateSession project;
+            ShownList<ColListCtrl> shown(c.List(project), nullptr, c.Width);
+            ColListCtrl& list = *shown.Control;
+            ASSERT_LT(c.Section, list.Header->Sections.Count());
+            const THeaderSection* section = list.Header->Sections[c.Section];
+            // The header shortens a caption to its section less 8 pixels.
+            EXPECT_LE(QFontMetrics(list.Header->font()).horizontalAdvance(ToQt(section->Text)),
+                      section->Width() - 8)
+                << section->Text << " in " << section->Width() << " pixels";
+            for (const AnsiString& text : c.Contents(project))
+                EXPECT_LE(QFontMetrics(list.font()).horizontalAdvance(ToQt(text)) + c.Room,
+                          section->Width() - 1)
+                    << text << " in " << section->Width() << " pixels";
+        }
+    }
+    FormatSettings = TFormatSettings{};
+}
+
+TEST(ColumnWidths, FittingTheListsWiderAndNarrowerAgainKeepsTheTimeColumnsWhole) {
+    LateSession project;
+    ShownList<TimeSpCtrl> shown(
+        new TimeSpCtrl(nullptr, &project.Document, project.Late->Start, TestImages()), nullptr,
+        600);
+    TimeSpCtrl& list = *shown.Control;
+    const auto widths = [&list] {
+        std::vector<int> result;
+        for (int i = 0; i < list.Header->Sections.Count(); ++i)
+            result.push_back(list.Header->Sections[i]->Width());
+        return result;
+    };
+    const std::vector<int> first = widths();
+    shown.Panel->resize(1600, 200);
+    const std::vector<int> wide = widths();
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_GE(wide[i], first[i]) << "column " << i;
+    // Narrower than at first: the category columns give up their room, the time columns keep
+    // what they need.
+    shown.Panel->resize(450, 200);
+    const std::vector<int> narrow = widths();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(list.NeededWidth(i), 0) << "column " << i;
+        EXPECT_EQ(list.NeededWidth(i), narrow[size_t(i)]) << "column " << i;
+    }
+    EXPECT_LT(narrow[3], first[3]);
+    EXPECT_LT(narrow[4], first[4]);
+    shown.Panel->resize(600, 200);
+    EXPECT_EQ(first, widths());
+}

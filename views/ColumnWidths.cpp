@@ -1,0 +1,85 @@
+#include "views/ColumnWidths.h"
+
+#include "platform/gui/TextMeasure.h"
+
+#include <algorithm>
+
+int NeededColumnWidth(const QFont& headerFont, const AnsiString& caption, int headerRoom,
+                      const QFont& cellFont, const std::vector<AnsiString>& contents,
+                      int cellRoom) {
+    const TextMeasure& measure = CurrentTextMeasure();
+    int width = measure.TextWidth(headerFont, caption) + headerRoom;
+    for (const AnsiString& content : contents)
+        width = std::max(width, measure.TextWidth(cellFont, content) + cellRoom);
+    return width;
+}
+
+namespace {
+
+// Raises every width below its kept need at once, or none when the others cannot give that
+// much. A column gives down to its kept need; one without a need, or with a need larger than
+// `taking` that is not kept, down to `minimum`; any other gives nothing.
+bool TakeRoomForNeeds(std::vector<int>& widths, const std::vector<int>& kept,
+                      const std::vector<int>& needs, int taking, int minimum) {
+    const size_t count = widths.size();
+    long long missing = 0, spare = 0;
+    std::vector<long long> gives(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (widths[i] < kept[i])
+            missing += kept[i] - widths[i];
+        else if (kept[i] > 0 || needs[i] <= 0 || needs[i] > taking)
+            gives[i] = std::max(widths[i] - std::max(kept[i], minimum), 0);
+        spare += gives[i];
+    }
+    if (missing == 0 || spare < missing)
+        return false;
+    long long taken = 0;
+    for (size_t i = 0; i < count; ++i) {
+        widths[i] = std::max(widths[i], kept[i]);
+        const long long give = gives[i] * missing / spare;
+        widths[i] -= int(give);
+        gives[i] -= give;
+        taken += give;
+    }
+    // What the rounding left is taken from the right, where there is still room.
+    for (size_t i = count; i-- > 0 && taken < missing;) {
+        const long long give = std::min(gives[i], missing - taken);
+        widths[i] -= int(give);
+        taken += give;
+    }
+    return true;
+}
+
+} // namespace
+
+bool KeepNeededWidths(std::vector<int>& widths, const std::vector<int>& needs, int minimum) {
+    if (needs.size() != widths.size())
+        return false;
+    const size_t count = widths.size();
+    // Needs met already are kept; the others are taken on one by one, the smallest first, as
+    // long as the other columns can give the room. Columns of the same need never take from
+    // each other: one of them would be left with nothing.
+    std::vector<int> kept(count, 0);
+    std::vector<size_t> wanting;
+    for (size_t i = 0; i < count; ++i) {
+        if (widths[i] >= needs[i])
+            kept[i] = needs[i];
+        else
+            wanting.push_back(i);
+    }
+    std::stable_sort(wanting.begin(), wanting.end(),
+                     [&needs](size_t a, size_t b) { return needs[a] < needs[b]; });
+    const std::vector<int> start = widths;
+    bool changed = false;
+    for (size_t i : wanting) {
+        std::vector<int> trial = kept;
+        trial[i] = needs[i];
+        std::vector<int> fitted = start;
+        if (!TakeRoomForNeeds(fitted, trial, needs, needs[i], minimum))
+            continue;
+        kept = trial;
+        widths = fitted;
+        changed = true;
+    }
+    return changed;
+}
