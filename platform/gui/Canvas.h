@@ -79,7 +79,7 @@ public:
     int TextWidth(const AnsiString& text) const;
     int TextHeight(const AnsiString& text) const;
     // `text` as the lists shorten it to `width` pixels: whole when it fits, else cut after a
-    // whole character and ended by "..."; empty when not even "..." fits.
+    // whole character and ended by "…"; empty when not even "…" fits.
     AnsiString EllipsizedText(const AnsiString& text, int width) const;
 
     // The clip: drawing outside it changes nothing. Without one the whole surface is the clip.

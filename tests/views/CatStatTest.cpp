@@ -304,9 +304,9 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     // The week begun before the first day shown has its date too, shortened to the two days
     // left of the next Sunday.
     EXPECT_EQ((std::vector<AnsiString>{"F", "S", "S", "M", "T", "W", "T", "F", "S", "S", "M",
-                                       "2...", "2024-03-03", "2024-03-10"}),
+                                       "202…", "2024-03-03", "2024-03-10"}),
               days.Texts());
-    EXPECT_EQ(5, days.FindText("2...")->Area.Left);
+    EXPECT_EQ(5, days.FindText("202…")->Area.Left);
     // The Sunday line runs over the whole section at the Sunday's cell.
     ASSERT_EQ(2u, days.OpsOf(CanvasOp::Kind::Line).size());
     EXPECT_EQ(40, days.OpsOf(CanvasOp::Kind::Line)[0].Area.Left);
@@ -365,11 +365,11 @@ TEST(CatStatHeader, EveryShownStretchHasADateAndNoDateRunsIntoTheNext) {
     };
     const Case cases[] = {
         // Weeks are dated every seven weeks from the first; the first shown week always is.
-        {"weeks from week 3", 1, 3, {"20...", "2024-04-14", "2024-06-02"}},
+        {"weeks from week 3", 1, 3, {"2024…", "2024-04-14", "2024-06-02"}},
         // A date the section's edge cuts is shortened to what is left.
-        {"weeks from week 7", 1, 7, {"2024-04-14", "2024-06-02", "202..."}},
+        {"weeks from week 7", 1, 7, {"2024-04-14", "2024-06-02", "2024-…"}},
         // Days: a Thursday first leaves three days (60 pixels) for its date.
-        {"days from a Thursday", 0, 4, {"2024...", "2024-03-03", "2024-03-10"}},
+        {"days from a Thursday", 0, 4, {"2024-0…", "2024-03-03", "2024-03-10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

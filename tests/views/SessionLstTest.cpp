@@ -429,7 +429,7 @@ TEST(SessionLstPaint, BarIconSpanAndDaySeparator) {
         {"running: span after the icon, no line to a row of the same day",
          0,
          frame->SpanTextColumn,
-         {"2024-0..."},
+         {"2024-03-…"},
          false},
         {"category path", 0, frame->FirstCategoryColumn, {"C \\ Deep"}, false},
         {"day change below", 1, frame->LengthColumn, {}, true},

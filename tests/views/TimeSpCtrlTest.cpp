@@ -229,9 +229,9 @@ TEST(DayGridPaint, ATimeTooWideForItsCellEndsInAnEllipsis) {
     };
     const Case cases[] = {
         {"span that fits", list.SpanColumn, 300, span},
-        {"span in 100 pixels", list.SpanColumn, 100, "2024-03-0..."},
+        {"span in 100 pixels", list.SpanColumn, 100, "2024-03-06 …"},
         {"length that fits", list.LengthColumn, 60, "1:00"},
-        {"length in 30 pixels", list.LengthColumn, 30, "..."},
+        {"length in 30 pixels", list.LengthColumn, 30, "1:…"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

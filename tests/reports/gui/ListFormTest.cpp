@@ -140,9 +140,9 @@ TEST(SessionListWindow, TimeColumnsHoldTheirCaptionAndTextsAndATextCutShortEndsI
         AnsiString Shown;
     };
     const Case cases[] = {
-        {"span in 100 pixels", 1, 100, "2026-12-1..."},
+        {"span in 100 pixels", 1, 100, "2026-12-16 …"},
         {"length that fits", 2, 60, "23:59"},
-        {"length in 40 pixels", 2, 40, "2..."},
+        {"length in 40 pixels", 2, 40, "23:…"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

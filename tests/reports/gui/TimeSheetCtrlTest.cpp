@@ -173,7 +173,7 @@ TEST(TimeSheetGrid, ColumnsHoldTheirCaptionAndTextsAndCutLabelsEndInAnEllipsis) 
     grid.List->Configure({1, 0}, Dec(14, 0), 2);
     RecordingCanvas canvas(400, 100);
     grid.List->DrawCellContent(canvas, 0, 0, 0, 0, 99);
-    EXPECT_EQ(std::vector<AnsiString>{"2026-12-..."}, canvas.Texts());
+    EXPECT_EQ(std::vector<AnsiString>{"2026-12-13…"}, canvas.Texts());
 }
 
 TEST(TimeSheetGrid, LabelSectionsFollowTheDetailLevels) {
@@ -436,9 +436,10 @@ TEST(TimeSheetPrint, TextsWiderThanTheirColumnAreShortenedNotCut) {
     for (const CanvasOp* op : printed.Texts(0)) {
         EXPECT_GE(op->Area.Left, op->Clip.Left) << op->Text;
         EXPECT_LE(op->Area.Right, op->Clip.Right) << op->Text;
-        if (op->Text.size() > 3 && op->Text.ends_with("...")) {
+        const AnsiString ellipsis = "…";
+        if (op->Text.size() > ellipsis.size() && op->Text.ends_with(ellipsis)) {
             ++shortened;
-            const AnsiString kept = op->Text.substr(0, op->Text.size() - 3);
+            const AnsiString kept = op->Text.substr(0, op->Text.size() - ellipsis.size());
             EXPECT_TRUE(AnsiString("2026-12-13 until 2026-12-19").starts_with(kept) ||
                         AnsiString("Acme Corporation International").starts_with(kept))
                 << "shortened at the end: " << op->Text;
