@@ -551,6 +551,24 @@ protected:
 
     std::string BackupPath() { return Space.Settings() + "activer0.dat"; }
     std::string IndexPath() { return Space.Settings() + "activeir.dat"; }
+
+    // "p.ppe" holding `file`, with `backup` recorded as its crash backup.
+    void WriteProjectWithBackup(const std::string& file, const std::string& backup) {
+        Space.Folder.Write("p.ppe", file);
+        Space.Folder.Write("settings/activer0.dat", backup);
+        Space.Folder.Write(
+            "settings/activeir.dat",
+            WriteLinePairs(ActiveVMem::IndexHeader, {{Space.File("p.ppe"), "activer0.dat"}}));
+    }
+
+    // A document that owns the settings folder and keeps what it tells the user in `told`.
+    std::unique_ptr<HalvaneFile> TellingDocument(std::vector<std::string>& told) {
+        auto document = Space.Document();
+        document->ShowMessageBox = [&told](const AnsiString& text, const AnsiString&) {
+            told.push_back(text);
+        };
+        return document;
+    }
 };
 
 TEST_F(CrashBackupAtOpen, MergesTheBackupWhenTheUserSaysYes) {
@@ -717,17 +735,11 @@ TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectO
         const std::string path = Space.File("p.ppe");
         const std::string backup =
             journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size())) + c.Records;
-        Space.Folder.Write("p.ppe", file);
-        Space.Folder.Write("settings/activer0.dat", backup);
-        Space.Folder.Write("settings/activeir.dat",
-                           WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+        WriteProjectWithBackup(file, backup);
         std::vector<std::string> told;
         Questions.Asked.clear();
         {
-            auto document = Space.Document();
-            document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
-                told.push_back(text);
-            };
+            auto document = TellingDocument(told);
             document->Open(path);
             EXPECT_EQ(Questions.Asked.size(), 1u) << "the merge was offered and accepted";
             EXPECT_EQ(document->FileName, path);
@@ -774,17 +786,11 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortKeepsItsEndInASideFileAndSaysWhere) {
     const std::string path = Space.File("p.ppe");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        Space.Folder.Write("p.ppe", file);
-        Space.Folder.Write("settings/activer0.dat", header + c.Whole + c.Dropped);
-        Space.Folder.Write("settings/activeir.dat",
-                           WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+        WriteProjectWithBackup(file, header + c.Whole + c.Dropped);
         std::vector<std::string> told;
         Questions.Asked.clear();
         {
-            auto document = Space.Document();
-            document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
-                told.push_back(text);
-            };
+            auto document = TellingDocument(told);
             document->Open(path);
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0], "Backup of " + path + " cut short, the rest kept in " +
@@ -806,17 +812,11 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortKeepsItsEndInASideFileAndSaysWhere) {
 
     // No room for the side file: the backup is kept aside whole, and the project opens alone.
     const std::string backup = header + first + last.substr(0, 10);
-    Space.Folder.Write("p.ppe", file);
-    Space.Folder.Write("settings/activer0.dat", backup);
-    Space.Folder.Write("settings/activeir.dat",
-                       WriteLinePairs(ActiveVMem::IndexHeader, {{path, "activer0.dat"}}));
+    WriteProjectWithBackup(file, backup);
     std::vector<std::string> told;
     {
         FailingFile full("activer0.dat.torn", 0);
-        auto document = Space.Document();
-        document->ShowMessageBox = [&](const AnsiString& text, const AnsiString&) {
-            told.push_back(text);
-        };
+        auto document = TellingDocument(told);
         document->Open(path);
         EXPECT_EQ(document->Sessions.size(), 1u);
         EXPECT_FALSE(document->IsModified());
