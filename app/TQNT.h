@@ -684,6 +684,8 @@ private:
 
     void ShowTimesheetView();
     void HideTimesheetView();
+    // The view's title, naming the chosen user whose hours the sheet shows.
+    void ShowTimesheetCaption();
     void TimesheetSaveClick();
     void TimesheetPrintClick();
 

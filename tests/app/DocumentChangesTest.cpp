@@ -145,11 +145,17 @@ TEST_F(DocumentChanges, UndoInEveryViewLeavesNothingShownThatIsGone) {
         const std::string before = UseTheWindow();
         if (view == 9) {
             EXPECT_TRUE(Holds(before, name)) << before;
+            EXPECT_EQ(FromQt(Window->ViewCap->text()),
+                      Text("views.Timesheet") + " (User " + std::to_string(round) + ")");
         }
 
         ASSERT_NO_FATAL_FAILURE(UndoEverything());
         const std::string after = UseTheWindow();
         EXPECT_FALSE(Holds(after, name)) << "the timesheet shows the undone session: " << after;
+        if (view == 9) {
+            EXPECT_EQ(FromQt(Window->ViewCap->text()), Text("views.Timesheet"))
+                << "the sheet shows everyone's hours again";
+        }
         if (view == 2) {
             auto* home = dynamic_cast<TMain*>(Window->HomeScreen);
             ASSERT_NE(home, nullptr);
