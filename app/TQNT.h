@@ -196,6 +196,8 @@ public:
     bool OnlyMyData = true;
     Category* ChosenUser = nullptr;
     int ChosenUserGid = -1;
+    // The document's MergeCount when ChosenUserGid last followed a merge's renames.
+    int32_t MergesFollowed = 0;
     Plan* PendingTask = nullptr;
     // Panels of other forms shown inside this window, with the parents they came from.
     QPointer<QWidget> HostedPanel, HostedPanelParent;
@@ -684,6 +686,8 @@ private:
 
     void ShowTimesheetView();
     void HideTimesheetView();
+    // The view's title, naming the chosen user whose hours the sheet shows.
+    void ShowTimesheetCaption();
     void TimesheetSaveClick();
     void TimesheetPrintClick();
 

@@ -181,5 +181,5 @@ void TQNT::SaveNewClick() {
 }
 
 void TQNT::PrintSetup1Click() {
-    PrinterSetup(this);
+    PrinterSetup({TxAnsi("Printing.SetUpTitle"), TxAnsi("Printing.SetUpAccept")}, this);
 }

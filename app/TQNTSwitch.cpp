@@ -450,14 +450,22 @@ Category* TQNT::LiveChosenUser() const {
 void TQNT::OnDocumentChanged() {
     // The chosen user may have been freed (an undo of its creation, a merge that made it anew):
     // it is looked up again by id. A merge gives this copy's new objects fresh ids where another
-    // copy took theirs, and says so until the merged records are in the file.
-    if (auto moved = Document.GidRemap.find(ChosenUserGid); moved != Document.GidRemap.end())
-        ChosenUserGid = moved->second;
+    // copy took theirs; the renames are followed once, right after that merge, since they stay
+    // in the document while the merged records wait for the file and a user chosen later may be
+    // the other copy's one under the old id.
+    if (Document.MergeCount != MergesFollowed) {
+        MergesFollowed = Document.MergeCount;
+        if (auto moved = Document.GidRemap.find(ChosenUserGid); moved != Document.GidRemap.end())
+            ChosenUserGid = moved->second;
+    }
     ChosenUser = LiveChosenUser();
     ScheduleBackup();
     Undo1->setEnabled(Document.CanUndo());
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
         HomeScreen->RefreshInfo();
+    // The sheet rebuilds itself; its title follows the chosen user, who may be gone now.
+    if (CurrentView == 9 && ViewBuilt && TimesheetList)
+        ShowTimesheetCaption();
     if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
         due->Rebuild();
     const bool running = Document.GetRunningSession() != nullptr;

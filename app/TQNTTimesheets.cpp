@@ -47,13 +47,17 @@ QSpinBox* NewSpinEdit(QWidget* parent, int x, int y, int min, int max, int value
 
 } // namespace
 
-void TQNT::ShowTimesheetView() {
-    ViewPanel->show();
+void TQNT::ShowTimesheetCaption() {
     AnsiString caption = AppLanguages.Text("views.Timesheet");
     if (ChosenUser)
         caption += " (" + ChosenUser->GetName() + ")";
     ViewCap->setText(ToQt(caption));
     ViewCap->adjustSize();
+}
+
+void TQNT::ShowTimesheetView() {
+    ViewPanel->show();
+    ShowTimesheetCaption();
 
     AlignLayout* area = AlignLayout::Of(ViewArea);
     TimesheetList = new TimeSheetCtrl(nullptr, &Document);

@@ -335,7 +335,12 @@ public:
     // Unordered: a large project registers a million random ids, and nothing walks them in
     // order but the rare gap search of createGid, which sorts them itself.
     GidTable Gids;
+    // The ids a merge moved this copy's objects from (another copy had taken them) to their new
+    // ones; kept until the next reset of the journal, so observers that keep ids map them once,
+    // when MergeCount has gone up.
     std::map<int32_t, int32_t> GidRemap;
+    // Counts the saves that merged other copies' records.
+    int32_t MergeCount = 0;
     std::set<int32_t> DeletedGids;
     std::set<int32_t> AdoptedGids;
     std::set<int32_t> RedirectedGids;

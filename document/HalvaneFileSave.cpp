@@ -273,6 +273,7 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
             Merging = false;
             DeleteWhatMergedIntoDeletedBranches(deletedBranches);
             remap = GidRemap;
+            ++MergeCount;
         } catch (...) {
             // Every failure, of whatever kind, takes this way back: a document left half merged
             // would be appended to the file as it stands.

@@ -12,6 +12,7 @@
 #include "platform/gui/QtText.h"
 #include "reports/gui/TimeSheetCtrl.h"
 #include "tests/app/AppFixtures.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
 
@@ -145,11 +146,17 @@ TEST_F(DocumentChanges, UndoInEveryViewLeavesNothingShownThatIsGone) {
         const std::string before = UseTheWindow();
         if (view == 9) {
             EXPECT_TRUE(Holds(before, name)) << before;
+            EXPECT_EQ(FromQt(Window->ViewCap->text()),
+                      Text("views.Timesheet") + " (User " + std::to_string(round) + ")");
         }
 
         ASSERT_NO_FATAL_FAILURE(UndoEverything());
         const std::string after = UseTheWindow();
         EXPECT_FALSE(Holds(after, name)) << "the timesheet shows the undone session: " << after;
+        if (view == 9) {
+            EXPECT_EQ(FromQt(Window->ViewCap->text()), Text("views.Timesheet"))
+                << "the sheet shows everyone's hours again";
+        }
         if (view == 2) {
             auto* home = dynamic_cast<TMain*>(Window->HomeScreen);
             ASSERT_NE(home, nullptr);
@@ -182,4 +189,37 @@ TEST_F(DocumentChanges, MergeOfAnotherCopysSaveInEveryViewShowsTheMergedDocument
         EXPECT_EQ(user->GetName(), "User " + std::to_string(round));
         EXPECT_EQ(Window->Document.FindLive<Category>(user->Gid), user);
     }
+}
+
+// A merge gives this copy's new user another id, the other copy's user having taken its own, and
+// then the append fails: the records are kept for the next save. A user chosen afterwards, even
+// the other copy's one under the renamed id, stays chosen through later changes.
+TEST_F(DocumentChanges, AUserChosenAfterAMergeWhoseAppendFailedStaysChosen) {
+    HalvaneFile::SetGidDraw(DrawNextId);
+    NextId = 5000000;
+    JumpTo(3);
+    CatSys* users = Window->Document.CatSystems.at(2);
+    const int32_t takenId = users->GetRoot()->AddSubcategory("Mine")->Gid;
+    {
+        HalvaneFile other;
+        other.Open(Project());
+        NextId = takenId;
+        other.CatSystems.at(2)->GetRoot()->AddSubcategory("Theirs");
+        other.Save(Project());
+    }
+    {
+        FailingFile fullDisk("work.ppe", 0);
+        Window->SyncTimerTimer();
+    }
+    ASSERT_EQ(Window->SyncFailures, 1);
+    ASSERT_TRUE(Window->Document.IsModified()) << "the merged records wait for the next save";
+    auto* theirs = Window->Document.FindLive<Category>(takenId);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_EQ(theirs->GetName(), "Theirs");
+
+    Window->ChosenUserGid = takenId;
+    AddSession({CategoryAt(0, "Northwind"), CategoryAt(1, "Writing"), theirs}, At(5, 9), At(5, 12));
+    QApplication::processEvents();
+    EXPECT_EQ(Window->ChosenUserGid, takenId);
+    EXPECT_EQ(Window->GetChosenUser(), theirs);
 }

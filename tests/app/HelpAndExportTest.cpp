@@ -16,9 +16,14 @@
 #include "tests/support/TempFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -215,4 +220,25 @@ TEST_F(HelpAndExport, PrinterSetUpAndTheAddToDoShortcut) {
     QTest::keyClick(Window.get(), Qt::Key_F7);
     QCoreApplication::processEvents(); // a view switch is a posted message
     EXPECT_EQ(Window->CurrentView, 8);
+}
+
+// The set-up only keeps the choice of printer: the dialog must not offer to print.
+TEST_F(HelpAndExport, PrinterSetUpSaysItKeepsTheSetUpAndPrintsNothing) {
+    QString title, accept;
+    bool canCancel = false;
+    QTimer::singleShot(0, Window.get(), [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "the set-up dialog is shown";
+        title = dialog->windowTitle();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                accept = ok->text();
+            canCancel = buttons->button(QDialogButtonBox::Cancel) != nullptr;
+        }
+        dialog->reject();
+    });
+    Window->PrintSetup1->trigger();
+    EXPECT_EQ(title.toStdString(), "Printer set-up");
+    EXPECT_EQ(accept.toStdString(), "OK");
+    EXPECT_TRUE(canCancel);
 }

@@ -558,7 +558,7 @@ TEST(TimeSheetPreview, ThePrinterSetUpHoldsForThePreviewAndThePaperOfEveryPrinto
         ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
         return true;
     });
-    ASSERT_TRUE(PrinterSetup());
+    ASSERT_TRUE(PrinterSetup({"Printer set-up", "OK"}));
     SetPrinterSetupHook(previousSetUp);
 
     SheetGrid grid;
