@@ -242,6 +242,7 @@ std::vector<int> InstanceServer::AcceptPending() {
         [[maybe_unused]] const ssize_t told =
             ::send(fd, answer.Bytes().data(), HandleSize, MSG_NOSIGNAL);
         Clients[fd];
+        ClientOrder.push_back(fd);
         accepted.push_back(fd);
     }
 }
@@ -278,8 +279,10 @@ bool InstanceServer::ReadClient(int descriptor) {
 }
 
 void InstanceServer::CloseClient(int descriptor) {
-    if (Clients.erase(descriptor))
+    if (Clients.erase(descriptor)) {
+        std::erase(ClientOrder, descriptor);
         ::close(descriptor);
+    }
 }
 
 void InstanceServer::Poll(std::chrono::milliseconds timeout) {
@@ -290,15 +293,17 @@ void InstanceServer::Poll(std::chrono::milliseconds timeout) {
             watched.push_back({fd, POLLIN, 0});
         if (::poll(watched.data(), watched.size(), MillisecondsLeft(deadline)) <= 0)
             continue;
-        // What new clients sent is read in the order they connected: a poster does not wait
-        // between its messages, so that order is the order they were posted in.
+        // Every client is read in the order they connected, the ones taken earlier first: a
+        // poster does not wait between its messages, so that order is the order they were
+        // posted in.
+        const std::vector<int> earlier = ClientOrder;
+        for (int client : earlier)
+            if (!ReadClient(client))
+                CloseClient(client);
         if (watched[0].revents)
             for (int accepted : AcceptPending())
                 if (!ReadClient(accepted))
                     CloseClient(accepted);
-        for (size_t i = 1; i < watched.size(); ++i)
-            if (watched[i].revents && !ReadClient(watched[i].fd))
-                CloseClient(watched[i].fd);
     } while (Clock::now() < deadline);
 }
 

@@ -52,6 +52,10 @@ public:
     // the client has finished (then CloseClient it).
     bool ReadClient(int descriptor);
     void CloseClient(int descriptor);
+    // The clients taken and not closed yet, in the order they connected. A poster sends all it
+    // has before the next one connects, so reading these before taking new ones keeps messages
+    // in the order they were posted.
+    const std::vector<int>& ConnectedClients() const { return ClientOrder; }
 
     // Without an event loop: waits up to `timeout` for connections and messages and handles
     // them.
@@ -70,6 +74,7 @@ private:
     MessageHandler Handler;
     // Bytes of a message not complete yet, per client.
     std::map<int, AnsiString> Clients;
+    std::vector<int> ClientOrder;
 };
 
 // The handle published under `name` by a live publisher, busy or not; 0 when there is none. What

@@ -40,6 +40,10 @@ PublishedWindow::~PublishedWindow() {
 }
 
 void PublishedWindow::AcceptClients() {
+    // What came on connections taken earlier goes first (see ConnectedClients).
+    const std::vector<int> earlier = Server->ConnectedClients();
+    for (int descriptor : earlier)
+        ReadClient(descriptor);
     for (int descriptor : Server->AcceptPending()) {
         auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this,

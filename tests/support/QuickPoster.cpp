@@ -18,24 +18,30 @@ void AppendLittleEndian(std::string& bytes, int64_t value) {
 
 } // namespace
 
-QuickPoster::QuickPoster(const std::filesystem::path& socket,
-                         const std::vector<PostedFrame>& frames) {
+QuickPoster::QuickPoster(const std::filesystem::path& socket) : Path(socket.string()) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = socket.string();
-    if (path.size() >= sizeof address.sun_path)
-        throw std::runtime_error("socket path too long: " + path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    // The destructor does not run for a constructor that throws: the socket is closed here.
-    auto fail = [&](const std::string& what) {
+    if (Path.size() >= sizeof address.sun_path)
+        throw std::runtime_error("socket path too long: " + Path);
+    std::memcpy(address.sun_path, Path.c_str(), Path.size() + 1);
+    Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Socket < 0 ||
+        ::connect(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         const std::string reason = std::strerror(errno);
+        // The destructor does not run for a constructor that throws: the socket is closed here.
         if (Socket >= 0)
             ::close(Socket);
-        throw std::runtime_error(what + " " + path + ": " + reason);
-    };
-    Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (Socket < 0 || ::connect(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        fail("cannot connect to");
+        throw std::runtime_error("cannot connect to " + Path + ": " + reason);
+    }
+}
+
+QuickPoster::QuickPoster(const std::filesystem::path& socket,
+                         const std::vector<PostedFrame>& frames)
+    : QuickPoster(socket) {
+    Post(frames);
+}
+
+void QuickPoster::Post(const std::vector<PostedFrame>& frames) {
     std::string bytes;
     for (const PostedFrame& frame : frames) {
         AppendLittleEndian(bytes, frame.Message);
@@ -46,7 +52,7 @@ QuickPoster::QuickPoster(const std::filesystem::path& socket,
     if (::send(Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
             static_cast<ssize_t>(bytes.size()) ||
         ::shutdown(Socket, SHUT_WR) != 0)
-        fail("cannot post to");
+        throw std::runtime_error("cannot post to " + Path + ": " + std::strerror(errno));
 }
 
 QuickPoster::~QuickPoster() {

@@ -4,6 +4,7 @@
 // which tells a test that the publisher has taken the connection.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 struct PostedFrame {
@@ -14,17 +15,22 @@ struct PostedFrame {
 
 class QuickPoster {
 public:
-    // Connects to `socket`, writes every frame little-endian and shuts its writing side; throws
-    // std::runtime_error when any of that fails.
+    // Connects to `socket`, and posts nothing yet; throws std::runtime_error when it cannot.
+    explicit QuickPoster(const std::filesystem::path& socket);
+    // Connects to `socket` and posts `frames` at once.
     QuickPoster(const std::filesystem::path& socket, const std::vector<PostedFrame>& frames);
     ~QuickPoster();
     QuickPoster(const QuickPoster&) = delete;
     QuickPoster& operator=(const QuickPoster&) = delete;
 
+    // Writes every frame little-endian and shuts the writing side; throws std::runtime_error
+    // when that fails.
+    void Post(const std::vector<PostedFrame>& frames);
     // True once the publisher's 4-byte answer has come; never waits.
     bool Answered();
 
 private:
+    std::string Path;
     int Socket = -1;
     size_t AnswerBytes = 0;
 };

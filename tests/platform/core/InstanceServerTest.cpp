@@ -139,6 +139,24 @@ TEST_F(InstanceServerTest, APosterThatWroteAndLeftIsReadInTheRoundThatTakesItsCo
     EXPECT_EQ(received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
 }
 
+// A poster sends all it has before the next one connects, but the publisher may have taken the
+// first connection before anything came on it: what came on that one is still read first.
+TEST_F(InstanceServerTest, AnEarlierConnectionsPostsAreReadBeforeALaterOnes) {
+    InstanceServer server(MainName, 9);
+    std::vector<std::string> received;
+    server.SetHandler([&](const PublishedMessage& m) { received.push_back(Describe(m)); });
+    QuickPoster first(server.SocketPath());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!first.Answered() && std::chrono::steady_clock::now() < deadline)
+        server.Poll(0ms);
+    ASSERT_TRUE(first.Answered()) << "the publisher never took the connection";
+    first.Post({{WM_USER + 2, 1, 0}});
+    QuickPoster second(server.SocketPath(), {{WM_USER + 2, 2, 0}});
+    while (received.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        server.Poll(0ms);
+    EXPECT_EQ(received, (std::vector<std::string>{"1026 1 0", "1026 2 0"}));
+}
+
 TEST_F(InstanceServerTest, SpeaksLittleEndianOnTheSocket) {
     InstanceServer server(MainName, 0x01020304);
     std::vector<std::string> received;

@@ -90,3 +90,23 @@ TEST_F(PublishedWindowTest, APosterThatWroteAndLeftIsReadWhenItsConnectionIsTake
     QCoreApplication::sendPostedEvents(&window);
     EXPECT_EQ(window.Received, (std::vector<std::string>{"1026 20 0", "1026 -1 0"}));
 }
+
+// The published window keeps the order of posts on connections it took before anything came on
+// them, as the instance server does.
+TEST_F(PublishedWindowTest, AnEarlierConnectionsPostsAreHandedOnBeforeALaterOnes) {
+    GuiMessageWindow window;
+    PublishedWindow published(ViewerName, WindowHandle(&window));
+    const auto socket = RuntimeObjectPath(ViewerName, ".sock");
+    QuickPoster first(socket);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!first.Answered() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(first.Answered()) << "the window never took the connection";
+    first.Post({{WM_USER + 2, 1, 0}});
+    QuickPoster second(socket, {{WM_USER + 2, 2, 0}});
+    while (window.Received.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&window);
+    }
+    EXPECT_EQ(window.Received, (std::vector<std::string>{"1026 1 0", "1026 2 0"}));
+}
