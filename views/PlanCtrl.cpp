@@ -66,7 +66,9 @@ void PlanCtrl::SetupColumns() {
     StateColumn = AddColumn(AppLanguages.Text("task.State"), 1);
     PriorityColumn = AddColumn(AppLanguages.Text("task.Priority"), 1);
     ExtraTextColumn = AddColumn(AppLanguages.Text("task.ExtraText"), 5);
-    DueDateColumn = AddColumn(AppLanguages.Text("task.DueDate"), 5);
+    // Due dates are days; one with a time of day as well ends in "…" where it does not fit.
+    DueDateColumn =
+        AddFittedColumn(AppLanguages.Text("task.DueDate"), {DateToStr(EncodeDate(2026, 12, 31))});
     for (int32_t k = 0; k < SystemCount; ++k) {
         const int32_t id = AddColumn(Document->CatSystems[size_t(k)]->GetName(), 5);
         if (k == 0)
@@ -138,7 +140,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
                 // the list keeps painting instead of failing at every repaint.
                 text.assign(1, '?');
             }
-            canvas.TextOut(left + m, y, text);
+            canvas.TextOut(left + m, y, canvas.EllipsizedText(text, room));
         }
     } else if (column >= FirstSystemColumn && FirstSystemColumn >= 0 &&
                column < FirstSystemColumn + SystemCount) {

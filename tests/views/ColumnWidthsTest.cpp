@@ -1,5 +1,6 @@
-// Columns sized to their texts: the time columns of the session lists and the value column of a
-// category tree hold their caption and their usual content at their default widths, measured
+// Columns sized to their texts: the time columns of the session lists, the value column of a
+// category tree and the due date of the to-do list hold their caption and their usual content at
+// their default widths, measured
 // with the fonts the list uses, also when the list is as narrow as the main window makes it at
 // its first size.
 #include "platform/core/FormatSettings.h"
@@ -7,6 +8,7 @@
 #include "services/core/Languages.h"
 #include "tests/views/DayListFixture.h"
 #include "tests/views/TestLists.h"
+#include "views/PlanCtrl.h"
 #include "views/SessionCtrl.h"
 #include "views/TCatTree.h"
 #include "views/TimeSpCtrl.h"
@@ -63,6 +65,9 @@ TEST(ColumnWidths, TimeColumnsHoldTheirCaptionAndUsualTextAtTheirDefaultWidth) {
     const Make adminList = [](LateSession& p) {
         return new SessionCtrl(nullptr, &p.Document, TestImages(), nullptr);
     };
+    const Make todoList = [](LateSession& p) {
+        return new PlanCtrl(nullptr, &p.Document, false, TestImages());
+    };
     const Make tree = [](LateSession& p) {
         return new TCatTree(nullptr, CatTreeFull, &p.Document, p.System(0), TestImages());
     };
@@ -77,6 +82,9 @@ TEST(ColumnWidths, TimeColumnsHoldTheirCaptionAndUsualTextAtTheirDefaultWidth) {
         {"day list: length", dayList, 600, 2, length, 4},
         {"administration list: length", adminList, 231, 1, length, 1},
         {"one of four trees: total time", tree, 150, 1, length, 1},
+        {"administration to-do list: due date", todoList, 380, 3,
+         [](LateSession&) { return std::vector<AnsiString>{DateToStr(EncodeDate(2026, 12, 31))}; },
+         2 * 2 + 1},
     };
     for (const FormatCase& format : Formats()) {
         FormatSettings = format.Formats;
