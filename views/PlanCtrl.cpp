@@ -63,14 +63,16 @@ PlanCtrl::PlanCtrl(QWidget* owner, HalvaneFile* document, bool todoView, TImageL
 }
 
 void PlanCtrl::SetupColumns() {
-    StateColumn = AddColumn(AppLanguages.Text("task.State"), 1);
-    PriorityColumn = AddColumn(AppLanguages.Text("task.Priority"), 1);
-    ExtraTextColumn = AddColumn(AppLanguages.Text("task.ExtraText"), 5);
+    // Units of 5 pixels, so that the due date, whose width is measured, keeps its share beside
+    // the others.
+    StateColumn = AddColumn(AppLanguages.Text("task.State"), 3);
+    PriorityColumn = AddColumn(AppLanguages.Text("task.Priority"), 3);
+    ExtraTextColumn = AddColumn(AppLanguages.Text("task.ExtraText"), 15);
     // Due dates are days; one with a time of day as well ends in "…" where it does not fit.
     DueDateColumn =
         AddFittedColumn(AppLanguages.Text("task.DueDate"), {DateToStr(EncodeDate(2026, 12, 31))});
     for (int32_t k = 0; k < SystemCount; ++k) {
-        const int32_t id = AddColumn(Document->CatSystems[size_t(k)]->GetName(), 5);
+        const int32_t id = AddColumn(Document->CatSystems[size_t(k)]->GetName(), 15);
         if (k == 0)
             FirstSystemColumn = id;
     }

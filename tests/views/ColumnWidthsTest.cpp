@@ -84,7 +84,7 @@ TEST(ColumnWidths, TimeColumnsHoldTheirCaptionAndUsualTextAtTheirDefaultWidth) {
         {"one of four trees: total time", tree, 150, 1, length, 1},
         {"administration to-do list: due date", todoList, 380, 3,
          [](LateSession&) { return std::vector<AnsiString>{DateToStr(EncodeDate(2026, 12, 31))}; },
-         2 * 2 + 1},
+         4},
     };
     for (const FormatCase& format : Formats()) {
         FormatSettings = format.Formats;
