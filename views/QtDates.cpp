@@ -43,14 +43,6 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* prefix) {
     return true;
 }
 
-// True when the format has an am/pm marker, before or after the hour, which makes the hours
-// count to 12.
-bool TwelveHourClock(const AnsiString& format) {
-    const AnsiString lower = LowerCase(format);
-    return lower.find("am/pm") != AnsiString::npos || lower.find("a/p") != AnsiString::npos ||
-           lower.find("ampm") != AnsiString::npos;
-}
-
 // Collects the Qt format. Text to be shown as it is waits until the next field, so that it is
 // quoted as one piece: Qt reads two quoted pieces side by side ('a''t') as one with a quote in it.
 class QtFormatWriter {

@@ -13,3 +13,6 @@ AnsiString UsualTimeSpanText();
 
 // The longest length a length column is made for, "999:59".
 AnsiString UsualLengthText();
+
+// The pixels a running session's clock picture takes in front of its time span.
+constexpr int ClockRoom = 18;

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Room that the running session's clock takes in front of its text.
-constexpr int ClockRoom = 18;
 // 180 pixels for a session's time span or a category's name: with the length column sized to its
 // texts, about the width of the list in a window at its first size.
 constexpr int DescriptionUnits = 36;

@@ -33,8 +33,6 @@
 namespace {
 
 constexpr int PixelsPerWidthUnit = 40;
-// Room for the running session's clock icon before its time span.
-constexpr int ClockRoom = 18;
 // The day separator's grey, RGB(128, 128, 128).
 constexpr TColor DaySeparatorColor = 0x808080;
 
@@ -350,6 +348,8 @@ void TSessionLst::FitColumns() {
         needs.push_back(ColumnList[size_t(i)].NeededWidth);
         sum += width;
     }
+    if (widths.empty())
+        return;
     // The truncated pixels go to the last column.
     widths.back() += w - sum;
     KeepNeededWidths(widths, needs, 1);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int ClockRoom = 18;
 // 120 pixels for a category path, beside the time columns sized to their texts: the columns of a
 // project with two systems then fill the list of a window at its first size.
 constexpr int CategoryColumnUnits = 24;

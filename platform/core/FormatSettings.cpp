@@ -37,8 +37,8 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
     return true;
 }
 
-// Whether the format has an am/pm, a/p or ampm token (outside quoted text), which makes its h
-// tokens use the 12-hour clock. Some languages write the half of the day before the hour.
+} // namespace
+
 bool TwelveHourClock(const AnsiString& format) {
     for (size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
@@ -54,6 +54,8 @@ bool TwelveHourClock(const AnsiString& format) {
     }
     return false;
 }
+
+namespace {
 
 struct DateTimeParts {
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, MSec = 0;

@@ -50,6 +50,9 @@ extern TFormatSettings FormatSettings;
 //   am/pm a/p  the half of the day as written     ampm   TimeAMString / TimePMString
 //   /  :       DateSeparator / TimeSeparator
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value);
+// Whether `format` has an am/pm, a/p or ampm token (outside quoted text), which makes its h
+// tokens count to 12. Some languages write the half of the day before the hour.
+bool TwelveHourClock(const AnsiString& format);
 AnsiString DateToStr(TDateTime value);
 AnsiString TimeToStr(TDateTime value);
 AnsiString DateTimeToStr(TDateTime value);

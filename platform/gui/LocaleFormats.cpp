@@ -152,14 +152,16 @@ AnsiString Repeated(char letter, int count) {
     return AnsiString(static_cast<size_t>(count), letter);
 }
 
-// Text that only frames a field: blanks, brackets and commas around it.
+// Text that only frames a field: blanks, the commas of several scripts and, on its side of the
+// field, a bracket.
+bool FramesField(QChar c) {
+    return c.isSpace() || QStringLiteral(",\u060C\uFF0C\u3001").contains(c);
+}
 bool FramesBefore(QChar c) {
-    return c.isSpace() || c.category() == QChar::Punctuation_Open ||
-           QStringLiteral(",\u060C\uFF0C\u3001").contains(c);
+    return FramesField(c) || c.category() == QChar::Punctuation_Open;
 }
 bool FramesAfter(QChar c) {
-    return c.isSpace() || c.category() == QChar::Punctuation_Close ||
-           QStringLiteral(",\u060C\uFF0C\u3001").contains(c);
+    return FramesField(c) || c.category() == QChar::Punctuation_Close;
 }
 
 // The pieces without the fields FormatDateTime cannot show (the time zone), each taken out with

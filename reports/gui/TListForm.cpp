@@ -40,8 +40,6 @@ constexpr int LengthColumn = 2;
 constexpr int FirstCategoryColumn = 3;
 // The running session's picture in the shared image list.
 constexpr int RunningImage = 1;
-// Where the time span of the running session starts, after its picture.
-constexpr int RunningImageRoom = 18;
 
 } // namespace
 
@@ -62,7 +60,7 @@ int SessionGrid::GetCount() {
 void SessionGrid::SetupColumns() {
     AddFittedColumn(Form->ColumnCaption(BarColumn), {});
     // A running session's time span follows its icon.
-    AddFittedColumn(Form->ColumnCaption(SpanColumn), {UsualTimeSpanText()}, RunningImageRoom);
+    AddFittedColumn(Form->ColumnCaption(SpanColumn), {UsualTimeSpanText()}, ClockRoom);
     AddFittedColumn(Form->ColumnCaption(LengthColumn), {UsualLengthText()});
     for (int c = FirstCategoryColumn; c < Form->ColumnCount(); ++c)
         AddColumn(Form->ColumnCaption(c), 20);
@@ -91,7 +89,7 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
             if (MainWindowServices* main = MainWindow())
                 if (TImageList* images = main->SharedImages())
                     images->Draw(canvas, left, y + 1, RunningImage);
-            x = left + RunningImageRoom;
+            x = left + ClockRoom;
         }
         canvas.TextOut(x, y + 2,
                        canvas.EllipsizedText(Form->CellText(session, SpanColumn), right - x));

@@ -5,6 +5,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/QtText.h"
+#include "tests/support/GuiEveryLocale.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QSet>
@@ -125,14 +126,10 @@ bool HasLeftovers(const QString& text) {
 TEST_F(LocaleFormats, EveryLocaleWritesTheHourAsItDoesLeavesNoFieldBehindAndReadsItsDatesBack) {
     const QTime time(14, 7, 9);
     const TDateTime days[] = {EncodeDate(2026, 3, 5), EncodeDate(2026, 12, 25)};
-    const QList<QLocale> locales =
-        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    const QList<QLocale> locales = EveryLocale();
     ASSERT_GT(locales.size(), 300);
     for (const QLocale& locale : locales) {
-        if (locale.language() == QLocale::C)
-            continue;
-        const std::string name = locale.name().toStdString() + " (" +
-                                 QLocale::scriptToString(locale.script()).toStdString() + ")";
+        const std::string name = LocaleLabel(locale);
         FormatSettings = LocaleFormatSettings(locale, locale);
 
         // The hour counts to 12 wherever AM/PM stands, and AM/PM has the locale's case. A

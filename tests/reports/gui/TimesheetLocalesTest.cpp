@@ -5,6 +5,7 @@
 #include "platform/gui/LocaleFormats.h"
 #include "platform/gui/QtText.h"
 #include "reports/core/TimesheetModel.h"
+#include "tests/support/GuiEveryLocale.h"
 
 #include <QLocale>
 
@@ -47,18 +48,13 @@ TEST_F(TimesheetLocales, CaptionsWithoutTheYearKeepDayAndMonthAsTheLocaleWritesT
 }
 
 TEST_F(TimesheetLocales, EveryLocaleDropsTheYearWithNothingLeftBehind) {
-    const QList<QLocale> locales =
-        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    const QList<QLocale> locales = EveryLocale();
     ASSERT_GT(locales.size(), 300);
     for (const QLocale& locale : locales) {
-        if (locale.language() == QLocale::C)
-            continue;
         FormatSettings = LocaleFormatSettings(QLocale::c(), locale);
         const QString caption = Visible(ToQt(Caption()));
         const QString full = Visible(ToQt(DateToStr(Day)));
-        const std::string name = locale.name().toStdString() + " (" +
-                                 QLocale::scriptToString(locale.script()).toStdString() +
-                                 "): " + caption.toStdString();
+        const std::string name = LocaleLabel(locale) + ": " + caption.toStdString();
         ASSERT_FALSE(caption.isEmpty()) << name;
         EXPECT_FALSE(caption.front().isSpace() || caption.back().isSpace()) << name;
         // A separator at an end only where the locale's date has one there too.
