@@ -395,10 +395,12 @@ public:
     static void CheckProjectPath(const AnsiString& name);
 
     // Test seam: called with the name of each step of an append ("append-cut", "appended",
-    // "flushed", "backup-removed"), so a test can stop a saving process exactly there. Null (the
-    // default) calls nothing.
+    // "flushed", "backup-removed") and of a crash backup's cut in place ("backup-cut",
+    // "backup-cut-short"), so a test can stop a saving process exactly there. Null (the default)
+    // calls nothing.
     using SavePointFunction = void (*)(const char* point);
     static void SetSavePointHook(SavePointFunction hook);
+    static void ReachedSavePoint(const char* point);
 
 private:
     // --- Sessions, tasks and the categories they refer to ---

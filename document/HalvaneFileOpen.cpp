@@ -167,20 +167,43 @@ void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, cons
     }
 }
 
-// How many bytes at the start of the backup's records already stand in the file at its base:
-// whole records only. A crash between a save's append and the removal of its backup leaves
-// exactly this.
-uint32_t RecordsAlreadyInFile(File& file, int64_t size, const SavingVorMem& pending) {
+// How many bytes at the start of the backup's leading records, whole ones, match the file's
+// bytes from `at`.
+int64_t RecordsMatchingAt(File& file, int64_t at, int64_t size, const SavingVorMem& pending) {
     const char* records = pending.Payload();
     const int64_t total = pending.PayloadSize();
-    const int64_t base = pending.Base();
-    const AnsiString there = ReadAt(file, base, std::min<int64_t>(total, size - base));
+    const AnsiString there = ReadAt(file, at, std::min<int64_t>(total, size - at));
     RecordRun run(records, total);
     int64_t matched = 0;
     while (run.Next() && run.WholeEnd() <= static_cast<int64_t>(there.size()) &&
            std::memcmp(there.data() + run.Position(), records + run.Position(),
                        static_cast<size_t>(run.Length())) == 0)
         matched = run.WholeEnd();
+    return matched;
+}
+
+// How many bytes at the start of the backup's records already stand in the file, whole records
+// only. A crash between a save's append and the removal of its backup leaves them at the
+// backup's base, or, when that save first merged what other copies had appended and could not
+// write the backup anew, behind those records. The longest run found counts.
+uint32_t RecordsAlreadyInFile(File& file, int64_t size, const SavingVorMem& pending) {
+    const int64_t base = pending.Base();
+    RecordRun own(pending.Payload(), pending.PayloadSize());
+    if (base >= size || !own.Next())
+        return 0;
+    const int64_t firstLength = own.Length();
+    const AnsiString first(pending.Payload(), static_cast<size_t>(firstLength));
+    int64_t matched = 0;
+    AnsiString window;
+    RecordRun records = FileRun(file, base, size - base, window);
+    while (records.Next() && matched < pending.PayloadSize()) {
+        if (records.Length() != firstLength)
+            continue;
+        const int64_t at = base + records.Position();
+        // The first record alone is compared before a longer read.
+        if (ReadAt(file, at, firstLength) == first)
+            matched = std::max(matched, RecordsMatchingAt(file, at, size, pending));
+    }
     return static_cast<uint32_t>(matched);
 }
 
@@ -212,26 +235,21 @@ AnsiString SetBackupAside(HalvaneFile& document, const AnsiString& name) {
 }
 
 // The bytes after the whole records of a crash backup that a crash or a power loss cut short go
-// to a side file beside it, as a project file's torn end does, and the user hears where; the
-// whole records are offered as usual. When the side file cannot be made, the backup is kept
-// aside whole and the project opens without it. True when the records stay offered.
-bool SetBackupTornEndAside(HalvaneFile& document, const AnsiString& name) {
-    const AnsiString backup = document.Active->BackupFileOf(name);
+// to a side file beside it, as a project file's torn end does, and the user hears where. When the
+// side file cannot be made (a full disk, a folder that cannot be written), the backup stays
+// exactly as it is and the user hears that its end stays in it until a later open sets it aside.
+// Either way the whole records are what the backup offers; `offered` says whether any of them
+// is not in the file yet, so that the message says only what happened.
+void SetBackupTornEndAside(HalvaneFile& document, const AnsiString& name, bool offered) {
     const AnsiString caption = AppLanguages.Text("file.open.backupdamaged.caption");
     try {
-        File file(backup, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
-        const std::filesystem::path side =
-            MoveTornTailAside(file, backup, document.Pending.TornBackupEnd());
-        document.Tell(Format(AppLanguages.Text("file.open.backuptorn.msg"), {name, side.string()}),
-                      caption);
-        return true;
+        const std::filesystem::path side = document.Pending.SetTornEndAside();
+        const char* key = offered ? "file.open.backuptorn.msg" : "file.open.backuptornnothing.msg";
+        document.Tell(Format(AppLanguages.Text(key), {name, side.string()}), caption);
     } catch (const Exception& failure) {
-        document.Pending.Clear();
-        const AnsiString keptIn = SetBackupAside(document, name);
-        document.Tell(Format(AppLanguages.Text("file.open.backuptornkept.msg"),
-                             {name, failure.Message, keptIn}),
-                      caption);
-        return false;
+        const char* key =
+            offered ? "file.open.backuptornstays.msg" : "file.open.backuptornstaysnothing.msg";
+        document.Tell(Format(AppLanguages.Text(key), {name, failure.Message}), caption);
     }
 }
 
@@ -377,12 +395,9 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
     }
     // The torn end is cut only once nothing can refuse the file any more.
     size = end.GoodEnd;
-    if (backup == BackupLoad::Loaded && !backupRefused && Pending.TornBackupEnd() >= 0 &&
-        !SetBackupTornEndAside(*this, name))
-        backupOffered = false;
     if (backupRefused) {
         RefuseDamagedBackup(*this, name);
-    } else if (backupOffered) {
+    } else if (backup == BackupLoad::Loaded) {
         if (const AnsiString keptIn = MergeBackup(file, name, size); !keptIn.empty()) {
             // The document holds part of the backup: it opens again from the file alone, which
             // no longer offers the backup set aside.
@@ -436,10 +451,14 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
 AnsiString HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) {
     if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
         DropLeadingRecords(Pending, saved);
+    if (Pending.TornBackupEnd() >= 0)
+        SetBackupTornEndAside(*this, name, !Pending.IsEmpty());
     if (Pending.IsEmpty()) {
         // The save that wrote the backup got its records into the file and stopped before it
-        // could remove the backup.
-        Active->RemoveBackup(name);
+        // could remove the backup, or a crash cut the backup short before its first record. A
+        // cut-short end that could not be set aside keeps the backup for a later open.
+        if (Pending.TornBackupEnd() < 0)
+            Active->RemoveBackup(name);
         return "";
     }
     if (!AskYesNo(AppLanguages.Text("merge.BackupQ"), AppLanguages.Text("merge.BackupC"),

@@ -35,11 +35,6 @@ namespace {
 
 HalvaneFile::SavePointFunction SavePoint = nullptr;
 
-void ReachedPoint(const char* point) {
-    if (SavePoint)
-        SavePoint(point);
-}
-
 // What the user had chosen, by object id, so that it survives a merge that re-creates objects.
 // Each current category is kept with its ancestors, so one another copy deleted gives way to its
 // nearest ancestor that stays. Start and tray categories another copy deleted are gone, as after
@@ -175,6 +170,11 @@ bool SameFile(const struct stat& a, uint64_t device, uint64_t inode) {
 
 void HalvaneFile::SetSavePointHook(SavePointFunction hook) {
     SavePoint = hook;
+}
+
+void HalvaneFile::ReachedSavePoint(const char* point) {
+    if (SavePoint)
+        SavePoint(point);
 }
 
 void HalvaneFile::Save(const AnsiString& name) {
@@ -314,13 +314,17 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
         } catch (const Exception&) {
             // Without a backup the append is still worth doing.
         }
+        // A backup that could not be written anew may still follow the size of the file before
+        // the merge above; it is brought to the size the append follows.
+        if (!Pending.IsSaved())
+            Pending.RebaseBackupInPlace();
         file.Seek(FileSize);
         const uint32_t count = Pending.PayloadSize();
         const size_t written = file.Write(Pending.Payload(), count);
         bool flushed = false;
         AnsiString error = file.LastError();
         if (written == count) {
-            ReachedPoint("appended");
+            ReachedSavePoint("appended");
             try {
                 file.Flush();
                 flushed = true;
@@ -328,7 +332,7 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
                 error = failure.Message;
             }
         } else {
-            ReachedPoint("append-cut");
+            ReachedSavePoint("append-cut");
         }
         if (!flushed) {
             // Cut back to the last good end, so the file never keeps half of our records; they
@@ -341,14 +345,14 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
             throw Exception(Format(AppLanguages.Text("file.save.appendfailed.msg"), {FileName}) +
                             "\n" + error);
         }
-        ReachedPoint("flushed");
+        ReachedSavePoint("flushed");
         FileSize += static_cast<int32_t>(count);
         Pending.SetBase(FileSize);
         ResetJournal();
     }
     file.Close();
     Pending.SaveOrRemove();
-    ReachedPoint("backup-removed");
+    ReachedSavePoint("backup-removed");
 }
 
 void HalvaneFile::Rebuild(File& file, const AnsiString& ownRecords, int32_t base) {

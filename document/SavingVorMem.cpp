@@ -3,6 +3,7 @@
 #include "document/ActiveVMem.h"
 #include "document/HalvaneFile.h"
 #include "document/RecordRun.h"
+#include "document/TornTail.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
@@ -53,6 +54,7 @@ void SavingVorMem::Save() {
     const AnsiString path = Document->Active->BackupFileForSaving(ProjectFile);
     if (path.empty())
         return;
+    TrySetTornEndAside();
     // The backup is replaced whole: a crash while writing leaves the previous backup.
     std::unique_ptr<AtomicFile> backup;
     try {
@@ -63,7 +65,13 @@ void SavingVorMem::Save() {
     try {
         backup->Write(BackupHeader());
         backup->Write(std::string_view(Payload(), PayloadSize()));
+        // Until it can be set aside, a cut-short end stays at the end of the backup, where the
+        // next open finds it again.
+        if (TornEnd >= 0)
+            backup->Write(TornBytes);
         backup->Commit();
+        if (TornEnd >= 0)
+            TornEnd = static_cast<int64_t>(BackupHeader().size()) + PayloadSize();
         Saved = true;
     } catch (const Exception&) {
         // Written short: the old backup stays and the saved flag stays clear, so the program
@@ -75,6 +83,7 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     ProjectFile = fileName;
     BasePosition = 0;
     TornEnd = -1;
+    TornBytes.clear();
     if (fileName.empty())
         return BackupLoad::None;
     const AnsiString path = Document->Active->BackupFileOf(fileName);
@@ -111,8 +120,10 @@ BackupLoad SavingVorMem::Load(const AnsiString& fileName, int64_t projectFileSiz
     recordBytes = static_cast<uint64_t>(run.WholeEnd());
     if (base < 0 || (projectFileSize >= 0 && base > projectFileSize))
         return BackupLoad::BeyondFile;
-    if (tail == RunTail::Torn)
+    if (tail == RunTail::Torn) {
         TornEnd = static_cast<int64_t>(4 + headerLength + recordBytes);
+        TornBytes = content.substr(static_cast<size_t>(TornEnd));
+    }
     ResizePayload(static_cast<uint32_t>(recordBytes));
     if (recordBytes > 0)
         std::memcpy(Payload(), records, recordBytes);
@@ -127,10 +138,35 @@ AnsiString SavingVorMem::BackupHeader() const {
     return header.Bytes();
 }
 
+std::filesystem::path SavingVorMem::SetTornEndAside() {
+    const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
+    if (path.empty()) {
+        // The backup was kept aside or removed: its end went with it.
+        TornEnd = -1;
+        TornBytes.clear();
+    }
+    if (TornEnd < 0)
+        return {};
+    File backup(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+    const std::filesystem::path side = MoveTornTailAside(backup, path, TornEnd);
+    TornEnd = -1;
+    TornBytes.clear();
+    return side;
+}
+
+void SavingVorMem::TrySetTornEndAside() {
+    try {
+        SetTornEndAside();
+    } catch (const Exception&) {
+        // The end stays in the backup, as the user was told when the project opened.
+    }
+}
+
 void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
     const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
     if (path.empty())
         return;
+    TrySetTornEndAside();
     File backup;
     AnsiString content;
     try {
@@ -164,9 +200,13 @@ void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
             return;
         }
         // First the cut, which takes only what the store no longer holds: from here on the
-        // backup holds pending records only, a crash or no.
+        // backup holds pending records only, a crash or no. A cut-short end that could not be
+        // set aside goes with it: an undo on a full disk has no room to keep it elsewhere.
         backup.Truncate(keep);
         backup.Flush();
+        TornEnd = -1;
+        TornBytes.clear();
+        HalvaneFile::ReachedSavePoint("backup-cut");
         backup.Seek(keep);
         // One write, so that what stands behind the cut is whole records or a torn end.
         const auto restSize = static_cast<size_t>(PayloadSize() - shared);
@@ -175,6 +215,7 @@ void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
             Saved = true;
             return;
         }
+        HalvaneFile::ReachedSavePoint("backup-cut-short");
         backup.Truncate(keep);
         backup.Flush();
     } catch (const Exception&) {
@@ -182,9 +223,52 @@ void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
     }
 }
 
+void SavingVorMem::RebaseBackupInPlace() {
+    const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
+    if (path.empty() || IsEmpty())
+        return;
+    File backup;
+    int64_t size = 0;
+    const AnsiString header = BackupHeader();
+    try {
+        backup = File(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
+        size = backup.Size();
+        if (size < static_cast<int64_t>(header.size()) ||
+            backup.ReadExactly(header.size()) == header)
+            return; // damaged, or following the current base already
+    } catch (const Exception&) {
+        return; // out of reach: the open still finds records that follow the old base
+    }
+    const int64_t room = size - static_cast<int64_t>(header.size());
+    int64_t fits = 0;
+    RecordRun run(Payload(), PayloadSize());
+    while (run.Next() && run.WholeEnd() <= room)
+        fits = run.WholeEnd();
+    // One write over the bytes the file has, so it needs no room; zeros fill what the records
+    // leave, which a crash before the cut leaves as a cut-short end behind whole records.
+    AnsiString bytes = header;
+    bytes.append(Payload(), static_cast<size_t>(fits));
+    bytes.append(static_cast<size_t>(room - fits), '\0');
+    try {
+        backup.Seek(0);
+        backup.WriteAll(bytes);
+        backup.Flush();
+        backup.Truncate(static_cast<int64_t>(header.size()) + fits);
+        backup.Flush();
+        TornEnd = -1;
+        TornBytes.clear();
+        Saved = fits == PayloadSize();
+    } catch (const Exception&) {
+        // Left as far as it got; the saved flag stays clear.
+    }
+}
+
 void SavingVorMem::SaveOrRemove() {
     if (IsEmpty()) {
-        if (!ProjectFile.empty())
+        if (ProjectFile.empty())
+            return;
+        TrySetTornEndAside();
+        if (TornEnd < 0)
             Document->Active->RemoveBackup(ProjectFile);
     } else {
         Save();

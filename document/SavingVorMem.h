@@ -9,6 +9,7 @@
 #include "platform/core/AnsiString.h"
 
 #include <cstdint>
+#include <filesystem>
 
 class HalvaneFile;
 
@@ -36,21 +37,27 @@ public:
     // The crash backup on disk holds exactly the pending records.
     bool IsSaved() const { return Saved; }
     const AnsiString& FileName() const { return ProjectFile; }
-    // Where the whole records of the backup that Load read end in its file, when bytes that are
-    // not a whole record follow them (a write cut short); -1 otherwise.
+    // Where the whole records of the backup end in its file while bytes that are not a whole
+    // record (a write cut short) still follow them there; -1 otherwise.
     int64_t TornBackupEnd() const { return TornEnd; }
+    // Moves the cut-short end of the backup to a side file beside it and cuts the backup back to
+    // its whole records. Returns the side file. Throws EFileError when the side file cannot be
+    // made, the backup then left exactly as it is: the end stays in it until a later try.
+    std::filesystem::path SetTornEndAside();
 
     // Writes the pending records to the project's crash backup (replacing it whole), or removes
     // the backup when nothing is pending. Throws Exception with the text of
     // "file.write.error.caption" when the backup cannot be created; a write that fails later
-    // leaves the old backup and the saved flag clear.
+    // leaves the old backup and the saved flag clear. A cut-short end still in the backup is
+    // set aside first, or else carried behind the records of the new backup.
     void Save();
     // Binds the store to `fileName` with base 0 and loads that project's crash backup when the
     // folder lock records one. `projectFileSize`, when not negative, is the size of the project
     // file now: a backup that follows a longer file is not loaded. Of a backup cut short the
     // whole records are loaded; the rest is left in the file for the caller (TornBackupEnd).
     BackupLoad Load(const AnsiString& fileName, int64_t projectFileSize = -1);
-    // Removes the backup when the store is empty, otherwise saves it.
+    // Removes the backup when the store is empty, otherwise saves it. A backup whose cut-short
+    // end cannot be set aside is not removed: the end stays in it until a later try.
     void SaveOrRemove();
     // For a backup that Save could not replace after records were taken out of the store (an
     // undo on a full disk): cuts the backup in place back to the records it shares with the
@@ -59,14 +66,25 @@ public:
     // a merge left pending): a backup that does not hold it as it stands predates it and is
     // left as it is. A record that is not written stays in the store with the saved flag clear.
     void CutBackupToStore(int32_t fixedBytes);
+    // For a backup that Save could not replace and that follows an earlier base than the store
+    // (written before a merge moved it): rewrites it in place, within the bytes it has, as the
+    // current base and the longest run of the store's first whole records that fits. Whatever it
+    // held that the file lacks stands in those records (a merge only renames ids in place and
+    // drops records), so nothing is lost, and the next open finds them at the base when a save
+    // appends them: merged again from the old base they would stand in the project twice.
+    void RebaseBackupInPlace();
 
 private:
     // The backup's header: its length, then the project-file size the records follow.
     AnsiString BackupHeader() const;
+    // SetTornEndAside where it can; otherwise the end stays in the backup.
+    void TrySetTornEndAside();
 
     HalvaneFile* Document;
     int32_t BasePosition = 0;
     bool Saved = true;
     AnsiString ProjectFile;
     int64_t TornEnd = -1;
+    // The bytes of the backup's cut-short end while they are still in it.
+    AnsiString TornBytes;
 };

@@ -306,6 +306,99 @@ TEST(KilledWhileEditing, NothingSafeIsLostAndNothingUndoneReturns) {
     }
 }
 
+// Arguments: settings folder, project. Adds tasks "kept-N" and writes them to the crash
+// backup, then, on a disk that fills up, adds two more and takes the last back: the backup is
+// cut in place to the records still pending, and the write of the one behind the cut stops
+// short. The process is killed before it can cut that short write back.
+std::unique_ptr<FailingFile> FullDisk;
+
+void FillDiskAtTheCut(const char* point) {
+    if (std::string(point) == "backup-cut") {
+        FullDisk.reset();
+        FullDisk = std::make_unique<FailingFile>("", 7); // room for part of the next record
+    } else if (std::string(point) == "backup-cut-short") {
+        std::raise(SIGKILL);
+    }
+}
+
+ZORVIK_CHILD_HELPER(UndoCutUntilKilled) {
+    UseFileTexts();
+    QuestionQueue questions; // Yes: take back the action
+    HalvaneFile document;
+    document.ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+    document.OpenActiveFolder(arguments[0]);
+    document.Open(arguments[1]);
+    for (int i = 0; i < 5; ++i)
+        AddTask(document, Roots(document), "kept-" + std::to_string(i));
+    document.Pending.SaveOrRemove();
+    if (!document.Pending.IsSaved())
+        return 2;
+    FullDisk = std::make_unique<FailingFile>("", 0);
+    AddTask(document, Roots(document), "late-0");
+    AddTask(document, Roots(document), "late-1");
+    HalvaneFile::SetSavePointHook(FillDiskAtTheCut);
+    document.UndoLast();
+    return 3; // the kill did not come
+}
+
+// Killed between the write behind an undo's cut of the crash backup, which a full disk stopped
+// short, and the cut of that short write: the backup ends in a torn record. Every start after,
+// on a disk still full or with room again, offers every whole record it holds.
+TEST(KilledWhileEditing, ATornBackupLeftByAnUndoOnAFullDiskOffersEveryWholeRecord) {
+    UseFileTexts();
+    struct Case {
+        const char* Label;
+        bool FirstStartOnAFullDisk;
+    };
+    const Case cases[] = {
+        {"the next start on a full disk, then one with room", true},
+        {"the next start with room", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace space;
+        const std::string project = space.File("p.ppe");
+        WriteStartProject(project);
+        {
+            ChildProcess child("UndoCutUntilKilled", {space.Settings(), project});
+            const auto code = child.WaitForExit(std::chrono::seconds(20));
+            ASSERT_TRUE(code.has_value());
+            ASSERT_EQ(*code, 128 + SIGKILL) << child.Output();
+        }
+        const std::set<std::string> wanted = {"saved-0", "saved-1", "saved-2", "kept-0",
+                                              "kept-1",  "kept-2",  "kept-3",  "kept-4"};
+        auto tasksAfterAStart = [&](bool fullDisk) {
+            std::unique_ptr<FailingFile> full;
+            if (fullDisk)
+                full = std::make_unique<FailingFile>("", 0);
+            QuestionQueue questions; // Yes: merge what the backup offers
+            auto document = space.Document();
+            document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+            document->Open(project);
+            std::set<std::string> texts;
+            for (const auto& [text, count] : TaskTexts(*document)) {
+                EXPECT_EQ(count, 1) << text << " twice";
+                texts.insert(text);
+            }
+            // What the program's backup timer does before the next crash.
+            try {
+                document->Pending.SaveOrRemove();
+            } catch (const Exception&) {
+            }
+            return texts;
+        };
+        if (c.FirstStartOnAFullDisk) {
+            const std::string backup = TempFolder::Read(space.Settings() + "activer0.dat");
+            EXPECT_EQ(tasksAfterAStart(true), wanted);
+            EXPECT_EQ(TempFolder::Read(space.Settings() + "activer0.dat"), backup)
+                << "left as it is while its end cannot be set aside";
+        }
+        EXPECT_EQ(tasksAfterAStart(false), wanted);
+        EXPECT_EQ(TempFolder::Read(space.Settings() + "activer0.dat.torn").size(), 7u);
+        EXPECT_EQ(tasksAfterAStart(false), wanted) << "and again at the start after";
+    }
+}
+
 // --- A full disk --------------------------------------------------------------------------
 
 // Arguments: project. The process may not make any file longer than the project is now.

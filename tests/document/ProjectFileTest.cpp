@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 using namespace projectfiles;
@@ -617,6 +619,15 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
     }();
     ASSERT_EQ(actions.size(), 2u);
     const std::string file = Bytes(Space.File("p.ppe"));
+    // What another copy appended after the backup's base: a save that merged it appends ours
+    // behind it.
+    const std::string other = [&] {
+        HalvaneFile copy;
+        copy.Open(Space.File("p.ppe"));
+        Find(copy, "Acme")->Rename("Umbrella");
+        copy.Save(Space.File("p.ppe"));
+        return Bytes(Space.File("p.ppe")).substr(file.size());
+    }();
 
     struct Case {
         const char* Label;
@@ -626,6 +637,9 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
     const Case cases[] = {
         {"all records appended", records, false},
         {"the first record appended", actions[0], true},
+        {"all records behind another copy's", other + records, false},
+        {"the first record behind another copy's", other + actions[0], true},
+        {"all records between another copy's", other + records + other, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -636,7 +650,12 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
         auto document = Space.Document();
         document->Open(Space.File("p.ppe"));
         EXPECT_EQ(!Questions.Asked.empty(), c.Asked);
-        EXPECT_EQ(dump::Document(*document), wanted);
+        if (c.Appended.starts_with(other)) {
+            EXPECT_NE(Find(*document, "Umbrella"), nullptr);
+            EXPECT_NE(Find(*document, "Initech"), nullptr);
+        } else {
+            EXPECT_EQ(dump::Document(*document), wanted);
+        }
         EXPECT_EQ(document->Sessions.size(), 3u);
     }
 }
@@ -793,11 +812,15 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortKeepsItsEndInASideFileAndSaysWhere) {
             auto document = TellingDocument(told);
             document->Open(path);
             ASSERT_EQ(told.size(), 1u);
-            EXPECT_EQ(told[0], "Backup of " + path + " cut short, the rest kept in " +
+            EXPECT_EQ(told[0], "Backup of " + path + " cut short, " +
+                                   (c.Whole.empty() ? "nothing new, " : "") + "the rest kept in " +
                                    BackupPath() + ".torn.");
             EXPECT_EQ(Questions.Asked.size(), c.Whole.empty() ? 0u : 1u);
             EXPECT_EQ(document->Sessions.size(), c.Whole.empty() ? 1u : 2u);
-            EXPECT_EQ(Bytes(BackupPath()), header + c.Whole);
+            if (c.Whole.empty())
+                EXPECT_FALSE(std::filesystem::exists(BackupPath())) << "nothing left in it";
+            else
+                EXPECT_EQ(Bytes(BackupPath()), header + c.Whole);
             // Later writes of the backup, and the save, leave the side file alone.
             AddSession(*document, Roots(*document), 45002.0, 45002.5);
             document->Pending.Save();
@@ -809,23 +832,242 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortKeepsItsEndInASideFileAndSaysWhere) {
         reopened.Open(path);
         EXPECT_EQ(reopened.Sessions.size(), c.Whole.empty() ? 2u : 3u);
     }
+}
 
-    // No room for the side file: the backup is kept aside whole, and the project opens alone.
-    const std::string backup = header + first + last.substr(0, 10);
-    WriteProjectWithBackup(file, backup);
-    std::vector<std::string> told;
-    {
-        FailingFile full("activer0.dat.torn", 0);
-        auto document = TellingDocument(told);
-        document->Open(path);
-        EXPECT_EQ(document->Sessions.size(), 1u);
-        EXPECT_FALSE(document->IsModified());
-        EXPECT_EQ(document->Active->BackupFileOf(path), "");
+// When the side file cannot be made, nothing of the backup is lost: its whole records are
+// offered as usual, the backup stays exactly as it is, cut-short end included, and the user hears
+// that the end stays in it. Later writes of the backup carry the end along, and a later start
+// that can make the side file sets it aside.
+TEST_F(CrashBackupAtOpen, ABackupCutShortWhoseEndCannotBeSetAsideOffersItsWholeRecords) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string whole = Session(11, 3, 6) + Session(12, 3, 6) + Session(13, 3, 6);
+    const std::string fourth = Session(14, 3, 6);
+    const std::string dropped = fourth.substr(0, fourth.size() / 2);
+    const std::string projectTail = Session(20, 3, 6).substr(0, 9);
+    const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
+    const std::string path = Space.File("p.ppe");
+    struct Case {
+        const char* Label;
+        int Failure;
+        bool DiskFull; // every write fails, not only the side file's
+    };
+    const Case cases[] = {
+        {"no room for the side file", ENOSPC, false},
+        {"a folder that cannot be written", EACCES, false},
+        {"a failing disk", EIO, false},
+        {"a full disk, and the project's end cut short too", ENOSPC, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteProjectWithBackup(file + (c.DiskFull ? projectTail : ""), header + whole + dropped);
+        std::vector<std::string> told;
+        Questions.Asked.clear();
+        {
+            FailingFile failing(c.DiskFull ? "" : "activer0.dat.torn", 0, c.Failure);
+            auto document = TellingDocument(told);
+            document->Open(path);
+            ASSERT_EQ(told.size(), c.DiskFull ? 2u : 1u);
+            EXPECT_THAT(told[0], StartsWith("Backup of " + path + " cut short, not set aside: "));
+            EXPECT_EQ(Questions.Asked.size(), 1u) << "the whole records were offered";
+            EXPECT_EQ(document->Sessions.size(), 4u);
+            EXPECT_EQ(Bytes(BackupPath()), header + whole + dropped) << "left as it is";
+            EXPECT_EQ(document->Active->BackupFileOf(path), BackupPath());
+            EXPECT_FALSE(std::filesystem::exists(BackupPath() + ".damaged"));
+            // The records are pending as any others: the next write of the backup holds them,
+            // and the end that still cannot be set aside stays at its end.
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            document->Pending.Save();
+            EXPECT_EQ(document->Pending.IsSaved(), !c.DiskFull);
+            EXPECT_THAT(Bytes(BackupPath()), StartsWith(header + whole));
+            EXPECT_THAT(Bytes(BackupPath()), EndsWith(dropped));
+            EXPECT_EQ(Bytes(BackupPath()).size(),
+                      (header + whole + (c.DiskFull ? "" : fourth) + dropped).size())
+                << "the new session between them, where there was room";
+        }
+        // The program crashes; the next start can make the side file.
+        told.clear();
+        {
+            auto document = TellingDocument(told);
+            document->Open(path);
+            ASSERT_EQ(told.size(), c.DiskFull ? 2u : 1u);
+            EXPECT_EQ(told[0], "Backup of " + path + " cut short, the rest kept in " +
+                                   BackupPath() + ".torn.");
+            EXPECT_EQ(document->Sessions.size(), c.DiskFull ? 4u : 5u);
+            document->Save(path);
+        }
+        EXPECT_EQ(Bytes(BackupPath() + ".torn"), dropped);
+        std::filesystem::remove(BackupPath() + ".torn");
+        std::filesystem::remove(path + ".torn");
+        HalvaneFile reopened;
+        reopened.Open(path);
+        EXPECT_EQ(reopened.Sessions.size(), c.DiskFull ? 4u : 5u);
     }
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told[0], StartsWith("Backup of " + path + " cut short, not set aside: "));
-    EXPECT_THAT(told[0], EndsWith("; kept in " + BackupPath() + ".damaged."));
-    EXPECT_EQ(Bytes(BackupPath() + ".damaged"), backup);
+}
+
+// A cut-short backup that offers nothing (no whole record, or only records the file holds
+// already) says just that, asks nothing, and goes once its end is set aside; while the end
+// cannot be set aside, the backup stays for a later start.
+TEST_F(CrashBackupAtOpen, ABackupCutShortThatOffersNothingSaysSo) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string first = Session(12, 3, 6);
+    const std::string dropped = Session(13, 3, 6).substr(0, 10);
+    const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
+    const std::string path = Space.File("p.ppe");
+    struct Case {
+        const char* Label;
+        std::string File;
+        std::string Whole;
+        size_t Sessions;
+    };
+    const Case cases[] = {
+        {"a header and a torn first record", file, "", 1},
+        {"whole records that the file holds already", file + first, first, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string backup = header + c.Whole + dropped;
+        WriteProjectWithBackup(c.File, backup);
+        std::vector<std::string> told;
+        Questions.Asked.clear();
+        {
+            FailingFile full("activer0.dat.torn", 0);
+            auto document = TellingDocument(told);
+            document->Open(path);
+            EXPECT_EQ(document->Sessions.size(), c.Sessions);
+            EXPECT_FALSE(document->IsModified());
+            document->Save(path);
+            document->Pending.SaveOrRemove();
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_THAT(told[0],
+                    StartsWith("Backup of " + path + " cut short, nothing new, not set aside: "));
+        EXPECT_EQ(Bytes(BackupPath()), backup) << "kept for a later start";
+
+        told.clear();
+        {
+            auto document = TellingDocument(told);
+            document->Open(path);
+            EXPECT_EQ(document->Sessions.size(), c.Sessions);
+            EXPECT_EQ(document->Active->BackupFileOf(path), "");
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "Backup of " + path + " cut short, nothing new, the rest kept in " +
+                               BackupPath() + ".torn.");
+        EXPECT_TRUE(Questions.Asked.empty());
+        EXPECT_FALSE(std::filesystem::exists(BackupPath()));
+        EXPECT_EQ(Bytes(BackupPath() + ".torn"), dropped);
+        std::filesystem::remove(BackupPath() + ".torn");
+    }
+}
+
+// The files of a folder as a crash at one step of a save leaves them.
+std::string CrashAt;
+const TempFolder* CrashFolder = nullptr;
+std::map<std::string, std::string> CrashImage;
+
+void TakeCrashImage(const char* point) {
+    if (CrashAt != point)
+        return;
+    CrashImage.clear();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CrashFolder->Path()))
+        if (entry.is_regular_file())
+            CrashImage[std::filesystem::relative(entry.path(), CrashFolder->Path()).string()] =
+                TempFolder::Read(entry.path());
+}
+
+void RestoreCrashImage() {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CrashFolder->Path()))
+        if (entry.is_regular_file())
+            std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : CrashImage)
+        CrashFolder->Write(name, bytes);
+}
+
+// The settings folder's disk refuses a new crash backup while the project's disk has room: the
+// backup keeps following the file's size before a save merged another copy's records. A crash
+// after that save appended ours, before it removed the backup, must not make the next start
+// merge the backup's records again, whether the merge gave them new ids or not.
+TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEarlierSize) {
+    enum class Other { AddsATask, AddsATaskUnderOurId, RenamesACategory };
+    struct Case {
+        const char* Label;
+        Other Does;
+        bool UndoOnAFullDisk; // the merge came with a save that failed, then an undo
+        FailingFile::Writes Refused;
+    };
+    const Case cases[] = {
+        {"another copy added a task", Other::AddsATask, false, FailingFile::Writes::Replacements},
+        {"another copy added a task under the id of one of ours", Other::AddsATaskUnderOurId, false,
+         FailingFile::Writes::Replacements},
+        {"another copy renamed a category", Other::RenamesACategory, false,
+         FailingFile::Writes::Replacements},
+        {"the same, and an undo kept the old backup", Other::AddsATaskUnderOurId, true,
+         FailingFile::Writes::Replacements},
+        {"another copy renamed a category, the backup out of reach", Other::RenamesACategory, false,
+         FailingFile::Writes::All},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace space;
+        const std::string path = space.File("p.ppe");
+        auto document = space.Document();
+        MakeProject(*document);
+        document->SaveAs(path);
+        AddTask(*document, Roots(*document), "A");
+        AddTask(*document, Roots(*document), "B");
+        {
+            FailingFile full("p.ppe", 0);
+            EXPECT_THROW(document->Save(path), Exception);
+        }
+        ASSERT_TRUE(document->Pending.IsSaved()) << "A and B wait in the crash backup";
+        std::set<std::string> wanted = {"A", "B"};
+        if (c.Does == Other::AddsATaskUnderOurId) {
+            // The merge gives our task a new id, so the records appended are not the backup's.
+            std::string theirs = journal::PendingActions(*document).at(0);
+            const std::string text = journal::Text(PLAN_TEXT, "A");
+            ASSERT_NE(theirs.find(text), std::string::npos);
+            theirs.replace(theirs.find(text), text.size(), journal::Text(PLAN_TEXT, "C"));
+            space.Folder.Write("p.ppe", Bytes(path) + theirs);
+            wanted.insert("C");
+        } else {
+            HalvaneFile other; // another copy, without the settings folder
+            other.Open(path);
+            if (c.Does == Other::AddsATask) {
+                AddTask(other, Roots(other), "other");
+                wanted.insert("other");
+            } else {
+                Find(other, "Acme")->Rename("Umbrella");
+            }
+            other.Save(path);
+        }
+        if (c.UndoOnAFullDisk) {
+            FailingFile full("", 0);
+            EXPECT_THROW(document->Save(path), Exception);
+            AddTask(*document, Roots(*document), "D");
+            document->UndoLast();
+        }
+        {
+            FailingFile refused("activer0.dat", 0, ENOSPC, c.Refused);
+            CrashAt = "flushed";
+            CrashFolder = &space.Folder;
+            HalvaneFile::SetSavePointHook(TakeCrashImage);
+            document->Save(path);
+            HalvaneFile::SetSavePointHook(nullptr);
+        }
+        ASSERT_TRUE(CrashImage.count("settings/activer0.dat")) << "the backup was still there";
+        document.reset();
+        RestoreCrashImage();
+
+        Questions.Asked.clear();
+        auto next = space.Document();
+        next->Open(path);
+        EXPECT_TRUE(Questions.Asked.empty()) << "nothing left to merge";
+        std::multiset<std::string> texts;
+        for (const Plan* task : next->Tasks)
+            texts.insert(task->ExtraText);
+        EXPECT_EQ(texts, std::multiset<std::string>(wanted.begin(), wanted.end()));
+        EXPECT_EQ(Find(*next, "Umbrella") != nullptr, c.Does == Other::RenamesACategory);
+    }
 }
 
 class SaveAppend : public ProjectFile {};

@@ -10,9 +10,16 @@
 
 class FailingFile : public FileWriteHook {
 public:
+    enum class Writes {
+        All,
+        // Only the new copies that replace a file whole; writes into the file itself pass, as a
+        // full disk still takes bytes written over those a file has.
+        Replacements,
+    };
     // `fileName`: the last component of the paths to fail ("" = every file); `bytesBeforeFailure`
     // counts over all writes to matching files while this object lives.
-    FailingFile(std::string fileName, size_t bytesBeforeFailure, int failureCode = ENOSPC);
+    FailingFile(std::string fileName, size_t bytesBeforeFailure, int failureCode = ENOSPC,
+                Writes which = Writes::All);
     ~FailingFile() override;
     FailingFile(const FailingFile&) = delete;
     FailingFile& operator=(const FailingFile&) = delete;
@@ -27,5 +34,6 @@ private:
     size_t Limit;
     size_t Written = 0;
     int Code;
+    Writes Which;
     FileWriteHook* Previous;
 };
