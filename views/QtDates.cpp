@@ -1,13 +1,12 @@
 #include "views/QtDates.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FormatPieces.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "platform/gui/QtText.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string>
 
 QDate ToQDate(TDateTime value) {
     int year = 0, month = 0, day = 0;
@@ -34,14 +33,6 @@ TDateTime FromQDateTime(const QDateTime& value) {
 }
 
 namespace {
-
-bool StartsWithNoCase(const AnsiString& text, size_t at, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (at + i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i])
-            return false;
-    return true;
-}
 
 // Collects the Qt format. Text to be shown as it is waits until the next field, so that it is
 // quoted as one piece: Qt reads two quoted pieces side by side ('a''t') as one with a quote in it.
@@ -83,104 +74,65 @@ QString Repeat(char letter, size_t count) {
 }
 
 void Convert(const AnsiString& format, QtFormatWriter& out, int depth) {
-    bool afterHour = false;
-    size_t i = 0;
-    while (i < format.size()) {
-        const char c = format[i];
-        const char lower = char(std::tolower(static_cast<unsigned char>(c)));
-        if (c == '\'' || c == '"') {
-            const size_t end = format.find(c, i + 1);
-            const size_t stop = end == AnsiString::npos ? format.size() : end;
-            out.Literal(ToQt(format.substr(i + 1, stop - i - 1)));
-            i = stop == format.size() ? stop : stop + 1;
+    const bool twelveHour = TwelveHourClock(format);
+    for (const TFormatPiece& piece : FormatPieces(format)) {
+        const size_t run = piece.Count;
+        switch (piece.Kind) {
+        case TFormatPiece::Literal:
+            out.Literal(ToQt(piece.Text));
             continue;
-        }
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            // A whole UTF-8 character is one literal.
-            const size_t length =
-                std::min(Utf8SequenceLength(static_cast<unsigned char>(c)), format.size() - i);
-            out.Literal(ToQt(format.substr(i, length)));
-            i += length;
+        case TFormatPiece::Separator:
+            out.Literal(QString(qsizetype(run),
+                                QLatin1Char(piece.Letter == '/' ? FormatSettings.DateSeparator
+                                                                : FormatSettings.TimeSeparator)));
             continue;
+        case TFormatPiece::HalfDay:
+            out.Field(QStringLiteral("AP"));
+            continue;
+        case TFormatPiece::Field:
+            break;
         }
-        if (lower == 'a') {
-            bool matched = false;
-            for (const char* marker : {"am/pm", "a/p", "ampm"}) {
-                if (StartsWithNoCase(format, i, marker)) {
-                    out.Field(QStringLiteral("AP"));
-                    i += std::char_traits<char>::length(marker);
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched)
-                continue;
-        }
-        size_t run = 1;
-        while (i + run < format.size() &&
-               std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
-            ++run;
-        switch (lower) {
-        case 'd':
+        switch (piece.Letter) {
+        case 'D':
             if (run >= 5 && depth == 0)
                 Convert(run == 5 ? FormatSettings.ShortDateFormat : FormatSettings.LongDateFormat,
                         out, depth + 1);
             else
                 out.Field(Repeat('d', std::min<size_t>(run, 4)));
-            afterHour = false;
             break;
-        case 'm':
-            if (run >= 3)
-                out.Field(Repeat('M', run == 3 ? 3 : 4));
-            else
-                out.Field(Repeat(afterHour ? 'm' : 'M', run));
-            afterHour = false;
+        case 'M':
+            out.Field(Repeat('M', run >= 3 ? (run == 3 ? 3 : 4) : run));
             break;
-        case 'y':
+        case 'Y':
             out.Field(Repeat('y', run <= 2 ? 2 : 4));
-            afterHour = false;
             break;
-        case 'h':
-            out.Field(Repeat(TwelveHourClock(format) ? 'h' : 'H', run == 1 ? 1 : 2));
-            afterHour = true;
+        case 'H':
+            out.Field(Repeat(twelveHour ? 'h' : 'H', run == 1 ? 1 : 2));
             break;
-        case 'n':
+        case 'N':
             out.Field(Repeat('m', run == 1 ? 1 : 2));
-            afterHour = false;
             break;
-        case 's':
+        case 'S':
             out.Field(Repeat('s', run == 1 ? 1 : 2));
-            afterHour = false;
             break;
-        case 'z':
+        case 'Z':
             out.Field(Repeat('z', run >= 3 ? 3 : 1));
-            afterHour = false;
             break;
-        case 't':
+        case 'T':
             if (depth == 0)
                 Convert(run == 1 ? FormatSettings.ShortTimeFormat : FormatSettings.LongTimeFormat,
                         out, depth + 1);
-            afterHour = false;
             break;
-        case 'c':
+        case 'C':
             if (depth == 0) {
                 Convert(FormatSettings.ShortDateFormat, out, depth + 1);
                 out.Literal(QStringLiteral(" "));
                 Convert(FormatSettings.LongTimeFormat, out, depth + 1);
             }
-            afterHour = false;
-            break;
-        case '/':
-            out.Literal(QString(qsizetype(run), QLatin1Char(FormatSettings.DateSeparator)));
-            break;
-        case ':':
-            out.Literal(QString(qsizetype(run), QLatin1Char(FormatSettings.TimeSeparator)));
             break;
         default:
-            out.Literal(ToQt(format.substr(i, run)));
             break;
         }
-        i += run;
     }
 }
 
@@ -190,4 +142,19 @@ QString QtDisplayFormat(const AnsiString& format) {
     QtFormatWriter out;
     Convert(format, out, 0);
     return out.Finish();
+}
+
+QString WithLatinDigits(const QString& text) {
+    QList<uint> characters = text.toUcs4();
+    bool changed = false;
+    for (uint& c : characters) {
+        if (c >= 0x80 && QChar::isDigit(c)) {
+            c = uint('0' + QChar::digitValue(c));
+            changed = true;
+        }
+    }
+    if (!changed)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()),
+                             characters.size());
 }

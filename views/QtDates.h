@@ -21,3 +21,7 @@ TDateTime FromQDateTime(const QDateTime& value);
 // after an hour, 12-hour clocks when an am/pm marker is in the format, other letters quoted as
 // text.
 QString QtDisplayFormat(const AnsiString& format);
+
+// `text` with the digits of every script as ASCII digits: the program shows dates and times in
+// these digits whatever the locale ("24/11/2026" for "٢٤/١١/٢٠٢٦").
+QString WithLatinDigits(const QString& text);

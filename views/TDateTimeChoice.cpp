@@ -33,6 +33,29 @@ private:
     int& Counter;
 };
 
+// Qt's editor writes the digits of its locale; the field shows the ASCII digits that every other
+// date and time of the program has. A digit typed in the locale's form is taken as its ASCII one.
+class LatinDigitsEdit : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    QString textFromDateTime(const QDateTime& value) const override {
+        return WithLatinDigits(QDateTimeEdit::textFromDateTime(value));
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString typed = WithLatinDigits(event->text());
+        if (typed == event->text()) {
+            QDateTimeEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent latin(event->type(), event->key(), event->modifiers(), typed,
+                        event->isAutoRepeat(), ushort(event->count()));
+        QDateTimeEdit::keyPressEvent(&latin);
+        event->setAccepted(latin.isAccepted());
+    }
+};
+
 TSystemTime ToSystemTime(const QDateTime& value) {
     return DateTimeToSystemTime(FromQDateTime(value));
 }
@@ -78,7 +101,7 @@ TDateTimeChoice::TDateTimeChoice(QWidget* parent)
     Box->setChecked(true);
     Box->hide();
     layout->addWidget(Box);
-    Edit = new QDateTimeEdit(this);
+    Edit = new LatinDigitsEdit(this);
     layout->addWidget(Edit, 1);
     setFocusProxy(Edit);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,7 @@
 #include "platform/core/FormatSettings.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FormatPieces.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -40,19 +41,10 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
 } // namespace
 
 bool TwelveHourClock(const AnsiString& format) {
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c == '\'' || c == '"') {
-            const size_t close = format.find(c, i + 1);
-            if (close == AnsiString::npos)
-                return false;
-            i = close;
-        } else if (StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p") ||
-                   StartsWithNoCase(format, i, "ampm")) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<TFormatPiece> pieces = FormatPieces(format);
+    return std::any_of(pieces.begin(), pieces.end(), [](const TFormatPiece& piece) {
+        return piece.Kind == TFormatPiece::HalfDay;
+    });
 }
 
 namespace {
@@ -69,23 +61,31 @@ void AppendDateTime(AnsiString& out, const AnsiString& format, const DateTimePar
     if (depth > 3)
         return;
     const TFormatSettings& fs = FormatSettings;
-    char lastToken = 0;
-    size_t i = 0;
-    while (i < format.size()) {
-        const char c = format[i];
-        char token = Upper(c);
-        if (token >= 'A' && token <= 'Z') {
-            if (token == 'M' && lastToken == 'H')
-                token = 'N';
-            lastToken = token;
+    const bool twelveHour = TwelveHourClock(format);
+    for (const TFormatPiece& piece : FormatPieces(format)) {
+        const size_t count = piece.Count;
+        if (piece.Kind == TFormatPiece::Literal) {
+            out += piece.Text;
+            continue;
         }
-        size_t count = 1;
-        while (i + count < format.size() && Upper(format[i + count]) == Upper(c))
-            ++count;
-        switch (token) {
+        if (piece.Kind == TFormatPiece::Separator) {
+            out.append(count, piece.Letter == '/' ? fs.DateSeparator : fs.TimeSeparator);
+            continue;
+        }
+        if (piece.Kind == TFormatPiece::HalfDay) {
+            // am/pm and a/p write the half they stand for in the case they are written in.
+            const bool pm = parts.Hour >= 12;
+            if (StartsWithNoCase(piece.Text, 0, "am/pm"))
+                out.append(piece.Text, pm ? 3 : 0, 2);
+            else if (StartsWithNoCase(piece.Text, 0, "a/p"))
+                out += piece.Text[pm ? 2 : 0];
+            else
+                out += pm ? fs.TimePMString : fs.TimeAMString;
+            continue;
+        }
+        switch (piece.Letter) {
         case 'Y':
             out += count <= 2 ? Padded(parts.Year % 100, 2) : Padded(parts.Year, 4);
-            i += count;
             break;
         case 'M':
             if (count == 1)
@@ -96,11 +96,9 @@ void AppendDateTime(AnsiString& out, const AnsiString& format, const DateTimePar
                 out += fs.ShortMonthNames[static_cast<size_t>(parts.Month - 1)];
             else
                 out += fs.LongMonthNames[static_cast<size_t>(parts.Month - 1)];
-            i += count;
             break;
         case 'N':
             out += count == 1 ? std::to_string(parts.Minute) : Padded(parts.Minute, 2);
-            i += count;
             break;
         case 'D':
             if (count == 1)
@@ -115,93 +113,44 @@ void AppendDateTime(AnsiString& out, const AnsiString& format, const DateTimePar
                 AppendDateTime(out, fs.ShortDateFormat, parts, depth + 1);
             else
                 AppendDateTime(out, fs.LongDateFormat, parts, depth + 1);
-            i += count;
             break;
         case 'H': {
             int hour = parts.Hour;
-            if (TwelveHourClock(format)) {
+            if (twelveHour) {
                 hour %= 12;
                 if (hour == 0)
                     hour = 12;
             }
             out += count == 1 ? std::to_string(hour) : Padded(hour, 2);
-            i += count;
             break;
         }
         case 'S':
             out += count == 1 ? std::to_string(parts.Second) : Padded(parts.Second, 2);
-            i += count;
             break;
         case 'Z':
             out += count < 3 ? std::to_string(parts.MSec) : Padded(parts.MSec, 3);
-            i += count;
             break;
         case 'T':
             AppendDateTime(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, parts,
                            depth + 1);
-            i += count;
             break;
         case 'C':
-            AppendDateTime(out, fs.ShortDateFormat, parts, depth + 1);
-            if (!parts.TimeIsZero) {
-                out += ' ';
-                AppendDateTime(out, fs.LongTimeFormat, parts, depth + 1);
-            }
-            ++i;
-            break;
-        case 'A': {
-            const bool pm = parts.Hour >= 12;
-            if (StartsWithNoCase(format, i, "am/pm")) {
-                out.append(format, pm ? i + 3 : i, 2);
-                i += 5;
-            } else if (StartsWithNoCase(format, i, "a/p")) {
-                out += format[pm ? i + 2 : i];
-                i += 3;
-            } else if (StartsWithNoCase(format, i, "ampm")) {
-                out += pm ? fs.TimePMString : fs.TimeAMString;
-                i += 4;
-            } else {
-                out += c;
-                ++i;
+            for (size_t k = 0; k < count; ++k) {
+                AppendDateTime(out, fs.ShortDateFormat, parts, depth + 1);
+                if (!parts.TimeIsZero) {
+                    out += ' ';
+                    AppendDateTime(out, fs.LongTimeFormat, parts, depth + 1);
+                }
             }
             break;
-        }
-        case '/':
-            out += fs.DateSeparator;
-            ++i;
-            break;
-        case ':':
-            out += fs.TimeSeparator;
-            ++i;
-            break;
-        case '\'':
-        case '"': {
-            const size_t close = format.find(c, i + 1);
-            const size_t end = close == AnsiString::npos ? format.size() : close;
-            out.append(format, i + 1, end - i - 1);
-            i = close == AnsiString::npos ? format.size() : close + 1;
-            break;
-        }
         default:
-            out += c;
-            ++i;
+            out += piece.Text;
             break;
         }
     }
 }
 
 // ---- reading dates and times
-
-// The length of the invisible direction mark at `pos` (U+200E, U+200F or U+061C in UTF-8), 0 when
-// there is none. Right-to-left locales write one beside their date separator.
-size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
-    if (text.compare(pos, 2, "\xE2\x80") == 0 && pos + 2 < text.size() &&
-        (text[pos + 2] == '\x8E' || text[pos + 2] == '\x8F'))
-        return 3;
-    if (text.compare(pos, 2, "\xD8\x9C") == 0)
-        return 2;
-    return 0;
-}
 
 // Moves past blanks and direction marks.
 void SkipBlanks(const AnsiString& text, size_t& pos) {
@@ -215,16 +164,54 @@ void SkipBlanks(const AnsiString& text, size_t& pos) {
     }
 }
 
+// The first code point of every run of ten decimal digits (0 to 9) in the scripts that write
+// numbers in digits of their own: Arabic-Indic, Devanagari, Bengali, Myanmar and so on.
+constexpr char32_t ScriptZeros[] = {
+    0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,
+    0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,
+    0x17E0,  0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,
+    0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,
+    0x104A0, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650,
+    0x116C0, 0x11730, 0x118E0, 0x16A60, 0x16B50, 0x1E140, 0x1E2F0, 0x1E950};
+
+// The decimal digit at `pos`, an ASCII one or one of another script, with its length in bytes;
+// false when there is none. What a user types in the locale's own digits reads as the program's.
+bool DecimalDigitAt(const AnsiString& text, size_t pos, int& value, size_t& length) {
+    if (pos >= text.size())
+        return false;
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (IsDigit(text[pos])) {
+        value = lead - '0';
+        length = 1;
+        return true;
+    }
+    length = Utf8SequenceLength(lead);
+    if (length < 2 || pos + length > text.size())
+        return false;
+    char32_t c = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k)
+        c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    for (const char32_t zero : ScriptZeros) {
+        if (c >= zero && c <= zero + 9) {
+            value = static_cast<int>(c - zero);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads an unsigned decimal number after optional blanks; `digits` tells how many it had.
 bool ScanNumber(const AnsiString& text, size_t& pos, int& value, int& digits) {
     SkipBlanks(text, pos);
     value = 0;
     digits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) {
+    int digit = 0;
+    size_t length = 0;
+    while (DecimalDigitAt(text, pos, digit, length)) {
         if (digits >= 9)
             return false;
-        value = value * 10 + (text[pos] - '0');
-        ++pos;
+        value = value * 10 + digit;
+        pos += length;
         ++digits;
     }
     return digits > 0;
@@ -246,23 +233,17 @@ bool AtTextEnd(const AnsiString& text, size_t pos) {
     return pos == text.size();
 }
 
+bool IsDateLetter(char letter) {
+    return letter == 'D' || letter == 'M' || letter == 'Y';
+}
+
 // The order of day, month and year in the short date format, such as "MDY".
 AnsiString DateOrder() {
     AnsiString order;
-    const AnsiString& format = FormatSettings.ShortDateFormat;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c == '\'' || c == '"') {
-            const size_t close = format.find(c, i + 1);
-            if (close == AnsiString::npos)
-                break;
-            i = close;
-            continue;
-        }
-        const char u = Upper(c);
-        if ((u == 'D' || u == 'M' || u == 'Y') && order.find(u) == AnsiString::npos)
-            order += u;
-    }
+    for (const TFormatPiece& piece : FormatPieces(FormatSettings.ShortDateFormat))
+        if (piece.Kind == TFormatPiece::Field && IsDateLetter(piece.Letter) &&
+            order.find(piece.Letter) == AnsiString::npos)
+            order += piece.Letter;
     for (char u : {'Y', 'M', 'D'})
         if (order.find(u) == AnsiString::npos)
             order += u;
@@ -290,22 +271,15 @@ int ExpandTwoDigitYear(int year) {
 // month and the year of d/mm/yyyy "г.".
 std::vector<AnsiString> ShortDateTexts() {
     std::vector<AnsiString> texts;
-    const AnsiString& format = FormatSettings.ShortDateFormat;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        const char u = Upper(c);
-        if (c == '\'' || c == '"') {
-            const size_t close = std::min(format.find(c, i + 1), format.size());
-            if (!texts.empty())
-                texts.back() += format.substr(i + 1, close - i - 1);
-            i = close;
-        } else if (u == 'D' || u == 'M' || u == 'Y') {
-            while (i + 1 < format.size() && Upper(format[i + 1]) == u)
-                ++i;
+    for (const TFormatPiece& piece : FormatPieces(FormatSettings.ShortDateFormat)) {
+        if (piece.Kind == TFormatPiece::Field && IsDateLetter(piece.Letter))
             texts.emplace_back();
-        } else if (!texts.empty()) {
-            texts.back() += c == '/' ? FormatSettings.DateSeparator : c;
-        }
+        else if (texts.empty())
+            continue;
+        else if (piece.Kind == TFormatPiece::Separator && piece.Letter == '/')
+            texts.back().append(piece.Count, FormatSettings.DateSeparator);
+        else
+            texts.back() += piece.Text;
     }
     return texts;
 }
@@ -397,32 +371,89 @@ int ScanHalfDay(const AnsiString& text, size_t& pos) {
     return 0;
 }
 
-bool ScanTime(const AnsiString& text, size_t& pos, TDateTime& value) {
-    int halfDay = ScanHalfDay(text, pos);
-    int hour = 0, minute = 0, second = 0, msec = 0, digits = 0;
-    if (!ScanNumber(text, pos, hour, digits))
-        return false;
-    bool haveMinutes = false;
-    if (ScanChar(text, pos, FormatSettings.TimeSeparator)) {
-        if (!ScanNumber(text, pos, minute, digits))
-            return false;
-        haveMinutes = true;
-        if (ScanChar(text, pos, FormatSettings.TimeSeparator)) {
-            if (!ScanNumber(text, pos, second, digits))
-                return false;
-            if (pos < text.size() &&
-                (text[pos] == FormatSettings.DecimalSeparator || text[pos] == '.')) {
-                ++pos;
-                int fraction = 0;
-                if (!ScanNumber(text, pos, fraction, digits) || digits > 3)
-                    return false;
-                msec = fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
-            }
+// The words the time formats write before their hours (index 0) and after their hours, minutes
+// and seconds (1, 2, 3), in place of or beside the time separator: "kl." of "kl. 14:07:09", "h"
+// of "14 h 07", "ч." of "14:07:09 ч.", "時" of "14時07分09秒".
+using TimeWords = std::array<std::vector<AnsiString>, 4>;
+
+TimeWords TimeFormatWords() {
+    TimeWords words;
+    for (const AnsiString* format :
+         {&FormatSettings.LongTimeFormat, &FormatSettings.ShortTimeFormat}) {
+        const std::vector<TFormatPiece> pieces = FormatPieces(*format);
+        const auto add = [&words](size_t index, const TFormatPiece& piece) {
+            if (piece.Kind != TFormatPiece::Literal)
+                return;
+            if (const AnsiString word = Trim(piece.Text); !word.empty())
+                words[index].push_back(word);
+        };
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            if (pieces[k].Kind != TFormatPiece::Field)
+                continue;
+            const size_t field = AnsiString("HNS").find(pieces[k].Letter);
+            if (field == AnsiString::npos)
+                continue;
+            if (field == 0 && k > 0)
+                add(0, pieces[k - 1]);
+            if (k + 1 < pieces.size())
+                add(field + 1, pieces[k + 1]);
         }
     }
+    return words;
+}
+
+// Moves past one of `words` and the blanks before it; leaves `pos` alone when none is there.
+bool ScanWord(const AnsiString& text, size_t& pos, const std::vector<AnsiString>& words) {
+    size_t at = pos;
+    SkipBlanks(text, at);
+    for (const AnsiString& word : words) {
+        if (StartsWithNoCase(text, at, word.c_str())) {
+            pos = at + word.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScanTime(const AnsiString& text, size_t& pos, TDateTime& value) {
+    const TimeWords words = TimeFormatWords();
+    int halfDay = ScanHalfDay(text, pos);
+    ScanWord(text, pos, words[0]);
+    // Hours, minutes, seconds.
+    int numbers[3] = {0, 0, 0};
+    int msec = 0, digits = 0, count = 0;
+    if (!ScanNumber(text, pos, numbers[0], digits))
+        return false;
+    count = 1;
+    while (count < 3) {
+        if (ScanChar(text, pos, FormatSettings.TimeSeparator)) {
+            if (!ScanNumber(text, pos, numbers[count], digits))
+                return false;
+        } else if (ScanWord(text, pos, words[size_t(count)])) {
+            // A word may end the time: "14 h 07" has no seconds after the minutes' word.
+            size_t at = pos;
+            if (!ScanNumber(text, at, numbers[count], digits))
+                break;
+            pos = at;
+        } else {
+            break;
+        }
+        ++count;
+        if (count == 3 && pos < text.size() &&
+            (text[pos] == FormatSettings.DecimalSeparator || text[pos] == '.')) {
+            ++pos;
+            int fraction = 0;
+            if (!ScanNumber(text, pos, fraction, digits) || digits > 3)
+                return false;
+            msec = fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+        }
+    }
+    if (count == 3)
+        ScanWord(text, pos, words[3]);
+    int hour = numbers[0];
     if (halfDay == 0)
         halfDay = ScanHalfDay(text, pos);
-    if (!haveMinutes && halfDay == 0)
+    if (count < 2 && halfDay == 0)
         return false;
     if (halfDay != 0) {
         if (hour > 12)
@@ -432,7 +463,7 @@ bool ScanTime(const AnsiString& text, size_t& pos, TDateTime& value) {
         if (halfDay == 2)
             hour += 12;
     }
-    return TryEncodeTime(hour, minute, second, msec, value);
+    return TryEncodeTime(hour, numbers[1], numbers[2], msec, value);
 }
 
 // ---- numbers

@@ -1,5 +1,6 @@
 #include "platform/gui/LocaleFormats.h"
 
+#include "platform/core/FormatPieces.h"
 #include "platform/core/Text.h"
 #include "platform/gui/QtText.h"
 
@@ -48,7 +49,7 @@ std::vector<QtPiece> SplitQtFormat(const QString& format) {
         else
             pieces.push_back({QChar(), 0, text});
     };
-    const QString fields = QStringLiteral("dMyhHmszaAt");
+    const QString fields = QStringLiteral("dMyhHmszaABt");
     qsizetype i = 0;
     while (i < format.size()) {
         const QChar c = format[i];
@@ -90,6 +91,16 @@ std::vector<QtPiece> SplitQtFormat(const QString& format) {
             i += length;
             continue;
         }
+        if (c == u'B') {
+            // The day period (B, BBBB: "in the afternoon") is the half of the day in its
+            // locale's words, written as the locale gives them.
+            qsizetype length = 1;
+            while (i + length < format.size() && format[i + length] == c)
+                ++length;
+            pieces.push_back({QChar(u'a'), 1, QStringLiteral("B")});
+            i += length;
+            continue;
+        }
         int count = 1;
         while (i + count < format.size() && format[i + count] == c)
             ++count;
@@ -99,16 +110,10 @@ std::vector<QtPiece> SplitQtFormat(const QString& format) {
     return pieces;
 }
 
-// The invisible marks that set the direction of the text beside them (left-to-right, right-to-left,
-// Arabic letter mark): right-to-left locales put one before their date separator.
-bool IsDirectionMark(QChar c) {
-    return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
-}
-
 // Where the visible text of a literal starts, past the direction marks in front.
 qsizetype PastDirectionMarks(const QString& text) {
     qsizetype at = 0;
-    while (at < text.size() && IsDirectionMark(text[at]))
+    while (at < text.size() && IsDirectionMark(text[at].unicode()))
         ++at;
     return at;
 }

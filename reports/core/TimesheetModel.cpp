@@ -2,6 +2,7 @@
 
 #include "document/CategoryPaths.h"
 #include "document/HalvaneFile.h"
+#include "platform/core/FormatPieces.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "services/core/CsvRow.h"
@@ -17,42 +18,6 @@ namespace {
 
 // The longest file name the file systems take, in bytes.
 constexpr size_t MaxFileNameBytes = 255;
-
-// A date format as its fields (runs of one letter, any case) and the text between them, quoted
-// text kept whole.
-struct FormatPiece {
-    AnsiString Text;
-    bool Field = false;
-};
-
-char FoldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
-std::vector<FormatPiece> SplitDateFormat(const AnsiString& format) {
-    std::vector<FormatPiece> pieces;
-    size_t i = 0;
-    while (i < format.size()) {
-        const char c = FoldCase(format[i]);
-        size_t end = i + 1;
-        if (c >= 'a' && c <= 'z') {
-            while (end < format.size() && FoldCase(format[end]) == c)
-                ++end;
-            pieces.push_back({format.substr(i, end - i), true});
-            i = end;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            const size_t close = format.find(c, i + 1);
-            end = close == AnsiString::npos ? format.size() : close + 1;
-        }
-        if (pieces.empty() || pieces.back().Field)
-            pieces.push_back({});
-        pieces.back().Text += format.substr(i, end - i);
-        i = end;
-    }
-    return pieces;
-}
 
 // The first `limit` bytes of `text` or fewer, never splitting a UTF-8 character.
 AnsiString CutToBytes(const AnsiString& text, size_t limit) {
@@ -81,34 +46,45 @@ AnsiString HoursText(TDateTime span) {
 }
 
 AnsiString YearlessDateFormat() {
-    std::vector<FormatPiece> pieces = SplitDateFormat(FormatSettings.ShortDateFormat);
-    const auto year = std::find_if(pieces.begin(), pieces.end(), [](const FormatPiece& piece) {
-        return piece.Field && FoldCase(piece.Text[0]) == 'y' && piece.Text.size() >= 3;
+    std::vector<TFormatPiece> pieces = FormatPieces(FormatSettings.ShortDateFormat);
+    // The texts between the fields, separators included, as one piece each.
+    const auto isField = [](const TFormatPiece& piece) {
+        return piece.Kind == TFormatPiece::Field || piece.Kind == TFormatPiece::HalfDay;
+    };
+    for (size_t k = 1; k < pieces.size(); ++k) {
+        if (!isField(pieces[k - 1]) && !isField(pieces[k])) {
+            pieces[k - 1].Source += pieces[k].Source;
+            pieces.erase(pieces.begin() + std::ptrdiff_t(k));
+            --k;
+        }
+    }
+    const auto year = std::find_if(pieces.begin(), pieces.end(), [](const TFormatPiece& piece) {
+        return piece.Kind == TFormatPiece::Field && piece.Letter == 'Y' && piece.Count >= 3;
     });
     if (year == pieces.end())
         return FormatSettings.ShortDateFormat;
-    const bool fieldAfter =
-        std::any_of(year + 1, pieces.end(), [](const FormatPiece& piece) { return piece.Field; });
+    const bool fieldAfter = std::any_of(year + 1, pieces.end(), isField);
     auto first = year, last = year + 1;
     if (fieldAfter) {
         // 2026. 03. 05.: the year goes with the text up to the next field.
-        if (!last->Field)
+        if (!isField(*last))
             ++last;
     } else {
         // 5.03.2026 г.: the year goes with the text from the field before it, and with what
         // follows it unless that only closes the date as the other fields are closed
         // (5.3.2026.).
-        if (first != pieces.begin() && !(first - 1)->Field)
+        if (first != pieces.begin() && !isField(*(first - 1)))
             --first;
-        if (last != pieces.end() && !std::all_of(last->Text.begin(), last->Text.end(), [](char c) {
+        if (last != pieces.end() &&
+            !std::all_of(last->Source.begin(), last->Source.end(), [](char c) {
                 return c == ' ' || c == '.' || c == '/' || c == FormatSettings.DateSeparator;
             }))
             ++last;
     }
     pieces.erase(first, last);
     AnsiString format;
-    for (const FormatPiece& piece : pieces)
-        format += piece.Text;
+    for (const TFormatPiece& piece : pieces)
+        format += piece.Source;
     return Trim(format);
 }
 

@@ -3,6 +3,8 @@
 // check box, typed texts and the calendar colours.
 #include "views/TDateTimeChoice.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/gui/LocaleFormats.h"
+#include "platform/gui/QtText.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/views/TestLists.h"
 #include "views/QtDates.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -470,6 +473,49 @@ TEST_F(PickerTest, TypedTextGoesToTheParser) {
         EXPECT_EQ(Text(c.Value), Text(picker.GetDate())) << c.Name;
         EXPECT_EQ(c.Checked, picker.Checked()) << c.Name;
     }
+}
+
+TEST_F(PickerTest, FieldShowsWhatTheListsShowAndReadsDigitsTypedInEitherForm) {
+    const QLocale before;
+    struct Case {
+        const char* Locale;
+        TDateTimeKind Kind;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"ar_EG", dtkDate, "ASCII digits, not the locale's own"},
+        {"ar_EG", dtkTime, "ASCII digits beside the locale's half of the day"},
+        {"zh_TW", dtkTime, "the day period of Bh:mm is the half of the day: 下午2:30:00"},
+        {"en_US", dtkTime, "a 12-hour clock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + ": " + c.Why);
+        const QLocale locale(QString::fromLatin1(c.Locale));
+        QLocale::setDefault(locale);
+        FormatSettings = LocaleFormatSettings(locale, locale);
+        TDateTimeChoice picker;
+        picker.SetKind(c.Kind);
+        const AnsiString listed = c.Kind == dtkDate ? DateToStr(Start) : TimeToStr(Start);
+        EXPECT_EQ(listed, FromQt(picker.Editor()->text()));
+    }
+
+    // Typed in the locale's digits (١٢, twelve) or in ASCII ones, a day reads the same.
+    const QLocale arabic(QStringLiteral("ar_EG"));
+    QLocale::setDefault(arabic);
+    FormatSettings = LocaleFormatSettings(arabic, arabic);
+    for (const QString& typed : {QStringLiteral("\u0661\u0662"), QStringLiteral("12")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TDateTimeChoice picker;
+        picker.show();
+        picker.Editor()->setFocus();
+        picker.Editor()->setSelectedSection(QDateTimeEdit::DaySection);
+        for (const QChar key : typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(picker.Editor(), &press);
+        }
+        EXPECT_EQ(At(2024, 3, 12, 14, 30), picker.GetDate());
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(PickerTest, F2OpensATextFieldForTheParserWhenParsingIsOn) {

@@ -151,6 +151,77 @@ TEST_F(Formats, StrToTimeAndDateTime) {
                      EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0));
 }
 
+TEST_F(Formats, TimesWithWordsOfTheTimeFormatReadBack) {
+    struct Case {
+        const char* Label;
+        const char* LongTime;
+        const char* ShortTime;
+        char Separator;
+        const char* Text;
+        TDateTime Expected;
+    } cases[] = {
+        {"words after the hour and minutes", "hh\" h \"nn\" min \"ss\" s\"", "hh\" h \"nn", ':',
+         "14 h 07", EncodeTime(14, 7, 0, 0)},
+        {"a word after the seconds", "hh\" h \"nn\" min \"ss\" s\"", "hh\" h \"nn", ':',
+         "14 h 07 min 09 s", EncodeTime(14, 7, 9, 0)},
+        {"closing words", "h:nn:ss\" \xD1\x87.\"", "h:nn\" \xD1\x87.\"", ':', "14:07:09 \xD1\x87.",
+         EncodeTime(14, 7, 9, 0)},
+        {"closing words of the short format", "h:nn:ss\" \xD1\x87.\"", "h:nn\" \xD1\x87.\"", ':',
+         "14:07 \xD1\x87.", EncodeTime(14, 7, 0, 0)},
+        {"a word before the hour", "\"kl. \"hh:nn:ss", "hh:nn", '.', "kl. 14.07.09",
+         EncodeTime(14, 7, 9, 0)},
+        {"half day, then a word", "ampm\" ga \"h:nn:ss", "ampm\" ga \"h:nn", ':', "PM ga 2:07:09",
+         EncodeTime(14, 7, 9, 0)},
+        {"a word in place of one separator", "hh.nn:ss\" h\"", "hh:nn", ':', "14.07:09 h",
+         EncodeTime(14, 7, 9, 0)},
+        // 14時07分09秒
+        {"signs after each field", "h\xE6\x99\x82nn\xE5\x88\x86ss\xE7\xA7\x92", "h:nn", ':',
+         "14\xE6\x99\x82"
+         "07\xE5\x88\x86"
+         "09\xE7\xA7\x92",
+         EncodeTime(14, 7, 9, 0)},
+        {"typed without the words", "hh\" h \"nn\" min \"ss\" s\"", "hh\" h \"nn", ':', "14:07",
+         EncodeTime(14, 7, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FormatSettings.LongTimeFormat = c.LongTime;
+        FormatSettings.ShortTimeFormat = c.ShortTime;
+        FormatSettings.TimeSeparator = c.Separator;
+        EXPECT_DOUBLE_EQ(StrToTime(c.Text), c.Expected);
+    }
+    // A word alone is no time, and a word needs its number.
+    FormatSettings.LongTimeFormat = "hh\" h \"nn";
+    EXPECT_THROW(StrToTime("14 h"), EConvertError);
+    EXPECT_THROW(StrToTime("h 07"), EConvertError);
+}
+
+TEST_F(Formats, DigitsOfOtherScriptsReadAsTheirValues) {
+    FormatSettings.ShortDateFormat = "d/m/yyyy";
+    FormatSettings.DateSeparator = '/';
+    struct Case {
+        const char* Label;
+        const char* Date;
+        const char* Time;
+    } cases[] = {
+        // 5/3/2024 and 14:07
+        {"Arabic-Indic", "\xD9\xA5/\xD9\xA3/\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4",
+         "\xD9\xA1\xD9\xA4:\xD9\xA0\xD9\xA7"},
+        {"Extended Arabic-Indic", "\xDB\xB5/\xDB\xB3/\xDB\xB2\xDB\xB0\xDB\xB2\xDB\xB4",
+         "\xDB\xB1\xDB\xB4:\xDB\xB0\xDB\xB7"},
+        {"Devanagari", "\xE0\xA5\xAB/\xE0\xA5\xA9/\xE0\xA5\xA8\xE0\xA5\xA6\xE0\xA5\xA8\xE0\xA5\xAA",
+         "\xE0\xA5\xA7\xE0\xA5\xAA:\xE0\xA5\xA6\xE0\xA5\xAD"},
+        {"mixed with ASCII", "5/\xD9\xA3/2024", "1\xD9\xA4:07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(StrToDate(c.Date), EncodeDate(2024, 3, 5));
+        EXPECT_DOUBLE_EQ(StrToTime(c.Time), EncodeTime(14, 7, 0, 0));
+    }
+    // A sign that is no digit stays refused: U+0669 is nine, U+066A the Arabic percent sign.
+    EXPECT_THROW(StrToDate("5/3/202\xD9\xAA"), EConvertError);
+}
+
 TEST_F(Formats, BadDateAndTimeTextsRaiseConvertErrors) {
     const char* badDates[] = {"",           "2024",  "2024-02-30",  "2024-13-01",
                               "2024/03/05", "a-b-c", "2024-03-05x", "2024-03-05-06"};

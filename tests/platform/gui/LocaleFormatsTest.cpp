@@ -78,6 +78,9 @@ TEST_F(LocaleFormats, DatesTimesNumbersAndNamesReadAsTheLocaleWritesThem) {
         // A right-to-left mark stands before each date separator.
         {"ar_EG", "5\u200F/3\u200F/2026", "الخميس، 5 مارس 2026", "2:07 م", "2:07:09 م", "1234.5",
          "الخميس مارس", "ح ن ث ر خ ج س"},
+        // The flexible day period of "Bh:mm" is the half of the day, and the hour counts to 12.
+        {"zh_TW", "2026/3/5", "2026年3月5日 星期四", "下午2:07", "下午2:07:09", "1,234.5",
+         "週四 3月", "日 一 二 三 四 五 六"},
         {"bg_BG", "5.03.2026 г.", "четвъртък, 5 март 2026 г.", "14:07 ч.", "14:07:09 ч.", "1 234,5",
          "чт март", "н п в с ч п с"},
     };
@@ -95,6 +98,7 @@ TEST_F(LocaleFormats, DatesTimesNumbersAndNamesReadAsTheLocaleWritesThem) {
         EXPECT_EQ(c.DayInitials, JoinedInitials());
         // What the program shows it reads back.
         EXPECT_EQ(EncodeDate(2026, 3, 5), StrToDate(DateToStr(Moment)));
+        EXPECT_DOUBLE_EQ(EncodeTime(14, 7, 9, 0), StrToTime(TimeToStr(Moment)));
         EXPECT_DOUBLE_EQ(1234.5, StrToFloat(FloatToStrF(1234.5, TFloatFormat::ffFixed, 15, 1)));
     }
 }
@@ -111,6 +115,36 @@ QString WithAsciiDigits(const QString& text) {
                              characters.size());
 }
 
+// The locale's time format with the flexible day period (B), which Qt writes as a letter, as the
+// half of the day in the locale's words (Ap).
+QString WithDayPeriodAsHalfDay(const QString& format) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == u'\'')
+            quoted = !quoted;
+        if (quoted || format[i] != u'B') {
+            out += format[i];
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u'B')
+            ++i;
+        out += QStringLiteral("Ap");
+    }
+    return out;
+}
+
+// `text` with its ASCII digits in the locale's own digits.
+QString WithLocaleDigits(const QString& text, const QLocale& locale) {
+    const QList<uint> zero = locale.zeroDigit().toUcs4();
+    QList<uint> characters = text.toUcs4();
+    for (uint& c : characters)
+        if (c >= '0' && c <= '9' && !zero.isEmpty())
+            c = zero[0] + (c - '0');
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()),
+                             characters.size());
+}
+
 // Text left behind by a field that was not written: an empty pair of brackets, or a blank or
 // comma at either end.
 bool HasLeftovers(const QString& text) {
@@ -123,7 +157,8 @@ bool HasLeftovers(const QString& text) {
 
 } // namespace
 
-TEST_F(LocaleFormats, EveryLocaleWritesTheHourAsItDoesLeavesNoFieldBehindAndReadsItsDatesBack) {
+TEST_F(LocaleFormats,
+       EveryLocaleWritesTheHourAsItDoesLeavesNoFieldBehindAndReadsItsDatesAndTimesBack) {
     const QTime time(14, 7, 9);
     const TDateTime days[] = {EncodeDate(2026, 3, 5), EncodeDate(2026, 12, 25)};
     const QList<QLocale> locales = EveryLocale();
@@ -134,7 +169,8 @@ TEST_F(LocaleFormats, EveryLocaleWritesTheHourAsItDoesLeavesNoFieldBehindAndRead
 
         // The hour counts to 12 wherever AM/PM stands, and AM/PM has the locale's case. A
         // separator the settings cannot hold is written as a plain one.
-        QString theirs = WithAsciiDigits(locale.toString(time, QLocale::ShortFormat));
+        QString theirs = WithAsciiDigits(
+            locale.toString(time, WithDayPeriodAsHalfDay(locale.timeFormat(QLocale::ShortFormat))));
         if (FormatSettings.TimeSeparator != ':')
             theirs.replace(u':', QChar(FormatSettings.TimeSeparator));
         EXPECT_EQ(theirs.toStdString(), FormatDateTime("t", Moment)) << name;
@@ -144,10 +180,23 @@ TEST_F(LocaleFormats, EveryLocaleWritesTheHourAsItDoesLeavesNoFieldBehindAndRead
             EXPECT_FALSE(HasLeftovers(ToQt(text))) << name << " " << format << ": " << text;
         }
 
+        // Dates and times read back, in ASCII digits and in the locale's own.
         for (const TDateTime day : days) {
-            TDateTime read = 0;
-            EXPECT_TRUE(TryStrToDate(DateToStr(day), read) && read == day)
-                << name << ": " << DateToStr(day) << " with " << FormatSettings.ShortDateFormat;
+            for (const QString& text :
+                 {ToQt(DateToStr(day)), WithLocaleDigits(ToQt(DateToStr(day)), locale)}) {
+                TDateTime read = 0;
+                EXPECT_TRUE(TryStrToDate(FromQt(text), read) && read == day)
+                    << name << ": " << FromQt(text) << " with " << FormatSettings.ShortDateFormat;
+            }
+        }
+        for (const char* format : {"t", "tt"}) {
+            const AnsiString text = FormatDateTime(format, Moment);
+            for (const QString& shown : {ToQt(text), WithLocaleDigits(ToQt(text), locale)}) {
+                TDateTime read = 0;
+                EXPECT_TRUE(TryStrToTime(FromQt(shown), read) &&
+                            FormatDateTime(format, read) == text)
+                    << name << ": " << FromQt(shown) << " with " << FormatSettings.LongTimeFormat;
+            }
         }
 
         QSet<QString> narrow, initials;

@@ -1,0 +1,109 @@
+#include "platform/core/FormatPieces.h"
+
+#include <cstring>
+
+namespace {
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
+    for (size_t k = 0; word[k]; ++k)
+        if (at + k >= text.size() || Upper(text[at + k]) != Upper(word[k]))
+            return false;
+    return true;
+}
+
+bool IsTokenLetter(char upper) {
+    return AnsiString("DMYHNSZTC").find(upper) != AnsiString::npos;
+}
+
+AnsiString Utf8Of(char32_t c) {
+    AnsiString bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::vector<TFormatPiece> FormatPieces(const AnsiString& format) {
+    std::vector<TFormatPiece> pieces;
+    const auto addText = [&pieces](const AnsiString& text, const AnsiString& source) {
+        if (pieces.empty() || pieces.back().Kind != TFormatPiece::Literal)
+            pieces.push_back({TFormatPiece::Literal, 0, 0, {}, {}});
+        pieces.back().Text += text;
+        pieces.back().Source += source;
+    };
+    // Whether the field before, texts and half-day markers aside, is an hour.
+    bool afterHour = false;
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        if (c == '\'' || c == '"') {
+            const size_t close = format.find(c, i + 1);
+            const size_t end = close == AnsiString::npos ? format.size() : close;
+            const size_t next = close == AnsiString::npos ? format.size() : close + 1;
+            addText(format.substr(i + 1, end - i - 1), format.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        bool marker = false;
+        for (const char* halfDay : HalfDayMarkers) {
+            if (StartsWithNoCase(format, i, halfDay)) {
+                const AnsiString source = format.substr(i, std::strlen(halfDay));
+                pieces.push_back({TFormatPiece::HalfDay, 'A', 1, source, source});
+                i += source.size();
+                marker = true;
+                break;
+            }
+        }
+        if (marker)
+            continue;
+        size_t count = 1;
+        if (c == '/' || c == ':' || IsTokenLetter(Upper(c)))
+            while (i + count < format.size() && Upper(format[i + count]) == Upper(c))
+                ++count;
+        const AnsiString run = format.substr(i, count);
+        char letter = Upper(c);
+        if (c == '/' || c == ':') {
+            pieces.push_back({TFormatPiece::Separator, c, count, run, run});
+        } else if (IsTokenLetter(letter)) {
+            if (letter == 'M' && afterHour && count <= 2)
+                letter = 'N';
+            afterHour = letter == 'H';
+            pieces.push_back({TFormatPiece::Field, letter, count, run, run});
+        } else {
+            addText(run, run);
+        }
+        i += count;
+    }
+    return pieces;
+}
+
+bool IsDirectionMark(char32_t c) {
+    for (const char32_t mark : DirectionMarks)
+        if (c == mark)
+            return true;
+    return false;
+}
+
+size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    for (const char32_t mark : DirectionMarks) {
+        const AnsiString bytes = Utf8Of(mark);
+        if (text.compare(pos, bytes.size(), bytes) == 0)
+            return bytes.size();
+    }
+    return 0;
+}
