@@ -25,6 +25,7 @@ class QMenuBar;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 class QPushButton;
 class ColListCtrl;
 class Booked;
@@ -119,6 +120,14 @@ public:
     // Stores the window's state (SaveStateOnExit) unless the start was abandoned.
     ~TQNT() override;
 
+    // Shows the window wholly inside its screen's available area, its frame included: made
+    // smaller when it is larger (also when the stored size came from a larger screen), then
+    // moved in the least it must. Fitted again once the window manager has framed it.
+    void ShowOnScreen();
+    // Fits the window with `frame` around it inside `area`; a maximized, minimized or full
+    // screen window is left as it is.
+    void FitFrameOnScreen(const QMargins& frame, const QRect& area);
+
     // The shutdown work: the timer window's place, the settings, closing the help viewer. Runs
     // once; later calls do nothing (the end of the desktop session may have run it already).
     void SaveStateOnExit();
@@ -201,6 +210,9 @@ public:
     Plan* PendingTask = nullptr;
     // Panels of other forms shown inside this window, with the parents they came from.
     QPointer<QWidget> HostedPanel, HostedPanelParent;
+    // Holds the hosted panel below the view bar; it scrolls when the window is smaller than the
+    // panel (a small screen).
+    QScrollArea* HostedArea = nullptr;
     QPointer<QWidget> HostedSubPanel, HostedSubPanelParent;
 
     // Made by the view shown (null or empty while it has none).
@@ -652,6 +664,8 @@ private:
     // The tree selection changed.
     void SelectionChangedInTrees();
     void CenterHostedPanel();
+    // The hosted panel in the middle of its sheet, or at its top left where the sheet scrolls.
+    void PlaceHostedPanel();
     void ShowDuePanel();
     void ShowSessionsPanel();
     void RemoveExtraPanels();
@@ -877,6 +891,8 @@ private:
     void HostPanel(HostedForm* form);
     void ReturnHostedPanels();
     void UpdateMinimumSize();
+    // The home screen's panel as the least size, but never more than `area` holds with `frame`.
+    void FitMinimumSize(const QMargins& frame, const QRect& area);
     void ShowAdminView();
     void HideAdminView();
     void ShowTimeRecordingView();
