@@ -13,6 +13,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -702,6 +703,23 @@ private:
     void HideTimesheetView();
     // The view's title, naming the chosen user whose hours the sheet shows.
     void ShowTimesheetCaption();
+    // Makes the settings panel's controls: a detail level for each category system shown (the
+    // level in `kept` for a system shown before, else the default), the date and the weeks.
+    void BuildTimesheetSettings(const std::map<int32_t, int>& kept, TDateTime date);
+    // After a change of the document: the settings panel is made again, keeping what was
+    // chosen, when the systems it offers detail levels for are no longer those of the document
+    // (a system added or gone, renamed, or the chosen user gone or back).
+    void FollowTimesheetSystems();
+    // Per category system, by id and name, whether it gets a detail level now.
+    struct TimesheetSystem {
+        int32_t Gid;
+        AnsiString Name;
+        bool Shown;
+        bool operator==(const TimesheetSystem&) const = default;
+    };
+    std::vector<TimesheetSystem> TimesheetSystemsNow() const;
+    // The systems the settings panel was made for.
+    std::vector<TimesheetSystem> TimesheetSystems;
     void TimesheetSaveClick();
     void TimesheetPrintClick();
 

@@ -492,9 +492,12 @@ void TQNT::OnDocumentChanged() {
     Undo1->setEnabled(Document.CanUndo());
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
         HomeScreen->RefreshInfo();
-    // The sheet rebuilds itself; its title follows the chosen user, who may be gone now.
-    if (CurrentView == 9 && ViewBuilt && TimesheetList)
+    // The sheet rebuilds itself; its title and its detail levels follow the chosen user, who
+    // may be gone now, and the category systems.
+    if (CurrentView == 9 && ViewBuilt && TimesheetList) {
         ShowTimesheetCaption();
+        FollowTimesheetSystems();
+    }
     if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
         due->Rebuild();
     const bool running = Document.GetRunningSession() != nullptr;
