@@ -116,7 +116,7 @@ int RunZorvik(const std::vector<AnsiString>& parameters, const AnsiString& progr
             window->SessionEnding();
             return 0;
         }
-        window->show();
+        window->ShowOnScreen();
         QApplication::exec();
         // The window stores its state while the document still holds the project; the
         // project's objects then end with the process instead of being freed one by one.

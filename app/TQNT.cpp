@@ -54,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
@@ -436,6 +437,18 @@ void TQNT::BuildPanels() {
                            CalendarPanel, TodoPanel, AddTodoPanel})
         column->addWidget(panel);
     column->addStretch(1);
+
+    // Outside the column: CenterHostedPanel places it over the rest of the client area. It and
+    // its sheet let the window's colour through, which the hosted panel lends it.
+    HostedArea = Named(new QScrollArea(ClientArea), "HostedArea");
+    HostedArea->setFrameShape(QFrame::NoFrame);
+    HostedArea->setWidgetResizable(true);
+    HostedArea->setAutoFillBackground(false);
+    HostedArea->viewport()->setAutoFillBackground(false);
+    auto* sheet = Named(new QWidget, "HostedSheet");
+    sheet->setAutoFillBackground(false);
+    HostedArea->setWidget(sheet);
+    HostedArea->hide();
 }
 
 void TQNT::SelectStartLanguage() {
@@ -589,6 +602,8 @@ bool TQNT::eventFilter(QObject* target, QEvent* event) {
     }
     if (target == ViewPanel && event->type() == QEvent::Resize)
         PlaceNavPanel();
+    if (HostedArea && target == HostedArea->widget() && event->type() == QEvent::Resize)
+        PlaceHostedPanel();
     if ((target == AdminPanel || target == FilterPanel) && event->type() == QEvent::Resize)
         FitFilterLabels();
     if (event->type() == QEvent::ToolTip && target->isWidgetType())
@@ -607,6 +622,8 @@ void TQNT::FormClose() {
         HostedPanel->setParent(HostedPanelParent);
         HostedPanel = nullptr;
     }
+    if (HostedArea)
+        HostedArea->hide();
     if (HostedSubPanel) {
         HostedSubPanel->setParent(HostedSubPanelParent);
         HostedSubPanel = nullptr;
@@ -644,6 +661,28 @@ void TQNT::ApplyStoredBounds() {
     } else {
         StoreWindowBounds();
     }
+}
+
+void TQNT::ShowOnScreen() {
+    if (const QScreen* target = screen())
+        FitFrameOnScreen(FrameMargins(*this), target->availableGeometry());
+    FitOnceFramed(
+        *this, [this](const QMargins& frame, const QRect& area) { FitFrameOnScreen(frame, area); });
+    show();
+}
+
+void TQNT::FitFrameOnScreen(const QMargins& frame, const QRect& area) {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    FitMinimumSize(frame, area);
+    const QRect fitted = FitFrameInside(geometry(), frame, area, minimumSize());
+    if (fitted == geometry())
+        return;
+    // A window not yet shown nor placed is left where the window system puts it.
+    if (isVisible() || testAttribute(Qt::WA_Moved))
+        setGeometry(fitted);
+    else
+        resize(fitted.size());
 }
 
 void TQNT::StoreWindowBounds() {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ class QMenuBar;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 class QPushButton;
 class ColListCtrl;
 class Booked;
@@ -119,6 +121,14 @@ public:
     // Stores the window's state (SaveStateOnExit) unless the start was abandoned.
     ~TQNT() override;
 
+    // Shows the window wholly inside its screen's available area, its frame included: made
+    // smaller when it is larger (also when the stored size came from a larger screen), then
+    // moved in the least it must. Fitted again once the window manager has framed it.
+    void ShowOnScreen();
+    // Fits the window with `frame` around it inside `area`; a maximized, minimized or full
+    // screen window is left as it is.
+    void FitFrameOnScreen(const QMargins& frame, const QRect& area);
+
     // The shutdown work: the timer window's place, the settings, closing the help viewer. Runs
     // once; later calls do nothing (the end of the desktop session may have run it already).
     void SaveStateOnExit();
@@ -201,6 +211,9 @@ public:
     Plan* PendingTask = nullptr;
     // Panels of other forms shown inside this window, with the parents they came from.
     QPointer<QWidget> HostedPanel, HostedPanelParent;
+    // Holds the hosted panel below the view bar; it scrolls when the window is smaller than the
+    // panel (a small screen).
+    QScrollArea* HostedArea = nullptr;
     QPointer<QWidget> HostedSubPanel, HostedSubPanelParent;
 
     // Made by the view shown (null or empty while it has none).
@@ -652,6 +665,8 @@ private:
     // The tree selection changed.
     void SelectionChangedInTrees();
     void CenterHostedPanel();
+    // The hosted panel in the middle of its sheet, or at its top left where the sheet scrolls.
+    void PlaceHostedPanel();
     void ShowDuePanel();
     void ShowSessionsPanel();
     void RemoveExtraPanels();
@@ -688,6 +703,23 @@ private:
     void HideTimesheetView();
     // The view's title, naming the chosen user whose hours the sheet shows.
     void ShowTimesheetCaption();
+    // Makes the settings panel's controls: a detail level for each category system shown (the
+    // level in `kept` for a system shown before, else the default), the date and the weeks.
+    void BuildTimesheetSettings(const std::map<int32_t, int>& kept, TDateTime date);
+    // After a change of the document: the settings panel is made again, keeping what was
+    // chosen, when the systems it offers detail levels for are no longer those of the document
+    // (a system added or gone, renamed, or the chosen user gone or back).
+    void FollowTimesheetSystems();
+    // Per category system, by id and name, whether it gets a detail level now.
+    struct TimesheetSystem {
+        int32_t Gid;
+        AnsiString Name;
+        bool Shown;
+        bool operator==(const TimesheetSystem&) const = default;
+    };
+    std::vector<TimesheetSystem> TimesheetSystemsNow() const;
+    // The systems the settings panel was made for.
+    std::vector<TimesheetSystem> TimesheetSystems;
     void TimesheetSaveClick();
     void TimesheetPrintClick();
 
@@ -877,6 +909,8 @@ private:
     void HostPanel(HostedForm* form);
     void ReturnHostedPanels();
     void UpdateMinimumSize();
+    // The home screen's panel as the least size, but never more than `area` holds with `frame`.
+    void FitMinimumSize(const QMargins& frame, const QRect& area);
     void ShowAdminView();
     void HideAdminView();
     void ShowTimeRecordingView();

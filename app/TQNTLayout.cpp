@@ -194,6 +194,8 @@ void TQNT::DefaultlayoutClick() {
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 630, 460);
     resize(630, 460);
     move((screen.width() - 630) / 2, (screen.height() - 460) / 2);
+    if (const QScreen* shown = this->screen())
+        FitFrameOnScreen(FrameMargins(*this), shown->availableGeometry());
     // The view is built again with the default sizes
     HideView();
     ResetSplitSizes();

@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/AlignLayout.h"
 #include "platform/gui/ControlLayout.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
 #include "services/core/Languages.h"
@@ -24,7 +25,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -419,6 +424,11 @@ void TQNT::RemoveExtraPanels() {
 }
 
 void TQNT::UpdateMinimumSize() {
+    const QScreen* shown = screen();
+    FitMinimumSize(FrameMargins(*this), shown ? shown->availableGeometry() : QRect());
+}
+
+void TQNT::FitMinimumSize(const QMargins& frame, const QRect& area) {
     QSize minimum(0, 0);
     if (CurrentView == 2 && ViewBuilt && HostedPanel) {
         const int frameWidth = width() - ClientArea->width();
@@ -426,15 +436,34 @@ void TQNT::UpdateMinimumSize() {
         minimum = QSize(frameWidth + HostedPanel->width(),
                         frameHeight + ViewPanel->height() + HostedPanel->height());
     }
+    // On a smaller screen the panel scrolls instead: with a vertical scroll bar beside it.
+    if (!area.isEmpty()) {
+        const QSize room = area.size().shrunkBy(frame);
+        if (minimum.height() > room.height())
+            minimum.rwidth() += HostedArea->verticalScrollBar()->sizeHint().width();
+        minimum = minimum.boundedTo(room);
+    }
     setMinimumSize(minimum);
 }
 
 void TQNT::CenterHostedPanel() {
     if (!HostedPanel)
         return;
-    HostedPanel->move(
-        (ClientArea->width() - HostedPanel->width()) / 2,
-        (ClientArea->height() + ViewPanel->y() + ViewPanel->height() - HostedPanel->height()) / 2);
+    const int top = ViewPanel->y() + ViewPanel->height();
+    HostedArea->setGeometry(0, top, ClientArea->width(), std::max(ClientArea->height() - top, 0));
+    // The sheet is at least as large as the panel; the scroll bars come when the room is less.
+    QWidget* sheet = HostedArea->widget();
+    sheet->setMinimumSize(HostedPanel->size());
+    sheet->resize(sheet->size().expandedTo(HostedArea->viewport()->size()));
+    PlaceHostedPanel();
+}
+
+void TQNT::PlaceHostedPanel() {
+    if (!HostedPanel)
+        return;
+    const QSize room = HostedArea->widget()->size();
+    HostedPanel->move(std::max((room.width() - HostedPanel->width()) / 2, 0),
+                      std::max((room.height() - HostedPanel->height()) / 2, 0));
 }
 
 Category* TQNT::LiveChosenUser() const {
@@ -463,9 +492,12 @@ void TQNT::OnDocumentChanged() {
     Undo1->setEnabled(Document.CanUndo());
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
         HomeScreen->RefreshInfo();
-    // The sheet rebuilds itself; its title follows the chosen user, who may be gone now.
-    if (CurrentView == 9 && ViewBuilt && TimesheetList)
+    // The sheet rebuilds itself; its title and its detail levels follow the chosen user, who
+    // may be gone now, and the category systems.
+    if (CurrentView == 9 && ViewBuilt && TimesheetList) {
         ShowTimesheetCaption();
+        FollowTimesheetSystems();
+    }
     if (auto* due = qobject_cast<TDueCtrl*>(DuePanel))
         due->Rebuild();
     const bool running = Document.GetRunningSession() != nullptr;

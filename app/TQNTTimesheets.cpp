@@ -17,6 +17,7 @@
 #include "views/TDateTimeChoice.h"
 #include "views/VorListPanel.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -55,6 +56,18 @@ void TQNT::ShowTimesheetCaption() {
     ViewCap->adjustSize();
 }
 
+std::vector<TQNT::TimesheetSystem> TQNT::TimesheetSystemsNow() const {
+    // A chosen user stands for the whole users system: it gets no detail level.
+    const int users = Document.GetUsersCatSysIndex();
+    std::vector<TimesheetSystem> systems;
+    for (size_t i = 0; i < Document.CatSystems.size(); ++i) {
+        const CatSys* system = Document.CatSystems[i];
+        const bool leftOut = int(i) == users && ChosenUser && ChosenUser->HasParent();
+        systems.push_back({system->Gid, system->GetName(), !leftOut});
+    }
+    return systems;
+}
+
 void TQNT::ShowTimesheetView() {
     ViewPanel->show();
     ShowTimesheetCaption();
@@ -71,35 +84,49 @@ void TQNT::ShowTimesheetView() {
     // the label columns that the sheet adds.
     AddListKeeper(TimesheetList, listPanel, -1, &ListWidthKeepers)->Load(nullptr);
 
-    const int systems = static_cast<int>(Document.CatSystems.size());
     LowerPanel = new QWidget(ViewArea);
     LowerPanel->setObjectName("LowerPanel");
-    LowerPanel->setGeometry(0, 0, ViewArea->width(), 100 * std::max(systems, 1));
+    LowerPanel->setGeometry(0, 0, ViewArea->width(),
+                            100 * std::max(static_cast<int>(Document.CatSystems.size()), 1));
     area->AddControl(LowerPanel, alTop);
+    TimesheetWeeks = 1;
+    BuildTimesheetSettings({}, Now());
+    // Shown only now: children made inside an already visible panel would stay hidden.
+    LowerPanel->show();
+    area->Realign();
+    try {
+        TimesheetSettingsChanged(this);
+    } catch (const std::exception& failure) {
+        // A project the sheet cannot be built from still shows the view, with the reason.
+        ShowFailure(failure);
+    }
+    TimesheetList->setFocus();
+}
 
+void TQNT::BuildTimesheetSettings(const std::map<int32_t, int>& kept, TDateTime date) {
+    TimesheetSystems = TimesheetSystemsNow();
     QLabel* levelLabel = NewLabel(LowerPanel, 15, 5, AppLanguages.Text("timesheet.DetailLevel"));
     int y = static_cast<int>(std::trunc(5 + levelLabel->height() * 1.5));
-    // A chosen user stands for the whole users system: it gets no detail level.
-    const int users = Document.GetUsersCatSysIndex();
-    const auto leftOut = [&](int i) { return i == users && ChosenUser && ChosenUser->HasParent(); };
     int nameWidth = 0;
-    for (int i = 0; i < systems; ++i)
-        if (!leftOut(i))
-            nameWidth = std::max(nameWidth, fontMetrics().horizontalAdvance(
-                                                ToQt(Document.CatSystems[size_t(i)]->GetName())) +
-                                                15);
+    for (const TimesheetSystem& system : TimesheetSystems)
+        if (system.Shown)
+            nameWidth =
+                std::max(nameWidth, fontMetrics().horizontalAdvance(ToQt(system.Name)) + 15);
     levelLabel->move(nameWidth + 10, 5);
 
     std::vector<int>().swap(DetailLevels);
-    TimesheetWeeks = 1;
     bool firstShown = true;
-    for (int i = 0; i < systems; ++i) {
-        if (leftOut(i)) {
+    for (size_t i = 0; i < TimesheetSystems.size(); ++i) {
+        const TimesheetSystem& system = TimesheetSystems[i];
+        if (!system.Shown) {
             DetailLevels.push_back(-1);
             continue;
         }
-        NewLabel(LowerPanel, 15, y, Document.CatSystems[size_t(i)]->GetName());
-        QSpinBox* level = NewSpinEdit(LowerPanel, nameWidth + 15, y, 0, 9, firstShown ? 2 : 0, i);
+        NewLabel(LowerPanel, 15, y, system.Name);
+        int value = firstShown && kept.empty() ? 2 : 0;
+        if (const auto keptLevel = kept.find(system.Gid); keptLevel != kept.end())
+            value = keptLevel->second;
+        QSpinBox* level = NewSpinEdit(LowerPanel, nameWidth + 15, y, 0, 9, value, int(i));
         level->setObjectName(QString("DetailLevel%1").arg(i));
         firstShown = false;
         DetailLevels.push_back(level->value());
@@ -113,12 +140,12 @@ void TQNT::ShowTimesheetView() {
     period->setObjectName("PeriodBox");
     period->setGeometry(x, 5, 220, 80);
     NewLabel(period, 20, 10, AppLanguages.Text("Date") + ":");
-    auto* date = new TDateTimeChoice(period);
-    date->setObjectName("PeriodDateChoice");
-    date->SetShowCheckbox(false);
-    date->setGeometry(20, 30, date->width() / 2, date->height());
-    date->SetDateTime(Now());
-    date->OnChange = Guarded([this](QObject* sender) { TimesheetSettingsChanged(sender); });
+    auto* dateChoice = new TDateTimeChoice(period);
+    dateChoice->setObjectName("PeriodDateChoice");
+    dateChoice->SetShowCheckbox(false);
+    dateChoice->setGeometry(20, 30, dateChoice->width() / 2, dateChoice->height());
+    dateChoice->SetDateTime(date);
+    dateChoice->OnChange = Guarded([this](QObject* sender) { TimesheetSettingsChanged(sender); });
     NewLabel(period, 150, 10, " " + AppLanguages.Text("Weeks") + ":");
     QSpinBox* weeks = NewSpinEdit(period, 150, 30, 1, 999, TimesheetWeeks, -1);
     weeks->setObjectName("TimesheetWeeksEdit");
@@ -146,18 +173,34 @@ void TQNT::ShowTimesheetView() {
     }
 
     LowerPanel->resize(LowerPanel->width(), std::max({y, 5 + 80 + 20, 75}));
-    // Shown only now: children made inside an already visible panel would stay hidden.
-    LowerPanel->show();
-    area->Realign();
     // The view is complete from here on: changes reach the sheet.
-    PeriodDateChoice = date;
+    PeriodDateChoice = dateChoice;
+}
+
+void TQNT::FollowTimesheetSystems() {
+    if (!TimesheetList || !PeriodDateChoice || TimesheetSystemsNow() == TimesheetSystems)
+        return;
+    std::map<int32_t, int> kept;
+    for (size_t i = 0; i < TimesheetSystems.size() && i < DetailLevels.size(); ++i)
+        if (TimesheetSystems[i].Shown)
+            kept[TimesheetSystems[i].Gid] = DetailLevels[i];
+    const TDateTime date = PeriodDateChoice->GetDate();
+    PeriodDateChoice = nullptr;
+    PeriodLabel = nullptr;
+    const bool hadFocus = LowerPanel->isAncestorOf(QApplication::focusWidget());
+    qDeleteAll(LowerPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    BuildTimesheetSettings(kept, date);
+    for (QWidget* control : LowerPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
+    AlignLayout::Of(ViewArea)->Realign();
+    if (hadFocus)
+        TimesheetList->setFocus();
     try {
         TimesheetSettingsChanged(this);
-    } catch (const std::exception& failure) {
-        // A project the sheet cannot be built from still shows the view, with the reason.
-        ShowFailure(failure);
+    } catch (const std::exception&) {
+        // Told from inside a document operation, which must not fail for a view; the sheet
+        // has dropped its rows already, and the next change of a setting shows the reason.
     }
-    TimesheetList->setFocus();
 }
 
 void TQNT::HideTimesheetView() {

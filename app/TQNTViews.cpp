@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -530,9 +531,10 @@ void TQNT::HostPanel(HostedForm* form) {
         return;
     HostedPanelParent = panel->parentWidget();
     HostedPanel = panel;
-    panel->setParent(ClientArea);
+    panel->setParent(HostedArea->widget());
     panel->show();
-    panel->raise();
+    HostedArea->show();
+    HostedArea->raise();
     // The window takes the hosted panel's colour, so the panel seems to be the window.
     QPalette colours = ClientArea->palette();
     colours.setColor(QPalette::Window, panel->palette().color(QPalette::Window));

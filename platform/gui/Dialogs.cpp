@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -259,4 +260,43 @@ QRect FitFrameInside(const QRect& client, const QMargins& frame, const QRect& ar
     outer.moveLeft(std::max(outer.left(), area.left()));
     outer.moveTop(std::max(outer.top(), area.top()));
     return outer.marginsRemoved(frame);
+}
+
+namespace {
+
+// Watches a window until its frame is known, then hands it to the fit and goes.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget& window, std::function<void(const QMargins&, const QRect&)> fit)
+        : QObject(&window), Window(window), Fit(std::move(fit)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (target == &Window && !Done &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate ||
+             type == QEvent::Paint) &&
+            !FrameMargins(Window).isNull()) {
+            Done = true;
+            QTimer::singleShot(0, this, [this] {
+                if (const QScreen* shown = Window.screen())
+                    Fit(FrameMargins(Window), shown->availableGeometry());
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(target, event);
+    }
+
+private:
+    QWidget& Window;
+    std::function<void(const QMargins&, const QRect&)> Fit;
+    bool Done = false;
+};
+
+} // namespace
+
+void FitOnceFramed(QWidget& window, std::function<void(const QMargins&, const QRect&)> fit) {
+    new FrameWatch(window, std::move(fit));
 }

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -116,6 +117,10 @@ QMargins FrameMargins(const QWidget& window);
 // as far as `minimum` lets it, then moved in the least it must. An empty area changes nothing.
 QRect FitFrameInside(const QRect& client, const QMargins& frame, const QRect& area,
                      const QSize& minimum);
+// Calls `fit` with the window's frame and its screen's available area once the window manager
+// has framed `window` (after the event that tells, not inside it): a window placed before that
+// took its frame as none and may still reach past a small screen with its title bar.
+void FitOnceFramed(QWidget& window, std::function<void(const QMargins&, const QRect&)> fit);
 
 // A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".
 QString QtFileFilter(const AnsiString& filter);

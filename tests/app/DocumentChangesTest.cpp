@@ -15,10 +15,12 @@
 #include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiScreenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +167,34 @@ TEST_F(DocumentChanges, UndoInEveryViewLeavesNothingShownThatIsGone) {
         }
         EXPECT_EQ(Window->GetChosenUser(), nullptr);
     }
+}
+
+// The timesheets view offers no detail level for the users while a user is chosen; once the
+// user is undone the users system gets its row back at once, and what was chosen stays.
+TEST_F(DocumentChanges, TheTimesheetsDetailLevelsFollowTheUndoOfTheChosenUser) {
+    ShowWithUnsavedWork(9, 1);
+    ASSERT_EQ(Window->DetailLevels, (std::vector<int>{2, 0, -1}));
+    ASSERT_EQ(Window->findChild<QSpinBox*>("DetailLevel2"), nullptr);
+    Window->findChild<QSpinBox*>("DetailLevel1")->setValue(3);
+    Window->findChild<QSpinBox*>("TimesheetWeeksEdit")->setValue(2);
+
+    ASSERT_NO_FATAL_FAILURE(UndoEverything());
+    QApplication::processEvents();
+    auto* users = Window->findChild<QSpinBox*>("DetailLevel2");
+    ASSERT_NE(users, nullptr) << "the users system has a detail level again";
+    EXPECT_TRUE(ShownInside(users, *Window));
+    EXPECT_EQ(Window->DetailLevels, (std::vector<int>{2, 3, 0}));
+    EXPECT_EQ(Window->findChild<QSpinBox*>("DetailLevel1")->value(), 3);
+    EXPECT_EQ(Window->findChild<QSpinBox*>("TimesheetWeeksEdit")->value(), 2);
+    EXPECT_EQ(Window->TimesheetList->WeekCount, 2);
+    // The row works: the users get their label column in the sheet.
+    users->setValue(1);
+    EXPECT_EQ(Window->DetailLevels, (std::vector<int>{2, 3, 1}));
+    ASSERT_EQ(Window->TimesheetList->LabelColumns, 3);
+    EXPECT_EQ(Window->TimesheetList->Header->Sections[2]->Text, "Users");
+    const auto* save = Window->findChild<QWidget*>("TimesheetSave");
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(ShownInside(save, *Window));
 }
 
 TEST_F(DocumentChanges, MergeOfAnotherCopysSaveInEveryViewShowsTheMergedDocument) {

@@ -3,6 +3,7 @@
 #include "app/LayoutScaling.h"
 #include "app/ModalForms.h"
 #include "app/StartPaths.h"
+#include "app/TMain.h"
 #include "app/TQNT.h"
 #include "platform/gui/ControlLayout.h"
 #include "services/core/Languages.h"
@@ -14,8 +15,10 @@
 #include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMessageWindow.h"
+#include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/TCatTree.h"
+#include "views/TColorButton.h"
 #include "views/VorListPanel.h"
 #include "views/VorPanel.h"
 
@@ -23,12 +26,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -433,6 +439,82 @@ TEST_F(MainWindowLayout, ClosingTheMainWindowClosesTheHelpViewerOfItsLanguage) {
     while (viewer.Received.empty() && clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(viewer.Received, std::vector<std::string>{"1026 -1 0"});
+}
+
+// At its start the window opens wholly on the screen, whatever size and place it had before
+// (its default, or one stored on a larger screen).
+TEST(MainWindowPlace, OpensWhollyOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* Label;
+        QPoint Place;
+        QSize Size;
+    };
+    const Case cases[] = {
+        {"taller and wider than the screen, where the window system puts it",
+         {},
+         screen.size() + QSize(200, 150)},
+        {"a place whose window would run past the bottom right",
+         screen.bottomRight() - QPoint(200, 150),
+         {617, 707}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        UseOwnFolders(folder.Path());
+        TQNT window(nullptr, TQNT::StartInfo{ProgramFolder(), {}});
+        window.resize(c.Size);
+        if (!c.Place.isNull())
+            window.move(c.Place);
+        window.ShowOnScreen();
+        QApplication::processEvents();
+        const QRect outer = window.frameGeometry();
+        EXPECT_TRUE(screen.contains(outer)) << c.Label << ": " << outer.x() << "," << outer.y()
+                                            << " " << outer.width() << "x" << outer.height();
+    }
+}
+
+// A window manager's frame with its title bar around the home screen on a 640x400 screen: the
+// whole window fits, smaller than the home screen, whose lowest controls scroll into sight.
+TEST(MainWindowPlace, OnceFramedTheHomeScreenFitsASmallScreenAndScrolls) {
+    TempFolder folder;
+    std::unique_ptr<TQNT> window = ShowMainWindow(folder.Path(), 617, 707);
+    window->JumpToView(2);
+    QApplication::processEvents();
+    auto* home = dynamic_cast<TMain*>(window->HomeScreen);
+    ASSERT_NE(home, nullptr);
+    const QMargins frame(4, 24, 4, 4);
+    const QRect screen(0, 0, 640, 400);
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    struct Case {
+        const char* Label;
+        QRect Client;
+        QRect Fitted;
+    };
+    const Case cases[] = {
+        {"the default size at the top left", {0, 0, 617, 707}, {4, 24, 617, 372}},
+        {"past the bottom right", {300, 200, 620, 372}, {16, 24, 620, 372}},
+        {"inside with its frame already", {10, 24, 620, 372}, {10, 24, 620, 372}},
+    };
+    for (const Case& c : cases) {
+        window->setGeometry(c.Client);
+        window->FitFrameOnScreen(frame, screen);
+        QApplication::processEvents();
+        EXPECT_EQ(text(window->geometry()), text(c.Fitted)) << c.Label;
+
+        QScrollBar* scroll = window->HostedArea->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        const QRect sight = AreaOf(*window->HostedArea->viewport(), *window);
+        EXPECT_TRUE(window->rect().contains(sight)) << c.Label << ": " << text(sight);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{home->Statistics, home->FilesButton, home->Shape6}) {
+            EXPECT_TRUE(sight.contains(AreaOf(*control, *window)))
+                << c.Label << ": " << control->objectName().toStdString() << " at "
+                << text(AreaOf(*control, *window)) << " outside " << text(sight);
+        }
+    }
 }
 
 TEST(MainWindowHints, LongHintsWrapAt350PixelsAndShortOnesStayAsTheyAre) {

@@ -495,10 +495,11 @@ TEST_F(Views, HostedPanelsAreBorrowedCentredAndGivenBack) {
     QApplication::processEvents();
     EXPECT_EQ(home.Prepared, 1);
     EXPECT_EQ(home.User, Ann);
-    EXPECT_EQ(home.Panel->parentWidget(), Window->ClientArea);
+    EXPECT_TRUE(Window->ClientArea->isAncestorOf(home.Panel));
     EXPECT_GE(Window->width(), 420) << "the window grows to show the whole home screen";
     EXPECT_EQ(Window->minimumWidth(), Window->width() - Window->ClientArea->width() + 420);
-    EXPECT_EQ(home.Panel->x(), (Window->ClientArea->width() - 420) / 2);
+    EXPECT_EQ(home.Panel->mapTo(Window->ClientArea, QPoint(0, 0)).x(),
+              (Window->ClientArea->width() - 420) / 2);
     EXPECT_FALSE(Window->Panel1->isVisibleTo(Window.get()));
 
     AddSession({Design, Writing, Ann}, At(6, 7), At(6, 8));
@@ -507,7 +508,7 @@ TEST_F(Views, HostedPanelsAreBorrowedCentredAndGivenBack) {
     Window->JumpToView(30);
     EXPECT_EQ(home.Cleared, 1);
     EXPECT_EQ(home.Panel->parentWidget(), &home.Owner);
-    EXPECT_EQ(startUp.Panel->parentWidget(), Window->ClientArea);
+    EXPECT_TRUE(Window->ClientArea->isAncestorOf(startUp.Panel));
     EXPECT_EQ(Window->minimumSize(), QSize(0, 0));
     EXPECT_EQ(Window->ChosenUserGid, Ann->Gid);
 
