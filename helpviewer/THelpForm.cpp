@@ -21,7 +21,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -373,8 +372,11 @@ void THelpForm::showEvent(QShowEvent* event) {
     if (!Placed && !event->spontaneous()) {
         Placed = true;
         CentreOverOwner(*this);
-        // The window manager frames the window only after this: its frame was taken as none.
-        FramePending = true;
+        // The window manager frames the window only after this: its frame was taken as none, so
+        // the title bar may still reach above a small screen. Once framed it is fitted again.
+        FitOnceFramed(*this, [this](const QMargins& frame, const QRect& area) {
+            FitFrameOnScreen(frame, area);
+        });
     }
     QWidget::showEvent(event);
 }
@@ -386,19 +388,6 @@ void THelpForm::FitFrameOnScreen(const QMargins& frame, const QRect& area) {
 }
 
 bool THelpForm::event(QEvent* event) {
-    // Placed before the window manager framed it, the window may still reach past a small
-    // screen with its frame: the title bar above the top. Once the frame shows up the whole
-    // window is fitted again (after the event at hand, not inside it).
-    if (FramePending &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) &&
-        !FrameMargins(*this).isNull()) {
-        FramePending = false;
-        QTimer::singleShot(0, this, [this] {
-            if (const QScreen* shown = screen())
-                FitFrameOnScreen(FrameMargins(*this), shown->availableGeometry());
-        });
-    }
     if (PostedMessageEvent* message = AsPostedMessage(event)) {
         if (message->Message != WM_HELP_SHOW)
             return QWidget::event(event);

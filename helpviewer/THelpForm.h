@@ -105,6 +105,4 @@ private:
     std::vector<AnsiString> PageFiles;
     AnsiString LastSearchText;
     bool Placed = false;
-    // Shown, but not yet fitted with the window manager's frame.
-    bool FramePending = false;
 };
