@@ -225,8 +225,7 @@ void TQNT::TimesheetSettingsChanged(QObject* sender) {
     const TDateTime date = PeriodDateChoice->GetDate();
     const TDateTime first = DayNumberOf(date) - (DayOfWeek(date) - 1);
     const TDateTime last = first + 7.0 * TimesheetWeeks - 1;
-    PeriodLabel->setText(
-        ToQt(DateToStr(first) + " " + AppLanguages.Text("untilIncl") + " " + DateToStr(last)));
+    PeriodLabel->setText(ToQt(DaySpanText(first, last, true)));
     PeriodLabel->adjustSize();
     TimesheetList->Configure(DetailLevels, date, TimesheetWeeks);
 }

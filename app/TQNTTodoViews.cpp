@@ -7,6 +7,7 @@
 #include "document/Category.h"
 #include "document/Plan.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/AlignLayout.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/QtText.h"
@@ -116,7 +117,7 @@ void TQNT::ShowTodoView() {
         Document.CalcFilterDays();
         Document.BuildTaskList();
         Document.Views.NotifyViews();
-        caption += " " + ToQt(DateToStr(CalendarDate));
+        caption += " " + ToQt(IsolatedRun(DateToStr(CalendarDate)));
         CalendarDate = 0;
     }
     ViewCap->setText(caption);

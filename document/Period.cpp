@@ -110,28 +110,40 @@ void Period::WriteXml(Block& block) const {
 // again and again.
 const AnsiString UnshowableTimeSpan = "?";
 
-AnsiString Period::TimeSpanText() const {
+namespace {
+
+AnsiString DateText(TDateTime t, bool drawn) {
+    return drawn ? IsolatedRun(DateToStr(t)) : DateToStr(t);
+}
+
+AnsiString TimeText(TDateTime t, bool drawn) {
+    return drawn ? IsolatedRun(ShortTimeText(t)) : ShortTimeText(t);
+}
+
+} // namespace
+
+AnsiString Period::TimeSpanText(bool drawn) const {
     try {
         const TDateTime stop = GetStopTime();
-        AnsiString text = DateToStr(Start) + " " + ShortTimeText(Start) + " - ";
+        AnsiString text = DateText(Start, drawn) + " " + TimeText(Start, drawn) + " - ";
         if (DatePart(stop) != DatePart(Start))
-            text += DateToStr(stop) + " ";
-        return text + ShortTimeText(stop);
+            text += DateText(stop, drawn) + " ";
+        return text + TimeText(stop, drawn);
     } catch (const EConvertError&) {
         return UnshowableTimeSpan;
     }
 }
 
-AnsiString Period::TimeSpanTextOnDay(TDateTime day) const {
+AnsiString Period::TimeSpanTextOnDay(TDateTime day, bool drawn) const {
     try {
         const TDateTime stop = GetStopTime();
         AnsiString text;
         if (DatePart(Start) != DatePart(day))
-            text += DateToStr(Start) + " ";
-        text += ShortTimeText(Start) + " - ";
+            text += DateText(Start, drawn) + " ";
+        text += TimeText(Start, drawn) + " - ";
         if (DatePart(stop) != DatePart(Start))
-            text += DateToStr(stop) + " ";
-        return text + ShortTimeText(stop);
+            text += DateText(stop, drawn) + " ";
+        return text + TimeText(stop, drawn);
     } catch (const EConvertError&) {
         return UnshowableTimeSpan;
     }

@@ -6,6 +6,7 @@
 #include "document/Plan.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
@@ -136,7 +137,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         if (task->Due != 0) {
             AnsiString text;
             try {
-                text = DateTimeToStr(task->Due);
+                text = IsolatedRun(DateTimeToStr(task->Due));
             } catch (const EConvertError&) {
                 // Only a damaged file holds a due date outside the calendar; a mark is shown so
                 // the list keeps painting instead of failing at every repaint.

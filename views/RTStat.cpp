@@ -2,6 +2,7 @@
 
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Fonts.h"
 #include "services/core/DateHelpers.h"
@@ -122,7 +123,7 @@ AnsiString RTStat::FormatReachTime(TDateTime t) const {
     if (t < now)
         return "";
     if (DatePart(t) == DatePart(now))
-        return AppLanguages.Text("at~") + " " + ShortTimeText(t);
+        return AppLanguages.Text("at~") + " " + IsolatedRun(ShortTimeText(t));
     return AppLanguages.Text("stats.nottoday");
 }
 
@@ -137,7 +138,7 @@ std::vector<std::pair<AnsiString, AnsiString>> RTStat::Rows() const {
         {ReplaceAll(reach, "%1", "36") + ":", FormatReachTime(Reach36h)},
         {ReplaceAll(reach, "%1", "40") + ":", FormatReachTime(Reach40h)},
         {"", ""},
-        {AppLanguages.Text("currenttime") + ":", ShortTimeText(Now())},
+        {AppLanguages.Text("currenttime") + ":", IsolatedRun(ShortTimeText(Now()))},
     };
 }
 

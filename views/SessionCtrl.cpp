@@ -94,7 +94,7 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
                     Images->Draw(canvas, left + m, y, ImageClock);
                 x = left + ClockRoom;
             }
-            const AnsiString text = session->TimeSpanText();
+            const AnsiString text = session->TimeSpanText(true);
             const int w = canvas.TextWidth(text);
             canvas.TextRect(Rect(x + m - 2, y, x + m + w + 6, y + h), x + m, y + 1, text);
         } else if (column == LengthColumn) {

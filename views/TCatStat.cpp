@@ -7,6 +7,7 @@
 #include "document/Period.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Shell.h"
 #include "services/core/CsvRow.h"
@@ -297,17 +298,20 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
         AnsiString Text;
     };
     std::vector<DateLabel> dates;
+    // A right-to-left locale's date is drawn as its own run, or its marks reorder it in the
+    // left-to-right header.
+    auto dateText = [](TDateTime day) { return IsolatedRun(DateToStr(day)); };
     for (int32_t i = std::max(0, first); i <= lastShown; ++i) {
         const int x = rect.Left + (i - first) * PeriodWidth;
         const TDateTime d = PeriodStart(FirstPeriod + i);
         if (PeriodKind == 1) {
             if (i % 7 == 0) {
                 // Wider than its week: centred, but never cut off at the left edge.
-                const AnsiString date = DateToStr(d);
+                const AnsiString date = dateText(d);
                 dates.push_back({std::max(centred(x, date), rect.Left + 2), date});
             } else if (i == first) {
                 // The first week shown has a date even when its labelled week lies further left.
-                dates.push_back({rect.Left + 2, DateToStr(d)});
+                dates.push_back({rect.Left + 2, dateText(d)});
             }
             const AnsiString day = FormatDateTime("dd", d);
             canvas.TextOut(centred(x, day), rect.Bottom - 15, day);
@@ -318,12 +322,12 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
             const AnsiString& initial = initials[size_t(weekday - 1)];
             canvas.TextOut(centred(x, initial), rect.Bottom - 15, initial);
             if (weekday == 1) {
-                dates.push_back({x + 5, DateToStr(d)});
+                dates.push_back({x + 5, dateText(d)});
                 canvas.MoveTo(x, rect.Top);
                 canvas.LineTo(x, rect.Bottom);
             } else if (i == first) {
                 // A week scrolled in part out of view still says where it is.
-                dates.push_back({x + 5, DateToStr(d)});
+                dates.push_back({x + 5, dateText(d)});
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "document/Plan.h"
 #include "document/TaskOrder.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
@@ -174,7 +175,7 @@ void TDueCtrl::Rebuild() {
 
 AnsiString TDueCtrl::DueText(const Plan* task, int late) {
     AnsiString text = task->CategoriesText() + AppLanguages.Text("main.isdue") + " ";
-    text += TimePart(task->Due) == 0 ? DateToStr(task->Due) : DateTimeToStr(task->Due);
+    text += IsolatedRun(TimePart(task->Due) == 0 ? DateToStr(task->Due) : DateTimeToStr(task->Due));
     if (late == 0)
         text += " (" + AppLanguages.Text("today") + ")";
     else if (late == 1)

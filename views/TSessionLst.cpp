@@ -423,7 +423,7 @@ void TSessionLst::PaintCell(Canvas& canvas, int row, int column, const TRect& ce
         }
         canvas.SetBrushStyle(BrushStyle::Clear);
         canvas.TextOut(left + 4, top + 2,
-                       canvas.EllipsizedText(s->TimeSpanText(), cell.Right - left - 4));
+                       canvas.EllipsizedText(s->TimeSpanText(true), cell.Right - left - 4));
     } else {
         const int k = column - FirstCategoryColumn;
         if (k < 0 || k >= CatSysCount || size_t(k) >= s->Categories.size() ||

@@ -115,7 +115,7 @@ void TimeSpCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, 
         }
         canvas.SetBrushStyle(BrushStyle::Clear);
         canvas.TextOut(left + m, y,
-                       canvas.EllipsizedText(session->TimeSpanText(), right - left - m));
+                       canvas.EllipsizedText(session->TimeSpanText(true), right - left - m));
     } else if (column == LengthColumn) {
         canvas.SetBrushStyle(BrushStyle::Clear);
         canvas.TextOut(left + m, y, canvas.EllipsizedText(session->LengthText(), right - left - m));

@@ -4,6 +4,7 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/ImageList.h"
@@ -285,13 +286,38 @@ void ZorCalendar::MoveCurrent(int column, int row) {
     update();
 }
 
+namespace {
+
+// A row's caption and a day's date: a right-to-left locale's are drawn as runs of their own, or
+// a leading day number or direction mark reorders them in the left-to-right grid.
+AnsiString DrawnDate(const char* format, TDateTime day) {
+    return IsolatedRun(FormatDateTime(format, day));
+}
+
+// The caption of the week row that starts on `sunday`.
+AnsiString MonthCaption(TDateTime sunday) {
+    return DrawnDate("mmm yyyy", sunday);
+}
+
+// The label column's caption is drawn this far in and must end before the two lines of the
+// column's right edge.
+constexpr int CaptionLeft = 5;
+constexpr int CaptionRight = 2;
+
+} // namespace
+
 void ZorCalendar::LayoutCells() {
-    // The label column fits a month label; the seven day columns share the rest, later
-    // columns taking the remainders. A window too narrow for them gives empty columns.
+    // The label column fits the widest month caption of the locale; the seven day columns
+    // share the rest, later columns taking the remainders. A window too narrow for them gives
+    // empty columns.
+    int labelWidth = 0;
+    for (int month = 1; month <= 12; ++month)
+        labelWidth = std::max(labelWidth, CurrentTextMeasure().TextWidth(
+                                              font(), MonthCaption(EncodeDate(2007, month, 1))));
+    labelWidth += CaptionLeft + CaptionRight;
     int room = width() - 10;
     for (int i = 0; i < ColCount(); ++i) {
-        int columnWidth = i == 0 ? CurrentTextMeasure().TextWidth(font(), "www 2007") + 3
-                                 : room / (ColCount() - i);
+        int columnWidth = i == 0 ? labelWidth : room / (ColCount() - i);
         columnWidth = std::max(0, columnWidth);
         ColWidths[size_t(i)] = columnWidth;
         room -= columnWidth;
@@ -375,7 +401,7 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     if (column == 0) {
         const TDateTime sunday = FirstDay + 7 * (row - 1);
         if (IsCalendarDate(sunday))
-            canvas.TextOut(L + 5, T + 2, FormatDateTime("mmm yyyy", sunday));
+            canvas.TextOut(L + CaptionLeft, T + 2, MonthCaption(sunday));
         return;
     }
 
@@ -388,7 +414,7 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     QFont bold = normal;
     bold.setBold(true);
     canvas.Font = bold;
-    const AnsiString dateText = FormatDateTime(DayOfMonth(day) == 1 ? "d mmm" : "d", day);
+    const AnsiString dateText = DrawnDate(DayOfMonth(day) == 1 ? "d mmm" : "d", day);
     canvas.TextOut(L + 5, T + 2, dateText);
     if (dayNumber == int(std::trunc(Now()))) {
         const int w = canvas.TextWidth(dateText);

@@ -64,6 +64,33 @@ size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+namespace {
+
+// Letters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, N'Ko and their
+// presentation forms, and those of the supplementary planes) and the marks and embeddings that
+// turn a run right to left: a date that holds one of them reorders inside a left-to-right line.
+bool IsRightToLeft(char32_t cp) {
+    return (cp >= 0x0590 && cp <= 0x08FF) || cp == 0x200F || cp == 0x202B || cp == 0x202E ||
+           cp == 0x2067 || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFE) ||
+           (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
+}
+
+} // namespace
+
+AnsiString IsolatedRun(const AnsiString& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = std::min(Utf8SequenceLength(p[i]), text.size() - i);
+        char32_t cp = length == 1 ? p[i] : p[i] & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        if (IsRightToLeft(cp))
+            return "\xE2\x81\xA8" + text + "\xE2\x81\xA9";
+        i += length;
+    }
+    return text;
+}
+
 bool IsValidUtf8(const AnsiString& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();

@@ -15,6 +15,12 @@ AnsiString ToDisplayUtf8(const AnsiString& bytes);
 // (a continuation byte or an invalid lead), so a scan always moves forward.
 size_t Utf8SequenceLength(unsigned char lead);
 
+// `text` drawn as one run in its own direction, whatever text stands beside it: a text that holds
+// a right-to-left letter or direction mark comes back between a first-strong isolate (U+2068)
+// and its end (U+2069), any other as it is. Only for texts that are drawn: files keep the plain
+// text.
+AnsiString IsolatedRun(const AnsiString& text);
+
 // Case folding and comparison touch A-Z/a-z only; every other byte is left alone.
 AnsiString UpperCase(const AnsiString& text);
 AnsiString LowerCase(const AnsiString& text);

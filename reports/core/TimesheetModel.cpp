@@ -283,14 +283,20 @@ AnsiString TimesheetModel::CellText(int column, int row, bool withYear) const {
                                           : line.Days[static_cast<size_t>(column - labels)]);
 }
 
-AnsiString TimesheetModel::WeekLabel(int row) const {
+AnsiString DaySpanText(TDateTime first, TDateTime last, bool drawn) {
+    auto date = [drawn](TDateTime day) {
+        return drawn ? IsolatedRun(DateToStr(day)) : DateToStr(day);
+    };
+    return date(first) + " " + AppLanguages.Text("untilIncl") + " " + date(last);
+}
+
+AnsiString TimesheetModel::WeekLabel(int row, bool drawn) const {
     const TDateTime sunday = FirstDay + 7.0 * WeekOfRow(row);
-    return DateToStr(sunday) + " " + AppLanguages.Text("untilIncl") + " " + DateToStr(sunday + 6);
+    return DaySpanText(sunday, sunday + 6, drawn);
 }
 
 AnsiString TimesheetModel::PeriodText() const {
-    return DateToStr(FirstDay) + " " + AppLanguages.Text("untilIncl") + " " +
-           DateToStr(FirstDay + 7.0 * WeekCount - 1);
+    return DaySpanText(FirstDay, FirstDay + 7.0 * WeekCount - 1);
 }
 
 AnsiString TimesheetModel::TimesheetTitle() const {

@@ -61,6 +61,9 @@ AnsiString YearlessDateFormat();
 // colons blanks, every other character a file name cannot hold (control characters, \ * ? " < >
 // |) becomes "_", and the name is cut to fit the file-name limit with ".csv" after it.
 AnsiString ProposedCsvFileName(const AnsiString& title);
+// "<first> until <last>" in short dates. `drawn` isolates each date, so that a right-to-left
+// locale's date reads as the locale writes it beside the words; files take the plain text.
+AnsiString DaySpanText(TDateTime first, TDateTime last, bool drawn = false);
 
 // Orders category rows by their category in one system (its path, name by name from the root).
 struct CategoryColumnLess {
@@ -91,8 +94,9 @@ public:
     // The text of a cell: week labels, category paths, "Total", dates (with or without the
     // year) in the weekday columns of header rows, hours elsewhere.
     AnsiString CellText(int column, int row, bool withYear) const;
-    // "<Sunday> until <Saturday>" of the week a header row starts, full short dates.
-    AnsiString WeekLabel(int row) const;
+    // "<Sunday> until <Saturday>" of the week a header row starts, full short dates; `drawn`
+    // isolates each date for a line on screen or paper (see DaySpanText).
+    AnsiString WeekLabel(int row, bool drawn = false) const;
     // The whole period, full short dates.
     AnsiString PeriodText() const;
     // The sheet's name, the filter when there is one, and the period.

@@ -92,7 +92,7 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
             x = left + ClockRoom;
         }
         canvas.TextOut(x, y + 2,
-                       canvas.EllipsizedText(Form->CellText(session, SpanColumn), right - x));
+                       canvas.EllipsizedText(Form->CellText(session, SpanColumn, true), right - x));
         return;
     }
     case LengthColumn:
@@ -156,7 +156,7 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
         category ? Format(AppLanguages.Text("sessionlist.caption"), {category->GetName()})
                  : FromQt(TxPlain("menu.Session1"));
     if (DayMode)
-        caption += " " + DateToStr(Day);
+        caption += " " + IsolatedRun(DateToStr(Day));
     setWindowTitle(ToQt(caption));
 
     Panel1 = new QWidget(this);
@@ -212,10 +212,10 @@ Period* TListForm::SessionAt(int row) const {
     return Listed[static_cast<size_t>(row)];
 }
 
-AnsiString TListForm::CellText(const Period* session, int column) const {
+AnsiString TListForm::CellText(const Period* session, int column, bool drawn) const {
     switch (column) {
     case SpanColumn:
-        return DayMode ? session->TimeSpanTextOnDay(Day) : session->TimeSpanText();
+        return DayMode ? session->TimeSpanTextOnDay(Day, drawn) : session->TimeSpanText(drawn);
     case LengthColumn:
         return session->LengthText();
     default: {

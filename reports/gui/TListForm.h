@@ -58,8 +58,9 @@ public:
 
     // The session of grid row `row`, null for none.
     Period* SessionAt(int row) const;
-    // The text of a column of a session as the CSV writes it (columns 1 .. k + 2).
-    AnsiString CellText(const Period* session, int column) const;
+    // The text of a column of a session as the CSV writes it (columns 1 .. k + 2); `drawn` gives
+    // the time span as the grid draws it, each date and time isolated (Period::TimeSpanText).
+    AnsiString CellText(const Period* session, int column, bool drawn = false) const;
     AnsiString ColumnCaption(int column) const;
     int ColumnCount() const;
 

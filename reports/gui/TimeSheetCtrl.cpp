@@ -4,6 +4,7 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
@@ -130,7 +131,7 @@ void TimeSheetCtrl::DrawCellContent(Canvas& canvas, int row, int column, int lef
     if (column < labels) {
         AnsiString text;
         if (line.Kind == WeekHeaderRow) {
-            text = WeekLabel(row);
+            text = WeekLabel(row, true);
         } else if (line.Kind == CategoryRow) {
             const Category* category =
                 line.Categories[static_cast<size_t>(LabelSystems[static_cast<size_t>(column)])];
@@ -149,7 +150,7 @@ void TimeSheetCtrl::DrawCellContent(Canvas& canvas, int row, int column, int lef
         return;
     if (line.Kind == WeekHeaderRow) {
         if (column < labels + 7)
-            canvas.TextOut(left + 2, y, CellText(column, row, false));
+            canvas.TextOut(left + 2, y, IsolatedRun(CellText(column, row, false)));
         return;
     }
     const AnsiString text = CellText(column, row, false);
@@ -163,7 +164,7 @@ int TimeSheetCtrl::ColumnNeed(int column) const {
         if (column >= LabelColumns)
             texts.push_back(CellText(column, row, false));
         else if (Rows[static_cast<size_t>(row)].Kind == WeekHeaderRow)
-            texts.push_back(WeekLabel(row));
+            texts.push_back(WeekLabel(row, true));
     }
     // The header writes its caption 4 pixels in and shortens it to the section less 8; a cell's
     // text keeps 2 pixels from each side.

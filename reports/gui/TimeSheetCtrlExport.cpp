@@ -1,5 +1,6 @@
 // The timesheet's CSV export and its printout through the print preview.
 #include "document/Category.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/ModalForms.h"
@@ -110,7 +111,7 @@ void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const
                 // The week label once, across the label columns.
                 if (column == columns.front().Column)
                     canvas.TextRect(Rect(left, y, labelsEnd, y + lineHeight), left, y,
-                                    canvas.EllipsizedText(WeekLabel(row), labelsEnd - left));
+                                    canvas.EllipsizedText(WeekLabel(row, true), labelsEnd - left));
                 continue;
             }
             // A category's own name is kept even where its path does not fit; on paper it is
@@ -139,6 +140,7 @@ AnsiString TimeSheetCtrl::PrintCellText(int column, int row, int maxWidth, Canva
                 CurrentTextMeasure(), canvas.Font, maxWidth, complete, full);
         }
     }
-    // Total rows say "Total" in their label columns only, never over a day's hours.
-    return CellText(column, row, false);
+    // Total rows say "Total" in their label columns only, never over a day's hours. A header
+    // row's date is drawn as its own run, as on screen.
+    return IsolatedRun(CellText(column, row, false));
 }

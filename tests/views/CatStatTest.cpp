@@ -11,6 +11,7 @@
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiVisualText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/views/CatTreeFixture.h"
 #include "tests/views/TestLists.h"
@@ -393,6 +394,35 @@ TEST(CatStatHeader, EveryShownStretchHasADateAndNoDateRunsIntoTheNext) {
         }
         EXPECT_EQ(c.Dates, shown);
     }
+}
+
+TEST(CatStatHeader, DatesReadAsTheRightToLeftLocalesWriteThem) {
+    StatProject project;
+    project.Session(At(2024, 3, 1, 9), At(2024, 3, 1, 10), project["beta"]);
+    project.Session(At(2024, 3, 11, 9), At(2024, 3, 11, 10), project["beta"]);
+    project.Changed();
+    for (const char* name : {"ar_EG", "fa_IR", "he_IL", "ur_PK"}) {
+        SCOPED_TRACE(name);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(name)));
+        ShownStat stat(project);
+        FixedMeasureScope measure;
+        stat->SetPeriodKind(0);
+        stat->SetHorzScrollPos(0);
+        RecordingCanvas header(600, 40);
+        const TRect rect = Rect(0, 0, 400, 32);
+        stat->DrawPeriodHeader(header, rect);
+        // The Sundays' dates; the first one is shortened to the two days before 3 March.
+        std::vector<AnsiString> dates;
+        for (const CanvasOp& op : header.OpsOf(CanvasOp::Kind::Text))
+            if (op.Area.Top == rect.Top)
+                dates.push_back(op.Text);
+        ASSERT_EQ(3u, dates.size());
+        EXPECT_TRUE(ShowsAsWritten(dates[1], DateToStr(EncodeDate(2024, 3, 3))));
+        EXPECT_TRUE(ShowsAsWritten(dates[2], DateToStr(EncodeDate(2024, 3, 10))));
+        // The file keeps the plain dates.
+        EXPECT_EQ(AnsiString::npos, stat->CsvLines()[0].find("\u2068"));
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(CatStatScroll, DocumentChangeKeepsTheUsersPeriodAndFollowsTheEndOnlyFromThere) {

@@ -3,11 +3,14 @@
 // focus moving on, the column fitting and what it paints over the tree.
 #include "document/Period.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/gui/LocaleFormats.h"
 #include "platform/gui/QtText.h"
+#include "services/core/DateHelpers.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMainWindowServices.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiVisualText.h"
 #include "tests/views/CatTreeFixture.h"
 #include "tests/views/TestLists.h"
 #include "views/SessionListModel.h"
@@ -464,6 +467,45 @@ TEST(SessionLstPaint, BarIconSpanAndDaySeparator) {
     ASSERT_EQ(1u, fills.size());
     EXPECT_EQ(Rect(100 + 72, 27, 100 + 96, 31), fills[0].Area);
     EXPECT_EQ(clWindowText, fills[0].Color);
+}
+
+TEST(SessionLstPaint, DatesAndTimesReadAsTheRightToLeftLocalesWriteThem) {
+    FrozenClock clock(2026, 12, 20, 12);
+    SessionProject project;
+    // Row 0 runs over midnight, row 1 lies in one afternoon.
+    project.Add(At(2026, 12, 17, 9, 56), At(2026, 12, 17, 17, 10), project.A);
+    project.Add(At(2026, 12, 18, 22, 5), At(2026, 12, 19, 1, 30), project.B);
+    ShownFrame frame(project.Document);
+    const TRect cell = Rect(0, 0, 1000, 18);
+    struct Case {
+        int Row;
+        std::vector<TDateTime> Times;
+    };
+    const Case cases[] = {
+        {0, {At(2026, 12, 18, 22, 5), At(2026, 12, 19, 1, 30)}},
+        {1, {At(2026, 12, 17, 9, 56), At(2026, 12, 17, 17, 10)}},
+    };
+    for (const char* name : {"ar_EG", "fa_IR", "he_IL", "ur_PK"}) {
+        SCOPED_TRACE(name);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(name)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Row);
+            RecordingCanvas canvas(1000, 100);
+            frame->PaintCell(canvas, c.Row, frame->SpanTextColumn, cell);
+            ASSERT_EQ(1u, canvas.Texts().size());
+            const AnsiString drawn = canvas.Texts()[0];
+            for (TDateTime t : c.Times) {
+                EXPECT_TRUE(ShowsAsWritten(drawn, DateToStr(t)));
+                EXPECT_TRUE(ShowsAsWritten(drawn, ShortTimeText(t)));
+            }
+            // What the list hands on as text stays plain.
+            EXPECT_EQ(project.Document.FilteredSessions[size_t(1 - c.Row)]->TimeSpanText(),
+                      frame->CellText(c.Row, frame->SpanTextColumn));
+            EXPECT_EQ(AnsiString::npos,
+                      frame->CellText(c.Row, frame->SpanTextColumn).find("\u2068"));
+        }
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(SessionLstPaint, RowsAreHighEnoughForTheTextAboveTheDaySeparator) {

@@ -9,6 +9,7 @@
 #include "document/Plan.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/ImageList.h"
+#include "platform/gui/LocaleFormats.h"
 #include "platform/gui/TextMeasure.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -17,6 +18,7 @@
 #include "tests/support/GuiMainWindowServices.h"
 #include "tests/support/GuiRecordingCanvas.h"
 #include "tests/support/GuiScreenshot.h"
+#include "tests/support/GuiVisualText.h"
 #include "tests/views/ViewFixtures.h"
 #include "views/RTStat.h"
 #include "views/TimeSpCtrl.h"
@@ -43,14 +45,15 @@ const TDateTime Wednesday = At(2024, 3, 6, 15);
 const TDateTime ThisSunday = At(2024, 3, 3);
 
 // Geometry with the fixed-width measure (8 x 16 pixels per character): four lines make day
-// rows of 64 pixels; the label column is "www 2007" (8 characters) + 3 = 67 pixels, and 430
+// rows of 64 pixels; the label column is "Jan 2007" (8 characters) + 5 + 2 = 71 pixels, and 430
 // pixels leave 60 for each day column.
 constexpr int CharWidth = 8;
 constexpr int LineHeight = 16;
 constexpr int Lines = 4;
 constexpr int RowPixels = Lines * LineHeight;
 constexpr int SixRowsHigh = 20 + 5 * RowPixels;
-constexpr int WideEnough = 10 + 67 + 7 * 60;
+constexpr int LabelColumn = 71;
+constexpr int WideEnough = 10 + LabelColumn + 7 * 60;
 
 // A calendar on a shown host, so that resizing it lays it out as the screen would; one system
 // Clients (A, B), the clock frozen on Wednesday afternoon, fixed text sizes.
@@ -260,10 +263,12 @@ TEST_F(Calendar, ColumnWidthsShareTheRoomAndNeverGoNegative) {
         std::vector<int> Widths;
     };
     const std::vector<Case> cases = {
-        {"even split", WideEnough, {67, 60, 60, 60, 60, 60, 60, 60}},
-        {"later columns take the remainders", WideEnough + 3, {67, 60, 60, 60, 60, 61, 61, 61}},
-        {"narrower than the label column", 50, {67, 0, 0, 0, 0, 0, 0, 0}},
-        {"no room at all", 0, {67, 0, 0, 0, 0, 0, 0, 0}},
+        {"even split", WideEnough, {LabelColumn, 60, 60, 60, 60, 60, 60, 60}},
+        {"later columns take the remainders",
+         WideEnough + 3,
+         {LabelColumn, 60, 60, 60, 60, 61, 61, 61}},
+        {"narrower than the label column", 50, {LabelColumn, 0, 0, 0, 0, 0, 0, 0}},
+        {"no room at all", 0, {LabelColumn, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Label);
@@ -549,9 +554,41 @@ TEST_F(Calendar, CellsDrawTheirDatesHoursToDosAndBars) {
         EXPECT_NE(op.ImageIndex, 14);
 }
 
+TEST_F(Calendar, MonthCaptionsAndFirstDaysShowWholeAsTheLocaleWritesThem) {
+    for (const char* name : {"ar_EG", "fa_IR", "he_IL", "ur_PK", "de_DE"}) {
+        SCOPED_TRACE(name);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(name)));
+        ZorCalendar& cal = Make();
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(month);
+            const TDateTime first = EncodeDate(2026, month, 1);
+            cal.SetDate(first);
+            RecordingCanvas canvas(cal.width(), cal.height());
+            cal.PaintTo(canvas);
+            // Every row caption ends before the lines of the label column's right edge.
+            int captions = 0;
+            for (const CanvasOp& op : canvas.OpsOf(CanvasOp::Kind::Text))
+                if (op.Area.Left == 5 && op.Area.Top > 20) {
+                    ++captions;
+                    EXPECT_LE(op.Area.Right, cal.ColWidths[0] - 2) << op.Text;
+                }
+            EXPECT_EQ(5, captions);
+            const CanvasOp* firstDay = nullptr;
+            for (const CanvasOp& op : canvas.Ops)
+                if (op.Op == CanvasOp::Kind::Text && op.Font.bold() &&
+                    op.Text.find(FormatSettings.ShortMonthNames[size_t(month - 1)]) !=
+                        AnsiString::npos)
+                    firstDay = &op;
+            ASSERT_NE(nullptr, firstDay);
+            EXPECT_TRUE(ShowsAsWritten(firstDay->Text, FormatDateTime("d mmm", first)));
+        }
+    }
+    FormatSettings = TFormatSettings{};
+}
+
 TEST_F(Calendar, ToDosWrapInTheirCellAndStackBelowEachOther) {
     // Day columns of 100 pixels: the text rectangle of 98 holds 12 characters a line.
-    ZorCalendar& cal = Make(10 + 67 + 7 * 100, 20 + 5 * 128, 8);
+    ZorCalendar& cal = Make(10 + LabelColumn + 7 * 100, 20 + 5 * 128, 8);
     cal.SetDate(Wednesday);
     cal.SetShowTasks(true);
     cal.SetShowTimeSpent(false);

@@ -34,6 +34,31 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
     }
 }
 
+TEST(IsolatedRun, IsolatesTextsThatTurnRightToLeftAndLeavesOthersAlone) {
+    const std::string isolate = "\u2068", end = "\u2069";
+    struct Case {
+        const char* Label;
+        std::string Text;
+        bool Isolated;
+    } cases[] = {
+        {"date with right-to-left marks", "24\u200F/11\u200F/2026", true},
+        {"time with an Arabic day period", "9:56 \u0635", true},
+        {"Hebrew month name", "\u05E0\u05D5\u05D1\u05F3 2026", true},
+        {"Arabic letter mark", "5\u061C/3", true},
+        {"Arabic presentation form", "\uFEFB", true},
+        {"Latin date", "24/11/2026", false},
+        {"Arabic-Indic digits", "\u0662\u0664/\u0661\u0661", true},
+        {"left-to-right mark", "24\u200E.11", false},
+        {"Latin with accents and CJK", "24. Nov. caf\u00E9 \u5348\u540E", false},
+        {"empty", "", false},
+        {"cut off sequence", "24\xD8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(IsolatedRun(c.Text), c.Isolated ? isolate + c.Text + end : c.Text);
+    }
+}
+
 TEST(ToDisplayUtf8, KeepsUtf8AndDecodesAnythingElseAsWindows1252) {
     struct Case {
         const char* Label;

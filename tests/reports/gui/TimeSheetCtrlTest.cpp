@@ -2,6 +2,7 @@
 // printed pages and the print preview with a PDF printed headlessly.
 #include "reports/gui/TimeSheetCtrl.h"
 #include "platform/core/Exception.h"
+#include "platform/gui/LocaleFormats.h"
 #include "platform/gui/ModalForms.h"
 #include "platform/gui/PrintPreviewControl.h"
 #include "platform/gui/PrinterSetup.h"
@@ -11,6 +12,7 @@
 #include "tests/reports/gui/PdfText.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiVisualText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/views/TestLists.h"
 #include "views/ListLayout.h"
@@ -377,6 +379,40 @@ TEST(TimeSheetPrint, PagesHoldWholeRowsWithTheCaptionLineOnTheFirstOnly) {
             EXPECT_GE(op->Area.Top, 100);
             EXPECT_LE(op->Area.Top + 16, 200) << op->Text;
         }
+}
+
+TEST(TimeSheetGrid, DatesReadAsTheRightToLeftLocalesWriteThemOnScreenAndPaper) {
+    const TDateTime sunday = EncodeDate(2026, 12, 13), monday = sunday + 1;
+    for (const char* name : {"ar_EG", "fa_IR", "he_IL", "ur_PK"}) {
+        SCOPED_TRACE(name);
+        FixedMeasureScope measure;
+        SheetGrid grid(1600);
+        AddWeek(grid);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(name)));
+        grid.List->Configure({1, 0}, Dec(14, 0), 1);
+        auto canvas = grid.Paint();
+        const std::vector<AnsiString> week = grid.TextsIn(*canvas, 0, 0);
+        ASSERT_EQ(1u, week.size());
+        EXPECT_TRUE(ShowsAsWritten(week[0], DateToStr(sunday)));
+        EXPECT_TRUE(ShowsAsWritten(week[0], DateToStr(sunday + 6)));
+        const std::vector<AnsiString> day = grid.TextsIn(*canvas, 2, 0);
+        ASSERT_EQ(1u, day.size());
+        EXPECT_TRUE(ShowsAsWritten(day[0], FormatDateTime(YearlessDateFormat(), monday)));
+
+        PrintedPages printed(*grid.List);
+        const CanvasOp* printedWeek = nullptr;
+        for (const CanvasOp* op : printed.Texts(0))
+            if (!printedWeek && op->Font.italic())
+                printedWeek = op;
+        ASSERT_NE(nullptr, printedWeek);
+        // On paper the label column is narrower: the Saturday is shortened.
+        EXPECT_TRUE(ShowsAsWritten(printedWeek->Text, DateToStr(sunday)));
+
+        // The CSV file keeps the plain dates.
+        EXPECT_EQ(DateToStr(sunday) + " until " + DateToStr(sunday + 6),
+                  grid.List->CellText(0, 0, true));
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
