@@ -39,8 +39,8 @@ AnsiString CategoryPathText(const Category* category, const TextMeasure& measure
         if (complete)
             shown = full;
         if (measure.TextWidth(font, shown) > maxWidth) {
-            if (!first)
-                shown = previous;
+            // The category's own name stays, ending in "…" where it alone is too wide.
+            shown = first ? EllipsizedText(measure, font, shown, maxWidth) : previous;
             complete = false;
         }
         first = false;

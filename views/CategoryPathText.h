@@ -12,8 +12,8 @@ class QFont;
 class QLabel;
 class TextMeasure;
 
-// The longest tail of the path that fits `maxWidth` (at least the category's own name, even when
-// that alone is too wide; no ellipsis). `complete` tells whether the whole path fitted and
+// The longest tail of the path that fits `maxWidth`; at least the category's own name, which
+// ends in "…" where it alone is too wide. `complete` tells whether the whole path fitted and
 // `fullPath` receives the whole path.
 AnsiString CategoryPathText(const Category* category, const TextMeasure& measure, const QFont& font,
                             int maxWidth, bool& complete, AnsiString& fullPath);

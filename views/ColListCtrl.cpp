@@ -1,7 +1,7 @@
 #include "views/ColListCtrl.h"
 
 #include "platform/gui/Hints.h"
-#include "views/ColumnWidths.h"
+#include "platform/gui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,11 +122,9 @@ int ColListCtrl::AddColumn(const AnsiString& caption, int widthUnits) {
 
 int ColListCtrl::AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
                                  int extra) {
-    // The header writes a caption 4 pixels in and shortens it to its section less 8; a cell's
-    // text starts a margin in, and the column line takes the cell's last pixel.
     const QFont headerFont = Header ? Header->font() : font();
-    const int needed =
-        NeededColumnWidth(headerFont, caption, 8 + 1, font(), contents, 2 * TextMargin + extra + 1);
+    const int needed = NeededColumnWidth(headerFont, caption, HeaderRoom, font(), contents,
+                                         CellRoom(TextMargin, extra));
     Columns.push_back(ColInfo{caption, (needed + 4) / 5, needed});
     return int(Columns.size()) - 1;
 }
@@ -134,6 +132,10 @@ int ColListCtrl::AddFittedColumn(const AnsiString& caption, const std::vector<An
 int ColListCtrl::NeededWidth(int position) const {
     const int column = ColumnIdAt(position);
     return column >= 0 && column < int(Columns.size()) ? Columns[size_t(column)].NeededWidth : 0;
+}
+
+int ColListCtrl::ContentWidth(int) const {
+    return -1;
 }
 
 void ColListCtrl::AttachHeader(QWidget* panel, THeaderControl* header) {
@@ -249,14 +251,13 @@ std::vector<int> ColListCtrl::SectionWidths() const {
 int ColListCtrl::WidthToKeep(int position) const {
     if (!Header || position < 0 || position >= Header->Sections.Count())
         return 0;
-    if (Squeezed && !FittedWidths.empty() && SectionWidths() == FittedWidths)
-        return WantedWidths[size_t(position)];
+    if (Squeezed && Fits.Shows(SectionWidths()))
+        return Fits.Start()[size_t(position)];
     return Header->Sections[position]->Width();
 }
 
 void ColListCtrl::TakeSectionWidths() {
-    WantedWidths.clear();
-    FittedWidths.clear();
+    Fits.Forget();
     Squeezed = false;
 }
 
@@ -267,9 +268,7 @@ void ColListCtrl::FitColumns() {
     // While the header still shows what the last fit made, the next one starts again from the
     // widths that fit was made from: a list squeezed narrow (where every column is held at its
     // minimum) and widened again gets its proportions back, and rounding never adds up.
-    std::vector<int> widths = SectionWidths();
-    if (!FittedWidths.empty() && widths == FittedWidths)
-        widths = WantedWidths;
+    std::vector<int> widths = Fits.From(SectionWidths());
     const std::vector<int> wanted = widths;
     long long total = 0;
     for (int width : widths)
@@ -312,6 +311,17 @@ void ColListCtrl::FitColumns() {
             fixed[size_t(i)] ? widths[size_t(i)] : std::min(NeededWidth(i), wanted[size_t(i)]);
     // Kept needs lose the proportions as a squeeze does: a stored layout keeps the wanted widths.
     squeezed = KeepNeededWidths(widths, needs, MinSectionWidth) || squeezed;
+    // A column keeps room for its caption whatever its texts leave.
+    std::vector<int> contents(static_cast<size_t>(count), -1);
+    const TextMeasure& measure = CurrentTextMeasure();
+    for (int i = 0; i < count; ++i) {
+        const int content = fixed[size_t(i)] ? -1 : ContentWidth(i);
+        if (content >= 0)
+            contents[size_t(i)] = std::max(
+                {content, MinSectionWidth,
+                 measure.TextWidth(Header->font(), Header->Sections[i]->Text) + HeaderRoom});
+    }
+    squeezed = ShareSpareRoom(widths, needs, contents) || squeezed;
     for (int i = 0; i < count; ++i) {
         THeaderSection* s = Header->Sections[i];
         if (!FreeSectionWidths)
@@ -321,8 +331,7 @@ void ColListCtrl::FitColumns() {
         s->SetWidth(widths[size_t(i)]);
         s->SetMinWidth(MinSectionWidth);
     }
-    WantedWidths = wanted;
-    FittedWidths = widths;
+    Fits.Remember(wanted, widths);
     Squeezed = squeezed;
     ColumnsResized();
 }

@@ -4,6 +4,7 @@
 // hints and mouse events, and the sections are refitted to the client width.
 #include "platform/gui/HeaderControl.h"
 #include "views/ColInfo.h"
+#include "views/ColumnWidths.h"
 #include "views/ListCtrl.h"
 
 #include <vector>
@@ -42,6 +43,10 @@ public:
                         int extra = 0);
     // The pixels the column at header position `position` needs (0: none).
     virtual int NeededWidth(int position) const;
+    // The pixels the widest text now in the column at header position `position` takes with the
+    // room beside it, -1 when not known. A fit gives room a column's texts leave to columns
+    // whose texts are cut.
+    virtual int ContentWidth(int position) const;
     // Makes `header` the list's column header and binds its events.
     void AttachHeader(QWidget* panel, THeaderControl* header);
     // Header sections (1 without a header).
@@ -54,7 +59,8 @@ public:
     int ColumnAtX(int x) const;
     void ClipToCell(Canvas& canvas, int position, int y);
     // Fits the sections to the client width; every section keeps at least 5 pixels, and the
-    // width it needs (up to the width it was given) while the others can spare it.
+    // width it needs (up to the width it was given) while the others can spare it; then the
+    // room some columns' texts leave goes to columns whose texts are cut.
     void FitColumns();
     // The width a stored layout keeps for section `position`: while the header shows a fit that
     // had to hold columns at their minimum, the width the user gave it, not the squeezed one.
@@ -85,9 +91,7 @@ protected:
 private:
     void SectionTrack(THeaderSection* section, int width);
     std::vector<int> SectionWidths() const;
-    // What the last fit started from and what it made of it.
-    std::vector<int> WantedWidths;
-    std::vector<int> FittedWidths;
+    FitStart Fits;
     // The last fit held a column at its minimum width: its result lost the proportions.
     bool Squeezed = false;
 };

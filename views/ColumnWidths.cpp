@@ -83,3 +83,66 @@ bool KeepNeededWidths(std::vector<int>& widths, const std::vector<int>& needs, i
     }
     return changed;
 }
+
+bool ShareSpareRoom(std::vector<int>& widths, const std::vector<int>& needs,
+                    const std::vector<int>& contents) {
+    const size_t count = widths.size();
+    if (needs.size() != count || contents.size() != count)
+        return false;
+    std::vector<long long> gives(count, 0), takes(count, 0);
+    long long spare = 0, lacking = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (contents[i] < 0)
+            continue;
+        const int keep = std::max(needs[i], contents[i]);
+        if (widths[i] > keep)
+            spare += gives[i] = widths[i] - keep;
+        else if (contents[i] > widths[i])
+            lacking += takes[i] = contents[i] - widths[i];
+    }
+    if (spare == 0 || lacking == 0)
+        return false;
+    const long long moving = std::min(spare, lacking);
+    long long given = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const long long give = gives[i] * moving / spare;
+        widths[i] -= int(give);
+        given += give;
+    }
+    long long taken = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const long long take = takes[i] * given / lacking;
+        widths[i] += int(take);
+        takes[i] -= take;
+        taken += take;
+    }
+    // What the rounding left goes a pixel at a time to the columns that still lack room.
+    while (taken < given) {
+        for (size_t i = 0; i < count && taken < given; ++i) {
+            if (takes[i] > 0) {
+                ++widths[i];
+                --takes[i];
+                ++taken;
+            }
+        }
+    }
+    return given > 0;
+}
+
+std::vector<int> FitStart::From(const std::vector<int>& shown) const {
+    return Shows(shown) ? Started : shown;
+}
+
+void FitStart::Remember(const std::vector<int>& start, const std::vector<int>& fitted) {
+    Started = start;
+    Fitted = fitted;
+}
+
+void FitStart::Forget() {
+    Started.clear();
+    Fitted.clear();
+}
+
+bool FitStart::Shows(const std::vector<int>& shown) const {
+    return !Fitted.empty() && shown == Fitted;
+}

@@ -15,6 +15,7 @@
 #include "services/core/Languages.h"
 #include "services/core/StringHelpers.h"
 #include "views/CategoryPathText.h"
+#include "views/ColumnWidths.h"
 #include "views/MainWindowServices.h"
 #include "views/MenuItemText.h"
 
@@ -30,9 +31,24 @@ constexpr int MenuRowPixels = 16;
 // A done task counts as this much further away when the default task is chosen, so every task
 // still to do comes first.
 constexpr int DoneTaskPenalty = 200;
+// The state's icons are this wide.
+constexpr int StateIconWidth = 18;
 
 bool OnlyModifier(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
     return (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == wanted;
+}
+
+// The task's due date as the list shows it, "" without one.
+AnsiString DueDateText(const Plan& task) {
+    if (task.Due == 0)
+        return "";
+    try {
+        return DateTimeToStr(task.Due);
+    } catch (const EConvertError&) {
+        // Only a damaged file holds a due date outside the calendar; a mark is shown so the list
+        // keeps painting instead of failing at every repaint.
+        return "?";
+    }
 }
 
 } // namespace
@@ -66,8 +82,9 @@ PlanCtrl::PlanCtrl(QWidget* owner, HalvaneFile* document, bool todoView, TImageL
 void PlanCtrl::SetupColumns() {
     // Units of 5 pixels, so that the due date, whose width is measured, keeps its share beside
     // the others.
-    StateColumn = AddColumn(AppLanguages.Text("task.State"), 3);
-    PriorityColumn = AddColumn(AppLanguages.Text("task.Priority"), 3);
+    // The state is an icon in the middle of its cell.
+    StateColumn = AddFittedColumn(AppLanguages.Text("task.State"), {""}, StateIconWidth);
+    PriorityColumn = AddFittedColumn(AppLanguages.Text("task.Priority"), {"9"});
     ExtraTextColumn = AddColumn(AppLanguages.Text("task.ExtraText"), 15);
     // Due dates are days; one with a time of day as well ends in "…" where it does not fit.
     DueDateColumn =
@@ -125,7 +142,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         else if (Images && task->State == PlanDone)
             Images->Draw(canvas, c - 9, y, ImageTaskDone);
     } else if (column == ExtraTextColumn) {
-        canvas.TextOut(left + m, y, task->ExtraText);
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(task->ExtraText, room));
         if (canvas.TextWidth(task->ExtraText) > room)
             Hints[{row, column}] = task->ExtraText;
         else
@@ -134,17 +151,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         const AnsiString text = std::to_string(task->Priority);
         canvas.TextOut((left + m + right) / 2 - canvas.TextWidth(text) / 2, y, text);
     } else if (column == DueDateColumn) {
-        if (task->Due != 0) {
-            AnsiString text;
-            try {
-                text = IsolatedRun(DateTimeToStr(task->Due));
-            } catch (const EConvertError&) {
-                // Only a damaged file holds a due date outside the calendar; a mark is shown so
-                // the list keeps painting instead of failing at every repaint.
-                text.assign(1, '?');
-            }
-            canvas.TextOut(left + m, y, canvas.EllipsizedText(text, room));
-        }
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(IsolatedRun(DueDateText(*task)), room));
     } else if (column >= FirstSystemColumn && FirstSystemColumn >= 0 &&
                column < FirstSystemColumn + SystemCount) {
         const size_t k = size_t(column - FirstSystemColumn);
@@ -159,6 +166,33 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         else
             Hints.erase({row, column});
     }
+}
+
+int PlanCtrl::ContentWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    const bool category = FirstSystemColumn >= 0 && column >= FirstSystemColumn &&
+                          column < FirstSystemColumn + SystemCount;
+    // The other columns' texts are no wider than what they need.
+    if (column != ExtraTextColumn && column != DueDateColumn && !category)
+        return 0;
+    if (!Document)
+        return -1;
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    for (const Plan* task : Document->VisibleTasks) {
+        AnsiString text;
+        if (column == ExtraTextColumn) {
+            text = task->ExtraText;
+        } else if (column == DueDateColumn) {
+            text = DueDateText(*task);
+        } else {
+            const size_t k = size_t(column - FirstSystemColumn);
+            if (k < task->Categories.size() && task->Categories[k])
+                text = FullPathsText({task->Categories[k]});
+        }
+        widest = std::max(widest, measure.TextWidth(font(), text));
+    }
+    return widest == 0 ? 0 : widest + CellRoom(TextMargin);
 }
 
 bool PlanCtrl::CellHasHint(int column, int row) {

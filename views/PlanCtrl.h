@@ -41,6 +41,7 @@ public:
     bool CanRestoreSelection() override;
     void SetupColumns() override;
     void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) override;
+    int ContentWidth(int position) const override;
     bool CellHasHint(int column, int row) override;
     AnsiString CellHintText(int column, int row) override;
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,

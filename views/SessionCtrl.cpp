@@ -10,9 +10,11 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
+#include "platform/gui/TextMeasure.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
 #include "services/core/StringHelpers.h"
+#include "views/ColumnWidths.h"
 #include "views/MainWindowServices.h"
 #include "views/MenuItemText.h"
 #include "views/NavSession.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr int DescriptionUnits = 36;
 // The keyboard's menu opens at this many pixels per row, whatever the row height.
 constexpr int MenuRowPixels = 16;
+// A category's folder icon and the gap after it, before its name.
+constexpr int FolderRoom = 20;
 
 } // namespace
 
@@ -94,7 +98,8 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
                     Images->Draw(canvas, left + m, y, ImageClock);
                 x = left + ClockRoom;
             }
-            const AnsiString text = session->TimeSpanText(true);
+            const AnsiString text =
+                canvas.EllipsizedText(session->TimeSpanText(true), right - x - m);
             const int w = canvas.TextWidth(text);
             canvas.TextRect(Rect(x + m - 2, y, x + m + w + 6, y + h), x + m, y + 1, text);
         } else if (column == LengthColumn) {
@@ -108,8 +113,9 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
         if (column == DescriptionColumn) {
             if (Images)
                 Images->Draw(canvas, left + 2 * m, y, ImageFolderClosed);
-            const AnsiString name = bucket->Category ? bucket->Category->GetName() : AnsiString();
-            const int x = left + m + 20;
+            const int x = left + m + FolderRoom;
+            const AnsiString name = canvas.EllipsizedText(
+                bucket->Category ? bucket->Category->GetName() : AnsiString(), right - x);
             const int w = canvas.TextWidth(name);
             canvas.TextRect(Rect(x - 2, y, x + w + 6, y + h), x, y + 1, name);
         } else if (column == LengthColumn) {
@@ -117,6 +123,31 @@ void SessionCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left,
             canvas.TextOut(right - canvas.TextWidth(text), y, text);
         }
     }
+}
+
+int SessionCtrl::ContentWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    if ((column != DescriptionColumn && column != LengthColumn) || !Document)
+        return -1;
+    const TextMeasure& measure = CurrentTextMeasure();
+    const int m = TextMargin;
+    int widest = 0;
+    for (UsedResource* row : Document->UsedResources) {
+        int width = 0;
+        if (const Period* session = dynamic_cast<const Period*>(row)) {
+            width = column == LengthColumn
+                        ? measure.TextWidth(font(), DurationHM(session->Length())) + CellRoom(m)
+                        : measure.TextWidth(font(), session->TimeSpanText()) +
+                              CellRoom(m, session->Stopped ? 0 : ClockRoom);
+        } else if (const ResourceMap* bucket = dynamic_cast<const ResourceMap*>(row)) {
+            const AnsiString name = bucket->Category ? bucket->Category->GetName() : AnsiString();
+            width = column == LengthColumn
+                        ? measure.TextWidth(font(), DurationHM(bucket->Time)) + CellRoom(m)
+                        : measure.TextWidth(font(), name) + CellRoom(m, FolderRoom);
+        }
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 // --- Keys and mouse ---

@@ -40,6 +40,7 @@ public:
     int GetCount() override;
     void SetupColumns() override;
     void DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) override;
+    int ContentWidth(int position) const override;
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                        int x, int y) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;

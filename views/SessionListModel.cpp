@@ -26,7 +26,7 @@ QVariant SessionListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= int(Frame->ColumnList.size()))
         return {};
-    return ToQt(Frame->ColumnList[size_t(section)].Caption);
+    return ToQt(Frame->HeaderCaption(section));
 }
 
 void SessionListModel::SetRowCount(int count) {

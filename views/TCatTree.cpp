@@ -438,9 +438,11 @@ void TCatTree::DrawCellContent(Canvas& canvas, int row, int column, int left, in
     } else {
         canvas.FontColor = RowTextColor(row, row - Top);
     }
-    const int w = canvas.TextWidth(name);
-    item.NameFits = right - x >= w;
-    canvas.TextRect(Rect(x - 2, top, right, top + h), x, top + 1, name);
+    item.NameFits = right - x >= canvas.TextWidth(name);
+    // A name cut at the cell's edge ends in "…"; the whole one is in the row's hint.
+    const AnsiString shown = canvas.EllipsizedText(name, right - x);
+    const int w = canvas.TextWidth(shown);
+    canvas.TextRect(Rect(x - 2, top, right, top + h), x, top + 1, shown);
     canvas.SetBrushStyle(BrushStyle::Clear);
 
     Period* running = Document ? Document->GetRunningSession() : nullptr;

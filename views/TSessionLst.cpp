@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int PixelsPerWidthUnit = 40;
+// The frame writes its own texts this far in from a cell's left edge.
+constexpr int FrameTextMargin = 4;
 // The day separator's grey, RGB(128, 128, 128).
 constexpr TColor DaySeparatorColor = 0x808080;
 
@@ -158,21 +160,34 @@ int TSessionLst::AddColumn(const AnsiString& caption, int widthUnits, const Ansi
 
 int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
                                  int extra, const AnsiString& id) {
-    // The header writes its caption a header margin in from each side (at least 4 pixels, as the
-    // lists' own header does); the tree its length a focus margin and a pixel in; the frame its
-    // own texts 4 pixels in.
+    // The tree its length a focus margin and a pixel in; the frame its own texts
+    // FrameTextMargin in.
     const QStyle* style = vt->style();
-    const int headerRoom =
-        std::max(2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vt), 8) + 2;
-    const int cellRoom =
-        std::max(2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vt) + 1), 8) + 1;
-    const int needed = NeededColumnWidth(vt->header()->font(), caption, headerRoom, vt->font(),
-                                         contents, cellRoom + extra);
+    const int cellMargin = std::max(
+        style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vt) + 1, FrameTextMargin);
+    const int needed = NeededColumnWidth(vt->header()->font(), caption, CaptionRoom(), vt->font(),
+                                         contents, CellRoom(cellMargin, extra));
     const int index = AddColumn(caption, 0, id);
     ColumnList.back().Width = needed;
     ColumnList.back().NeededWidth = needed;
     vt->header()->resizeSection(index, needed);
     return index;
+}
+
+int TSessionLst::CaptionRoom() const {
+    // The tree's header writes its caption a header margin in from each side (at least as far
+    // as the lists' own header does) and draws a line on either side.
+    return std::max(2 * vt->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vt),
+                    THeaderControl::CaptionRoom) +
+           2 * ColumnLineRoom;
+}
+
+AnsiString TSessionLst::HeaderCaption(int column) const {
+    if (column < 0 || column >= int(ColumnList.size()))
+        return "";
+    return EllipsizedText(CurrentTextMeasure(), vt->header()->font(),
+                          ColumnList[size_t(column)].Caption,
+                          vt->header()->sectionSize(column) - CaptionRoom());
 }
 
 int TSessionLst::SessionCount() const {
@@ -325,10 +340,15 @@ void TSessionLst::DeleteSelected() {
 }
 
 void TSessionLst::FitColumns() {
-    int total = 0;
+    // Hidden columns count as 0 pixels wide: showing one is a new start.
+    std::vector<int> shown;
     for (int i = 0; i < int(ColumnList.size()); ++i)
+        shown.push_back(vt->isColumnHidden(i) ? 0 : vt->header()->sectionSize(i));
+    const std::vector<int> start = Fits.From(shown);
+    int total = 0;
+    for (int i = 0; i < int(start.size()); ++i)
         if (!vt->isColumnHidden(i))
-            total += vt->header()->sectionSize(i);
+            total += start[size_t(i)];
     if (total == 0)
         return;
     const int w = vt->viewport()->width();
@@ -340,21 +360,21 @@ void TSessionLst::FitColumns() {
     for (int i = 0; i < int(ColumnList.size()); ++i) {
         if (vt->isColumnHidden(i))
             continue;
-        const int width = int(std::trunc(vt->header()->sectionSize(i) * f));
+        const int width = int(std::trunc(start[size_t(i)] * f));
         columns.push_back(i);
         widths.push_back(width);
-        // The frame keeps no widths: each fit starts from the last one, which may have had too
-        // little room for a need.
         needs.push_back(ColumnList[size_t(i)].NeededWidth);
         sum += width;
     }
-    if (widths.empty())
-        return;
     // The truncated pixels go to the last column.
     widths.back() += w - sum;
     KeepNeededWidths(widths, needs, 1);
     for (size_t k = 0; k < columns.size(); ++k)
         vt->header()->resizeSection(columns[k], widths[k]);
+    std::vector<int> fitted;
+    for (int i = 0; i < int(ColumnList.size()); ++i)
+        fitted.push_back(vt->isColumnHidden(i) ? 0 : vt->header()->sectionSize(i));
+    Fits.Remember(start, fitted);
 }
 
 void TSessionLst::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 // Rows are not stored: row i is read from the document whenever it is painted.
 #include "platform/core/AnsiString.h"
 #include "platform/gui/Rect.h"
+#include "views/ColumnWidths.h"
 #include "views/DocumentObserver.h"
 
 #include <QFrame>
@@ -77,6 +78,11 @@ public:
     // with `extra` pixels (an icon) beside the text, measured with the tree's fonts.
     int AddFittedColumn(const AnsiString& caption, const std::vector<AnsiString>& contents,
                         int extra, const AnsiString& id);
+    // The caption of `column` as its header section shows it: ending in "…" where the section
+    // is too narrow for it.
+    AnsiString HeaderCaption(int column) const;
+    // The pixels the header's section keeps beside its caption.
+    int CaptionRoom() const;
     // The selected rows in ascending order.
     std::vector<int> SelectedRows() const;
     // The column that has the focus (-1 without a current cell).
@@ -99,4 +105,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FitStart Fits;
 };

@@ -167,23 +167,8 @@ void Canvas::Draw(int x, int y, const QImage& image, int imageIndex) {
     DoImage(x, y, image, imageIndex);
 }
 
-namespace {
-// "…": one narrow character where three dots would take the room of the text they stand for.
-const AnsiString Ellipsis = "\xE2\x80\xA6";
-} // namespace
-
 AnsiString Canvas::EllipsizedText(const AnsiString& text, int width) const {
-    if (TextWidth(text) <= width)
-        return text;
-    QString shown = ToQt(text);
-    while (!shown.isEmpty()) {
-        // A character outside the basic plane goes whole.
-        shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() ? 2 : 1);
-        AnsiString candidate = FromQt(shown) + Ellipsis;
-        if (TextWidth(candidate) <= width)
-            return candidate;
-    }
-    return "";
+    return ::EllipsizedText(CurrentTextMeasure(), Font, text, width);
 }
 
 int Canvas::TextWidth(const AnsiString& text) const {

@@ -118,10 +118,10 @@ void THeaderControl::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(left + w - 1, 0, 1, h), shadow);
         painter.fillRect(QRect(left, h - 1, w, 1), shadow);
         painter.setPen(ColorToQColor(clBtnText, palette()));
-        QRect text(left + 4 + (pressed ? 1 : 0), pressed ? 1 : 0, w - 8, h);
-        painter.drawText(
-            text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            painter.fontMetrics().elidedText(ToQt(s->Text), Qt::ElideRight, std::max(0, w - 8)));
+        const int room = std::max(0, w - CaptionRoom);
+        QRect text(left + CaptionRoom / 2 + (pressed ? 1 : 0), pressed ? 1 : 0, room, h);
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(ToQt(s->Text), Qt::ElideRight, room));
     }
 }
 

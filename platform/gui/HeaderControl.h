@@ -65,6 +65,10 @@ public:
     explicit THeaderControl(QWidget* parent = nullptr);
     ~THeaderControl() override;
 
+    // A caption is written half of this in from the section's left edge and ends in "…" where
+    // the section less this does not hold it.
+    static constexpr int CaptionRoom = 8;
+
     THeaderSections Sections;
 
     std::function<void(THeaderControl*, THeaderSection*)> OnSectionClick;

@@ -25,6 +25,26 @@ int FixedTextMeasure::TextHeight(const QFont&) const {
 }
 
 namespace {
+// "…": one narrow character where three dots would take the room of the text they stand for.
+const AnsiString Ellipsis = "\xE2\x80\xA6";
+} // namespace
+
+AnsiString EllipsizedText(const TextMeasure& measure, const QFont& font, const AnsiString& text,
+                          int width) {
+    if (measure.TextWidth(font, text) <= width)
+        return text;
+    QString shown = ToQt(text);
+    while (!shown.isEmpty()) {
+        // A character outside the basic plane goes whole.
+        shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() ? 2 : 1);
+        AnsiString candidate = FromQt(shown) + Ellipsis;
+        if (measure.TextWidth(font, candidate) <= width)
+            return candidate;
+    }
+    return "";
+}
+
+namespace {
 FontTextMeasure DefaultMeasure;
 TextMeasure* Current = &DefaultMeasure;
 } // namespace

@@ -37,3 +37,8 @@ public:
 // The measurer the program uses; tests may replace it (and must put back the old one).
 TextMeasure& CurrentTextMeasure();
 TextMeasure* SetTextMeasure(TextMeasure* measure);
+
+// `text` as it fits `width` pixels in `font`: whole, or cut at a character and ended in "…"
+// ("" when not even that fits).
+AnsiString EllipsizedText(const TextMeasure& measure, const QFont& font, const AnsiString& text,
+                          int width);

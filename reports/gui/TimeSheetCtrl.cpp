@@ -166,10 +166,9 @@ int TimeSheetCtrl::ColumnNeed(int column) const {
         else if (Rows[static_cast<size_t>(row)].Kind == WeekHeaderRow)
             texts.push_back(WeekLabel(row, true));
     }
-    // The header writes its caption 4 pixels in and shortens it to the section less 8; a cell's
-    // text keeps 2 pixels from each side.
-    return NeededColumnWidth(Header->font(), Header->Sections[column]->Text, 8 + 1, font(), texts,
-                             4 + 1);
+    // A cell's text keeps 2 pixels from each side.
+    return NeededColumnWidth(Header->font(), Header->Sections[column]->Text, HeaderRoom, font(),
+                             texts, CellRoom(2));
 }
 
 int TimeSheetCtrl::NeededWidth(int position) const {

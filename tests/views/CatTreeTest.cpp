@@ -663,7 +663,7 @@ TEST(CatTreePaint, IconsFollowTheModeTasksRelatedFilesAndTheRunningSession) {
     project.Document.RunningSession = nullptr;
 }
 
-TEST(CatTreePaint, OnlyTheSelectedNameIsHighlightedAndACutNameHasAHint) {
+TEST(CatTreePaint, OnlyTheSelectedNameIsHighlightedAndACutNameEndsInAnEllipsisWithAHint) {
     FixedMeasureScope fixed;
     Project project({"Clients"}, {"short", "a name much too long for the column"});
     ShownTree tree(project.Document, project.System(), CatTreeCompact, 200);
@@ -673,9 +673,18 @@ TEST(CatTreePaint, OnlyTheSelectedNameIsHighlightedAndACutNameHasAHint) {
     const CanvasOp* selected = painted.Canvas.FindText("short");
     ASSERT_NE(nullptr, selected);
     EXPECT_EQ(clHighlightText, selected->Color);
-    const CanvasOp* other = painted.Canvas.FindText("a name much too long for the column");
+    // The name too long for its cell ends in "…" within the cell; its hint holds it whole.
+    const AnsiString longName = "a name much too long for the column";
+    EXPECT_EQ(nullptr, painted.Canvas.FindText(longName));
+    const std::vector<CanvasOp> texts = painted.Canvas.OpsOf(CanvasOp::Kind::Text);
+    const CanvasOp* other = nullptr;
+    for (const CanvasOp& op : texts)
+        if (op.Text.size() > 3 && op.Text.ends_with("…") &&
+            longName.starts_with(op.Text.substr(0, op.Text.size() - 3)))
+            other = &op;
     ASSERT_NE(nullptr, other);
     EXPECT_EQ(clWindowText, other->Color);
+    EXPECT_LE(other->Area.Right, tree->ClientWidth());
     // One highlighted band, from just before the selected name to the right edge of the
     // control; no row background is highlighted.
     std::vector<TRect> bands;

@@ -1,6 +1,6 @@
-// Category paths fitted to a width: the category's own name always shows, the path grows from
-// the bottom while it fits, and a line of several systems shares the room among them. Every
-// character is one pixel wide here.
+// Category paths fitted to a width: the category's own name always shows (ending in "…" where
+// it alone is too wide), the path grows from the bottom while it fits, and a line of several
+// systems shares the room among them. Every character is one pixel wide here.
 #include "views/CategoryPathText.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -69,10 +69,12 @@ TEST(CategoryPathText, ShowsTheLongestTailThatFits) {
         {"one pixel short drops the top level", tree.C, 13, "Bigger \\ C", false,
          "A \\ Bigger \\ C"},
         {"only the name fits", tree.C, 9, "C", false, "A \\ Bigger \\ C"},
-        {"the name even when it is too wide", tree.C, 0, "C", false, "A \\ Bigger \\ C"},
+        {"the name ends in an ellipsis when it is too wide", tree.C->GetParent(), 4, "Big…", false,
+         "A \\ Bigger"},
+        {"not even the ellipsis fits", tree.C, 0, "", false, "A \\ Bigger \\ C"},
         {"directly below the root", a, 100, "A", true, "A"},
         {"a root shows its own name", tree.Clients->GetRoot(), 100, "Clients", true, "Clients"},
-        {"a root too wide", tree.Clients->GetRoot(), 3, "Clients", false, "Clients"},
+        {"a root too wide", tree.Clients->GetRoot(), 3, "Cl…", false, "Clients"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -2,7 +2,9 @@
 // category tree and the due date of the to-do list hold their caption and their usual content at
 // their default widths, measured
 // with the fonts the list uses, also when the list is as narrow as the main window makes it at
-// its first size.
+// its first size. Fitting keeps the smaller needs first and gives the room some columns' texts
+// leave to columns whose texts are cut.
+#include "views/ColumnWidths.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
@@ -137,4 +139,48 @@ TEST(ColumnWidths, FittingTheListsWiderAndNarrowerAgainKeepsTheTimeColumnsWhole)
     EXPECT_LT(narrow[4], first[4]);
     shown.Panel->resize(600, 200);
     EXPECT_EQ(first, widths());
+}
+
+TEST(ColumnWidths, NeedsAreKeptTheSmallestFirstAndSpareRoomGoesToCutTexts) {
+    struct Case {
+        const char* Label;
+        std::vector<int> Widths;
+        std::vector<int> Needs;
+        // The widest text of each column with its room (-1: not known); empty: not shared.
+        std::vector<int> Contents;
+        std::vector<int> After;
+    };
+    const Case cases[] = {
+        {"the smallest need first; the larger one cannot be met after it",
+         {50, 25, 25},
+         {60, 0, 40},
+         {},
+         {40, 20, 40}},
+        {"a need met already gives nothing", {30, 30, 40}, {30, 0, 50}, {}, {30, 20, 50}},
+        {"an empty column gives what its need leaves to a cut one",
+         {100, 50},
+         {20, 0},
+         {0, 90},
+         {60, 90}},
+        {"cut columns share the spare room by what they lack",
+         {100, 50, 50},
+         {20, 0, 0},
+         {0, 110, 80},
+         {20, 104, 76}},
+        {"a column whose texts are not known takes no part",
+         {100, 50},
+         {0, 0},
+         {-1, 90},
+         {100, 50}},
+        {"nothing is cut: nothing moves", {100, 50}, {0, 0}, {10, 20}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::vector<int> widths = c.Widths;
+        if (c.Contents.empty())
+            KeepNeededWidths(widths, c.Needs, 1);
+        else
+            ShareSpareRoom(widths, c.Needs, c.Contents);
+        EXPECT_EQ(c.After, widths);
+    }
 }

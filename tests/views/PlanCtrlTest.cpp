@@ -173,6 +173,54 @@ TEST(TaskPaint, StateIconsPrioritiesDueDatesAndPathsWithHintsForWhatIsCut) {
     EXPECT_NE(nullptr, damaged.FindText(DateTimeToStr(At(10, 0))));
 }
 
+TEST(TaskPaint, NarrowColumnsKeepTheirCaptionsAndCutTextsEndInAnEllipsis) {
+    FixedMeasureScope fixed;
+    TodoView view;
+    PlanCtrl& list = view.Ctrl();
+    const AnsiString school = "School reference works";
+    view.Task("", 2, PlanToDo, At(11, 12), view.Client(school), view.User("Ann"));
+    // The list shows no texts: the Text column has room to give.
+    for (Plan* task : view.Document.VisibleTasks)
+        task->ExtraText = "";
+    const AnsiString due = DateTimeToStr(At(11, 12));
+    const auto paint = [&list] {
+        auto canvas = std::make_unique<RecordingCanvas>(list.ClientWidth(), list.ClientHeight());
+        list.PaintTo(*canvas);
+        return canvas;
+    };
+    const auto cutFrom = [](const RecordingCanvas& canvas, const AnsiString& whole) {
+        for (const AnsiString& text : canvas.Texts())
+            if (text.size() > 3 && text.ends_with("…") &&
+                whole.starts_with(text.substr(0, text.size() - 3)))
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* Label;
+        int Width;
+        // The category's path and the due date with its time shown whole, else cut with "…".
+        bool Whole;
+    };
+    // The administration's to-do panel at the window's first size, and the to-do view.
+    const Case cases[] = {{"administration's to-do panel", 380, false}, {"to-do view", 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        view.List->Panel->resize(c.Width, 200);
+        list.UpdateLayout();
+        for (int i = 0; i < list.Header->Sections.Count(); ++i) {
+            const THeaderSection* section = list.Header->Sections[i];
+            EXPECT_LE(CurrentTextMeasure().TextWidth(list.Header->font(), section->Text) + 8,
+                      section->Width())
+                << section->Text;
+        }
+        const auto canvas = paint();
+        EXPECT_EQ(c.Whole, canvas->FindText(school) != nullptr);
+        EXPECT_EQ(!c.Whole, cutFrom(*canvas, school));
+        EXPECT_EQ(c.Whole, canvas->FindText(due) != nullptr);
+        EXPECT_EQ(!c.Whole, cutFrom(*canvas, due));
+    }
+}
+
 TEST(TaskPaint, HintsOfManyCategorySystemsNeverShareAKey) {
     FixedMeasureScope fixed;
     // Twelve systems: row 0's column 12 and row 1's column 2 once were one key (row * 10 +

@@ -18,6 +18,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -256,6 +257,51 @@ TEST(SessionLstColumns, TimeColumnsHoldTheirCaptionAndUsualTextsAtTheWidthOfTheV
                     << text << " in " << width << " pixels";
         }
     }
+}
+
+TEST(SessionLstColumns, WidthsAtAWidthComeBackAfterTheFrameWasNarrowerAndWiderAgain) {
+    SessionProject project;
+    project.Add(At(2026, 12, 31, 0, 0), At(2026, 12, 31, 23, 59), project.A);
+    ShownFrame frame(project.Document, 900);
+    const std::vector<int> wide = VisibleWidths(*frame.Frame);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        frame->resize(600, 240);
+        frame->resize(900, 240);
+        EXPECT_EQ(wide, VisibleWidths(*frame.Frame));
+    }
+}
+
+namespace {
+
+// Keeps the texts the style is given to write, as a header hands them over.
+class TextRecordingStyle : public QProxyStyle {
+public:
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text,
+                      QPalette::ColorRole role = QPalette::NoRole) const override {
+        Texts.push_back(text);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+    mutable QStringList Texts;
+};
+
+} // namespace
+
+TEST(SessionLstColumns, ACaptionTooWideForItsSectionEndsInAnEllipsis) {
+    TextRecordingStyle style;
+    SessionProject project;
+    ShownFrame frame(project.Document);
+    QHeaderView* header = frame->vt->header();
+    header->setStyle(&style);
+    header->resizeSection(frame->FirstCategoryColumn, 40);
+    header->grab();
+    const QString caption = "Clients";
+    const auto cut = std::find_if(style.Texts.begin(), style.Texts.end(), [&](const QString& t) {
+        return t != caption && t.endsWith(QChar(0x2026)) && caption.startsWith(t.chopped(1));
+    });
+    EXPECT_NE(style.Texts.end(), cut) << FromQt(style.Texts.join(" | "));
+    EXPECT_FALSE(style.Texts.contains(caption));
 }
 
 TEST(SessionLstActivate, TimeColumnsEditOneSelectedSessionOnly) {

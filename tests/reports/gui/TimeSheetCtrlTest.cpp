@@ -139,9 +139,11 @@ TEST(TimeSheetGrid, ColumnsHoldTheirCaptionAndTextsAndCutLabelsEndInAnEllipsis) 
         // Whether the label columns hold the week label too (else only the others are whole).
         bool LabelsWhole;
     };
-    // The grid of the timesheet view in a window at its first size, and 1600 pixels wide.
+    // The grid of the timesheet view in a window at its first size, narrower, and 1600 pixels
+    // wide.
     const Case cases[] = {
         {"first size, one label column", 615, {1, 0}, true},
+        {"narrower, one label column: raised to the week label", 500, {1, 0}, true},
         {"first size, two label columns: the hours stay whole", 615, {1, 1}, false},
         {"1600 pixels wide, two label columns", 1590, {1, 1}, true},
     };
