@@ -223,6 +223,8 @@ void TQNT::BuildViewComponents() {
          {std::tuple<QLabel*, QWidget*, int>{Label1, StartDateChoice, 110},
           {Label2, StartTimeChoice, 80},
           {Label3, StopTimeChoice, 80}}) {
+        // A locale whose times carry words (오전 3시 33분 48초) needs more than the usual width.
+        width = std::max(width, field->sizeHint().width());
         label->setGeometry(x, 4, width, 16);
         field->setGeometry(x, 22, width, field->height());
         x += width + 10;

@@ -5,7 +5,9 @@
 #include "app/StartPaths.h"
 #include "app/TMain.h"
 #include "app/TQNT.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/gui/ControlLayout.h"
+#include "platform/gui/LocaleFormats.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
 #include "services/core/SettingsFolder.h"
@@ -19,6 +21,7 @@
 #include "tests/support/TempFolder.h"
 #include "views/TCatTree.h"
 #include "views/TColorButton.h"
+#include "views/TDateTimeChoice.h"
 #include "views/VorListPanel.h"
 #include "views/VorPanel.h"
 
@@ -471,6 +474,34 @@ TEST(MainWindowPlace, OpensWhollyOnTheScreen) {
         EXPECT_TRUE(screen.contains(outer)) << c.Label << ": " << outer.x() << "," << outer.y()
                                             << " " << outer.width() << "x" << outer.height();
     }
+}
+
+// The start and stop time fields of time recording are as wide as the time they show needs,
+// also where the locale writes its times with words.
+TEST(MainWindowPlace, TimeFieldsShowTheirWholeTimeAsTheLocaleWritesIt) {
+    for (const char* name : {"en_US", "de_DE", "ko_KR", "zh_TW", "ar_EG"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale(name);
+        FormatSettings = LocaleFormatSettings(locale, locale);
+        TempFolder folder;
+        auto window = ShowMainWindow(folder.Path(), 617, 707);
+        window->JumpToView(4); // manual entry
+        QApplication::processEvents();
+        ASSERT_TRUE(window->TimeEntryPanel->isVisible());
+        for (TDateTimeChoice* field :
+             {window->StartDateChoice, window->StartTimeChoice, window->StopTimeChoice}) {
+            auto* edit = field->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            for (const TDateTime shown : {0.99999, 0.5 + 12.0 / 24 / 60}) {
+                field->SetTime(46000 + shown);
+                const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+                EXPECT_LE(needed, edit->contentsRect().width() - 4)
+                    << field->objectName().toStdString() << " \"" << edit->text().toStdString()
+                    << "\"";
+            }
+        }
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 // A window manager's frame with its title bar around the home screen on a 640x400 screen: the
