@@ -2,6 +2,9 @@
 
 #include "views/QtDates.h"
 
+#include <QEvent>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -32,7 +35,24 @@ TMonthCal::TMonthCal(QWidget* parent) : QCalendarWidget(parent) {
     setFirstDayOfWeek(Qt::Sunday);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
+    // The year is typed in ASCII digits too.
+    if (auto* yearEdit = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->setLocale(QLocale::c());
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { ShowYearInAsciiDigits(); });
+    ShowYearInAsciiDigits();
     resize(sizeHint());
+}
+
+void TMonthCal::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    // Qt writes the title anew when the locale changes.
+    if (event->type() == QEvent::LocaleChange)
+        ShowYearInAsciiDigits();
+}
+
+void TMonthCal::ShowYearInAsciiDigits() {
+    if (auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setText(QString::number(yearShown()));
 }
 
 void TMonthCal::SetDate(TDateTime value) {

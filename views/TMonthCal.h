@@ -34,4 +34,12 @@ public:
     void SetColor(int index, TColor color);
     // The colour last set for `index` as it is drawn.
     QColor GetColor(int index) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Qt writes the title's year in the locale's own digits; the program writes ASCII digits
+    // everywhere, as its date fields and lists do.
+    void ShowYearInAsciiDigits();
 };

@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(TMonthCal, DateIsTheDayWithoutItsTime) {
@@ -54,4 +56,23 @@ TEST(TMonthCal, ColoursAreSetByIndex) {
     calendar.resize(calendar.sizeHint());
     calendar.show();
     SaveScreenshot(calendar, "TMonthCal");
+}
+
+// The title's year, and the year typed in it, are in ASCII digits whatever the locale's own.
+TEST(TMonthCal, TheYearShowsInAsciiDigitsInEveryLocale) {
+    for (const char* name : {"ar_EG", "fa_IR", "hi_IN", "en_US"}) {
+        SCOPED_TRACE(name);
+        TMonthCal calendar;
+        calendar.setLocale(QLocale(name));
+        calendar.SetDate(EncodeDate(2026, 11, 24));
+        auto* year = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        ASSERT_NE(year, nullptr);
+        EXPECT_EQ(year->text().toStdString(), "2026");
+        calendar.showNextMonth();
+        calendar.showNextMonth();
+        EXPECT_EQ(year->text().toStdString(), "2027");
+        auto* yearEdit = calendar.findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        ASSERT_NE(yearEdit, nullptr);
+        EXPECT_EQ(yearEdit->text().toStdString(), "2027");
+    }
 }
