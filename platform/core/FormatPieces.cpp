@@ -1,5 +1,7 @@
 #include "platform/core/FormatPieces.h"
 
+#include "platform/core/Text.h"
+
 #include <cstring>
 
 namespace {
@@ -17,21 +19,6 @@ bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
 
 bool IsTokenLetter(char upper) {
     return AnsiString("DMYHNSZTC").find(upper) != AnsiString::npos;
-}
-
-AnsiString Utf8Of(char32_t c) {
-    AnsiString bytes;
-    if (c < 0x80) {
-        bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes += static_cast<char>(0xC0 | (c >> 6));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xE0 | (c >> 12));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -101,7 +88,8 @@ size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
     if (pos >= text.size())
         return 0;
     for (const char32_t mark : DirectionMarks) {
-        const AnsiString bytes = Utf8Of(mark);
+        AnsiString bytes;
+        AppendUtf8(bytes, mark);
         if (text.compare(pos, bytes.size(), bytes) == 0)
             return bytes.size();
     }

@@ -14,6 +14,8 @@ AnsiString ToDisplayUtf8(const AnsiString& bytes);
 // The length of the UTF-8 sequence that `lead` starts: 1..4, or 1 for a byte that cannot start one
 // (a continuation byte or an invalid lead), so a scan always moves forward.
 size_t Utf8SequenceLength(unsigned char lead);
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
+void AppendUtf8(AnsiString& out, char32_t cp);
 
 // `text` drawn as one run in its own direction, whatever text stands beside it: a text that holds
 // a right-to-left letter or direction mark comes back between a first-strong isolate (U+2068)
