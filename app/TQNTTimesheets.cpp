@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -39,6 +40,8 @@ QLabel* NewLabel(QWidget* parent, int x, int y, const AnsiString& text) {
 
 QSpinBox* NewSpinEdit(QWidget* parent, int x, int y, int min, int max, int value, int tag) {
     auto* edit = new QSpinBox(parent);
+    // ASCII digits, as the lists and date fields show them, whatever the locale's own.
+    edit->setLocale(QLocale::c());
     edit->setRange(min, max);
     edit->setValue(value);
     edit->setGeometry(x, y, 50, edit->sizeHint().height());

@@ -140,6 +140,28 @@ TEST_F(TimesheetView, EveryChangeOfASettingRebuildsTheSheet) {
     EXPECT_EQ("2024-03-03 until 2024-03-09", FromQt(Child<QLabel>("PeriodLabel")->text()));
 }
 
+// The detail levels and the number of weeks show ASCII digits, as the sheet and the date field
+// beside them do, also where the locale has digits of its own.
+TEST(TimesheetDigits, LevelsAndWeeksShowTheDigitsTheSheetShows) {
+    const QLocale before;
+    for (const char* name : {"ar_EG", "fa_IR", "en_US"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(name));
+        TempFolder folder;
+        auto window = ShowMainWindow(folder.Path(), 1000, 720);
+        window->Timesheets1->trigger();
+        QApplication::processEvents();
+        auto* weeks = window->findChild<QSpinBox*>("TimesheetWeeksEdit");
+        auto* level = window->findChild<QSpinBox*>("DetailLevel0");
+        ASSERT_NE(nullptr, weeks);
+        ASSERT_NE(nullptr, level);
+        weeks->setValue(12);
+        EXPECT_EQ("12", FromQt(weeks->text()));
+        EXPECT_EQ("2", FromQt(level->text()));
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(TimesheetView, AChosenUserLeavesTheUsersSystemOut) {
     Window->ChosenUserGid = Bob->Gid;
     ShowTimesheets();
