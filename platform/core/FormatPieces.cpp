@@ -10,18 +10,18 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool IsTokenLetter(char upper) {
+    return AnsiString("DMYHNSZTC").find(upper) != AnsiString::npos;
+}
+
+} // namespace
+
 bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
     for (size_t k = 0; word[k]; ++k)
         if (at + k >= text.size() || Upper(text[at + k]) != Upper(word[k]))
             return false;
     return true;
 }
-
-bool IsTokenLetter(char upper) {
-    return AnsiString("DMYHNSZTC").find(upper) != AnsiString::npos;
-}
-
-} // namespace
 
 std::vector<TFormatPiece> FormatPieces(const AnsiString& format) {
     std::vector<TFormatPiece> pieces;
@@ -87,11 +87,6 @@ bool IsDirectionMark(char32_t c) {
 size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
     if (pos >= text.size())
         return 0;
-    for (const char32_t mark : DirectionMarks) {
-        AnsiString bytes;
-        AppendUtf8(bytes, mark);
-        if (text.compare(pos, bytes.size(), bytes) == 0)
-            return bytes.size();
-    }
-    return 0;
+    size_t length = 0;
+    return IsDirectionMark(Utf8CharAt(text, pos, length)) ? length : 0;
 }

@@ -30,6 +30,9 @@ struct TFormatPiece {
     AnsiString Source;
 };
 
+// True when `text` holds `word` at `at`, ASCII letters in either case, as format tokens are read.
+bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word);
+
 // The pieces of `format` in order; neighbouring texts are one piece. Text in '...' or "..." is
 // text up to the same quote, or to the end when it is not closed.
 std::vector<TFormatPiece> FormatPieces(const AnsiString& format);

@@ -14,9 +14,6 @@ TFormatSettings FormatSettings;
 
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -29,13 +26,6 @@ AnsiString Padded(long long value, int width) {
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<size_t>(width) - text.size(), '0');
     return text;
-}
-
-bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
-    for (size_t k = 0; word[k]; ++k)
-        if (at + k >= text.size() || Upper(text[at + k]) != Upper(word[k]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -185,12 +175,9 @@ bool DecimalDigitAt(const AnsiString& text, size_t pos, int& value, size_t& leng
         length = 1;
         return true;
     }
-    length = Utf8SequenceLength(lead);
-    if (length < 2 || pos + length > text.size())
+    if (Utf8SequenceLength(lead) > text.size() - pos)
         return false;
-    char32_t c = lead & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k)
-        c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    const char32_t c = Utf8CharAt(text, pos, length);
     for (const char32_t zero : ScriptZeros) {
         if (c >= zero && c <= zero + 9) {
             value = static_cast<int>(c - zero);

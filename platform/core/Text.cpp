@@ -37,8 +37,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-} // namespace
-
 void AppendUtf8(AnsiString& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -52,6 +50,8 @@ void AppendUtf8(AnsiString& out, char32_t cp) {
     }
 }
 
+} // namespace
+
 size_t Utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80)
         return 1;
@@ -62,6 +62,15 @@ size_t Utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead <= 0xF4)
         return 4;
     return 1;
+}
+
+char32_t Utf8CharAt(const AnsiString& text, size_t pos, size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    length = std::min(Utf8SequenceLength(lead), text.size() - pos);
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    return c;
 }
 
 namespace {
@@ -78,16 +87,9 @@ bool IsRightToLeft(char32_t cp) {
 } // namespace
 
 AnsiString IsolatedRun(const AnsiString& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = std::min(Utf8SequenceLength(p[i]), text.size() - i);
-        char32_t cp = length == 1 ? p[i] : p[i] & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k)
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        if (IsRightToLeft(cp))
+    for (size_t i = 0, length = 0; i < text.size(); i += length)
+        if (IsRightToLeft(Utf8CharAt(text, i, length)))
             return "\xE2\x81\xA8" + text + "\xE2\x81\xA9";
-        i += length;
-    }
     return text;
 }
 

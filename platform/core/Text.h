@@ -14,8 +14,9 @@ AnsiString ToDisplayUtf8(const AnsiString& bytes);
 // The length of the UTF-8 sequence that `lead` starts: 1..4, or 1 for a byte that cannot start one
 // (a continuation byte or an invalid lead), so a scan always moves forward.
 size_t Utf8SequenceLength(unsigned char lead);
-// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
-void AppendUtf8(AnsiString& out, char32_t cp);
+// The character whose UTF-8 sequence starts at `pos` (which must lie inside `text`), with the
+// sequence's length in bytes; a sequence cut by the end of the text is decoded as far as it goes.
+char32_t Utf8CharAt(const AnsiString& text, size_t pos, size_t& length);
 
 // `text` drawn as one run in its own direction, whatever text stands beside it: a text that holds
 // a right-to-left letter or direction mark comes back between a first-strong isolate (U+2068)
