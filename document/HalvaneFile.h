@@ -222,6 +222,15 @@ public:
     GidObj* GetGid(int32_t id) const;
     void AdoptGid(int32_t id, GidObj* object, VorMemWalker& field);
     void RedirectGid(int32_t id, int32_t target);
+    // Whether a merge weighs the reference `id` in a field of type `fieldType` of a record of
+    // type `type`: a delete stands or falls with the object it deletes, not with the parent it
+    // names, and a new session or task without a category (-1) is filed at the root.
+    static bool MergeWeighs(uint32_t type, uint32_t fieldType, int32_t id);
+    // What such a reference names at a merge. An id another copy deleted leads on along its
+    // redirects (a category to its parent), except where the record names the object itself (a
+    // delete, or a rename, move or link of a category); `id` becomes where they end. Null when
+    // the object is gone or deleted for the merge: the merge drops the record.
+    GidObj* MergeTarget(uint32_t type, uint32_t fieldType, int32_t& id) const;
     void NoteDeletedGid(int32_t id) { DeletedGids.insert(id); }
     void PurgeDeleted();
 

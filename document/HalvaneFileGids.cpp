@@ -71,6 +71,26 @@ bool HalvaneFile::IsGidFree(int32_t id) const {
            !GidRedirects.count(id) && !DeletedGids.count(id);
 }
 
+bool HalvaneFile::MergeWeighs(uint32_t type, uint32_t fieldType, int32_t id) {
+    if ((fieldType & VORKIND_REFGID) == 0)
+        return false;
+    if (type == DELVOR)
+        return fieldType == REFGID;
+    return !(id == -1 && fieldType == REFGID && (type == ADD_PERIOD || type == ADD_PLAN));
+}
+
+GidObj* HalvaneFile::MergeTarget(uint32_t type, uint32_t fieldType, int32_t& id) const {
+    const bool namesItself = fieldType == REFGID && (type == DELVOR || type == MOVE_CAT ||
+                                                     type == LINK_CAT || type == RENAME);
+    // Chains are shortened as they are made, but a crafted store must not loop here.
+    size_t steps = 0;
+    for (auto next = GidRedirects.find(id); !namesItself && next != GidRedirects.end() &&
+                                            next->second != -1 && steps <= GidRedirects.size();
+         next = GidRedirects.find(id), ++steps)
+        id = next->second;
+    return DeletedGids.count(id) ? nullptr : FindGid(id);
+}
+
 int32_t HalvaneFile::RegisterGid(GidObj* object) {
     const int32_t id = createGid();
     Gids[id] = object;

@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -167,44 +170,177 @@ void CutTornTailAtOpen(const HalvaneFile& document, const AnsiString& name, cons
     }
 }
 
-// How many bytes at the start of the backup's leading records, whole ones, match the file's
-// bytes from `at`.
-int64_t RecordsMatchingAt(File& file, int64_t at, int64_t size, const SavingVorMem& pending) {
-    const char* records = pending.Payload();
-    const int64_t total = pending.PayloadSize();
-    const AnsiString there = ReadAt(file, at, std::min<int64_t>(total, size - at));
-    RecordRun run(records, total);
-    int64_t matched = 0;
-    while (run.Next() && run.WholeEnd() <= static_cast<int64_t>(there.size()) &&
-           std::memcmp(there.data() + run.Position(), records + run.Position(),
-                       static_cast<size_t>(run.Length())) == 0)
-        matched = run.WholeEnd();
-    return matched;
+// The ids a merge may have given the backup's own objects in the file: another copy had taken
+// them. Each of ours stands for one id of the file and the other way round.
+struct IdPairs {
+    std::map<int32_t, int32_t> OursToFile;
+    std::map<int32_t, int32_t> FileToOurs;
+    // Ours paired since the last Keep, taken back by Forget.
+    std::vector<int32_t> Tried;
+
+    bool Pair(int32_t ours, int32_t file) {
+        const auto there = OursToFile.find(ours);
+        if (there != OursToFile.end())
+            return there->second == file;
+        if (FileToOurs.count(file))
+            return false;
+        OursToFile.emplace(ours, file);
+        FileToOurs.emplace(file, ours);
+        Tried.push_back(ours);
+        return true;
+    }
+    void Keep() { Tried.clear(); }
+    void Forget() {
+        for (int32_t ours : Tried) {
+            FileToOurs.erase(OursToFile[ours]);
+            OursToFile.erase(ours);
+        }
+        Tried.clear();
+    }
+};
+
+// The backup's actions, with the ids of the objects they make.
+struct BackupActions {
+    std::vector<VorMemWalker> Actions;
+    std::set<int32_t> Made;
+
+    explicit BackupActions(SavingVorMem& pending) {
+        VorMemWalker root(pending);
+        for (VorMemWalker action = root.Children(); action.Valid(); action.Next()) {
+            Actions.push_back(action);
+            for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
+                if (field.Type() & VORKIND_NEWGID)
+                    Made.insert(field.GetNewGid());
+        }
+    }
+};
+
+// Whether the file's record `saved` is the backup's `ours` as a save's merge appends it: the same
+// bytes but for ids. An object of ours may have a new id (another copy had taken its id, so
+// that id names another object in the file), and a reference may have been re-pointed: from an
+// object another copy deleted along its redirects, or to the parent a move or a delete names.
+bool SavedAs(const HalvaneFile& document, const VorMem& ourStore, VorMemWalker ours,
+             const VorMem& fileStore, VorMemWalker saved, uint32_t action,
+             const std::set<int32_t>& made, IdPairs& pairs) {
+    if (ours.Type() != saved.Type() || ours.Length() != saved.Length())
+        return false;
+    const uint32_t type = ours.Type();
+    if (type & VORKIND_BRANCH) {
+        VorMemWalker o = ours.Children();
+        VorMemWalker s = saved.Children();
+        for (; o.Valid() && s.Valid(); o.Next(), s.Next())
+            if (!SavedAs(document, ourStore, o, fileStore, s, action, made, pairs))
+                return false;
+        return !o.Valid() && !s.Valid();
+    }
+    if (type & (VORKIND_REFGID | VORKIND_NEWGID)) {
+        const bool fresh = (type & VORKIND_NEWGID) != 0;
+        const int32_t mine = fresh ? ours.GetNewGid() : ours.GetRefGid();
+        const int32_t theirs = fresh ? saved.GetNewGid() : saved.GetRefGid();
+        if (made.count(mine))
+            return pairs.Pair(mine, theirs) && (mine == theirs || document.FindGid(mine));
+        if (mine == theirs)
+            return true;
+        if (type == SRCREFGID || (action == DELVOR && type == DSTREFGID))
+            return true; // the parent the object had when the merge applied the record
+        int32_t id = mine;
+        return HalvaneFile::MergeWeighs(action, type, mine) &&
+               document.MergeTarget(action, type, id) != nullptr && id == theirs;
+    }
+    const char* mineBytes = ourStore.Payload() - VorHeaderSize + ours.Position();
+    const char* theirBytes = fileStore.Payload() - VorHeaderSize + saved.Position();
+    return std::memcmp(mineBytes, theirBytes, ours.Length()) == 0;
 }
 
-// How many bytes at the start of the backup's records already stand in the file, whole records
-// only. A crash between a save's append and the removal of its backup leaves them at the
-// backup's base, or, when that save first merged what other copies had appended and could not
-// write the backup anew, behind those records. The longest run found counts.
-uint32_t RecordsAlreadyInFile(File& file, int64_t size, const SavingVorMem& pending) {
+// Whether a save's merge drops the backup's action: it names an object that the file's records
+// deleted, or one of the backup's own that a dropped action would have made.
+bool MergeDrops(const HalvaneFile& document, VorMemWalker action, const std::set<int32_t>& made,
+                const std::set<int32_t>& kept) {
+    const uint32_t type = action.Type();
+    for (VorMemWalker field = action.Children(); field.Valid(); field.Next()) {
+        const uint32_t fieldType = field.Type();
+        if ((fieldType & VORKIND_REFGID) == 0)
+            continue;
+        int32_t id = field.GetRefGid();
+        if (!HalvaneFile::MergeWeighs(type, fieldType, id))
+            continue;
+        if (made.count(id)) {
+            if (!kept.count(id))
+                return true;
+        } else if (!document.MergeTarget(type, fieldType, id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How many bytes at the start of the backup's records a save of ours got into the file already:
+// whole records, and those its merge dropped. A save appends every pending record at once, after
+// merging what other copies had appended since the backup's base: it may have dropped some of
+// ours (deletes win) and given our objects new ids. So the backup's records count as saved only
+// where they stand in the file as one run, each as that merge left it, and all of them; or, where
+// the run ends the file's whole records, the leading ones, as a save cut short by a crash leaves
+// them. A run that another copy's records follow is not taken for ours: another copy may have
+// made the same change.
+uint32_t RecordsAlreadyInFile(const HalvaneFile& document, File& file, int64_t size,
+                              SavingVorMem& pending) {
     const int64_t base = pending.Base();
-    RecordRun own(pending.Payload(), pending.PayloadSize());
-    if (base >= size || !own.Next())
+    if (base >= size || pending.IsEmpty())
         return 0;
-    const int64_t firstLength = own.Length();
-    const AnsiString first(pending.Payload(), static_cast<size_t>(firstLength));
-    int64_t matched = 0;
+    const BackupActions backup(pending);
+    std::set<uint32_t> firstLengths; // of the actions a run can start with
+    for (const VorMemWalker& action : backup.Actions) {
+        firstLengths.insert(action.Length());
+        if (!MergeDrops(document, action, backup.Made, {}))
+            break;
+    }
+    uint32_t best = 0;
+    size_t bestAccounted = 0;
     AnsiString window;
     RecordRun records = FileRun(file, base, size - base, window);
-    while (records.Next() && matched < pending.PayloadSize()) {
-        if (records.Length() != firstLength)
+    while (records.Next()) {
+        if (!firstLengths.count(static_cast<uint32_t>(records.Length())))
             continue;
         const int64_t at = base + records.Position();
-        // The first record alone is compared before a longer read.
-        if (ReadAt(file, at, firstLength) == first)
-            matched = std::max(matched, RecordsMatchingAt(file, at, size, pending));
+        const AnsiString there =
+            ReadAt(file, at, std::min<int64_t>(pending.PayloadSize(), size - at));
+        VorMem fileStore(VORROOT);
+        const auto whole = static_cast<uint32_t>(WholeRecordsEnd(there.data(), there.size()));
+        fileStore.ResizePayload(whole);
+        std::memcpy(fileStore.Payload(), there.data(), whole);
+        VorMemWalker fileRoot(fileStore);
+        VorMemWalker saved = fileRoot.Children();
+        IdPairs pairs;
+        std::set<int32_t> kept;
+        size_t accounted = 0;
+        size_t matched = 0;
+        uint32_t bytes = 0;
+        int64_t runEnd = at;
+        for (const VorMemWalker& action : backup.Actions) {
+            if (saved.Valid() && SavedAs(document, pending, action, fileStore, saved, action.Type(),
+                                         backup.Made, pairs)) {
+                pairs.Keep();
+                for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
+                    if (field.Type() & VORKIND_NEWGID)
+                        kept.insert(field.GetNewGid());
+                runEnd += saved.Length();
+                saved.Next();
+                ++matched;
+            } else {
+                pairs.Forget();
+                if (!MergeDrops(document, action, backup.Made, kept))
+                    break;
+            }
+            ++accounted;
+            bytes += action.Length();
+        }
+        const bool all = accounted == backup.Actions.size();
+        if (matched > 0 && (all || runEnd == size) && accounted > bestAccounted) {
+            best = bytes;
+            bestAccounted = accounted;
+        }
     }
-    return static_cast<uint32_t>(matched);
+    return best;
 }
 
 // Takes the first `bytes` bytes (whole records) out of the pending store.
@@ -449,7 +585,16 @@ void HalvaneFile::OpenProject(const AnsiString& name) {
 }
 
 AnsiString HalvaneFile::MergeBackup(File& file, const AnsiString& name, int64_t size) {
-    if (const uint32_t saved = RecordsAlreadyInFile(file, size, Pending); saved > 0)
+    uint32_t saved = 0;
+    try {
+        saved = RecordsAlreadyInFile(*this, file, size, Pending);
+    } catch (const EFileError&) {
+        throw;
+    } catch (const Exception&) {
+        // Records whose fields break off: the merge below finds them damaged and keeps the
+        // backup aside.
+    }
+    if (saved > 0)
         DropLeadingRecords(Pending, saved);
     if (Pending.TornBackupEnd() >= 0)
         SetBackupTornEndAside(*this, name, !Pending.IsEmpty());

@@ -226,34 +226,20 @@ bool Replayer::MapReferences(VorMemWalker& walker, uint32_t type, uint32_t& eras
         const uint32_t fieldType = field.Type();
         if (!IsRefKind(fieldType))
             continue;
-        // A delete stands or falls with the object it deletes: the parent it names is rewritten
-        // when the delete is applied, so a parent another copy moved or deleted cannot drop it.
-        if (type == DELVOR && fieldType != REFGID)
-            continue;
         int32_t id = field.GetRefGid();
-        if (id == -1 && fieldType == REFGID && (type == ADD_PERIOD || type == ADD_PLAN))
-            continue; // a missing category, filed at the root by the replay
+        // The parent a delete names is rewritten when the delete is applied (see Delete).
+        if (!HalvaneFile::MergeWeighs(type, fieldType, id))
+            continue;
         if (auto remapped = Doc.GidRemap.find(id); remapped != Doc.GidRemap.end()) {
             id = remapped->second;
             field.SetRefGid(id);
         }
         const int32_t recorded = id;
-        const bool namesItself =
-            fieldType == REFGID && (type == MOVE_CAT || type == LINK_CAT || type == RENAME);
-        if (type != DELVOR && !namesItself) {
-            // Chains are shortened as they are made, but a crafted store must not loop here.
-            size_t steps = 0;
-            for (auto next = Doc.GidRedirects.find(id);
-                 next != Doc.GidRedirects.end() && next->second != -1 &&
-                 steps <= Doc.GidRedirects.size();
-                 next = Doc.GidRedirects.find(id), ++steps)
-                id = next->second;
-            const bool placesCategory = (type == ADD_CAT && fieldType == REFGID) ||
-                                        (type == MOVE_CAT && fieldType == DSTREFGID);
-            if (placesCategory && id != recorded)
-                intoDeleted = true;
-        }
-        GidObj* target = Doc.DeletedGids.count(id) ? nullptr : Doc.FindGid(id);
+        GidObj* target = Doc.MergeTarget(type, fieldType, id);
+        const bool placesCategory = (type == ADD_CAT && fieldType == REFGID) ||
+                                    (type == MOVE_CAT && fieldType == DSTREFGID);
+        if (placesCategory && id != recorded)
+            intoDeleted = true;
         if (!target) {
             erased += walker.Erase();
             return false;

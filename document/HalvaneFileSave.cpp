@@ -314,10 +314,9 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
         } catch (const Exception&) {
             // Without a backup the append is still worth doing.
         }
-        // A backup that could not be written anew may still follow the size of the file before
-        // the merge above; it is brought to the size the append follows.
-        if (!Pending.IsSaved())
-            Pending.RebaseBackupInPlace();
+        // A backup that could not be written anew still holds our records as they were before
+        // the merge above: should it outlive this save, the next open finds them in the file
+        // as the merge changed them (see MergeBackup).
         file.Seek(FileSize);
         const uint32_t count = Pending.PayloadSize();
         const size_t written = file.Write(Pending.Payload(), count);

@@ -8,6 +8,7 @@
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/Text.h"
 #include "services/core/Languages.h"
 
 #include <cstring>
@@ -156,7 +157,10 @@ std::filesystem::path SavingVorMem::SetTornEndAside() {
 
 void SavingVorMem::TrySetTornEndAside() {
     try {
-        SetTornEndAside();
+        if (const std::filesystem::path side = SetTornEndAside(); !side.empty())
+            Document->Tell(Format(AppLanguages.Text("file.backup.tornaside.msg"),
+                                  {ProjectFile, side.string()}),
+                           AppLanguages.Text("file.open.backupdamaged.caption"));
     } catch (const Exception&) {
         // The end stays in the backup, as the user was told when the project opened.
     }
@@ -200,67 +204,40 @@ void SavingVorMem::CutBackupToStore(int32_t fixedBytes) {
             return;
         }
         // First the cut, which takes only what the store no longer holds: from here on the
-        // backup holds pending records only, a crash or no. A cut-short end that could not be
-        // set aside goes with it: an undo on a full disk has no room to keep it elsewhere.
+        // backup holds pending records only, a crash or no.
         backup.Truncate(keep);
         backup.Flush();
-        TornEnd = -1;
-        TornBytes.clear();
         HalvaneFile::ReachedSavePoint("backup-cut");
         backup.Seek(keep);
-        // One write, so that what stands behind the cut is whole records or a torn end.
+        // One write, so that what stands behind the cut is whole records or a torn end. A
+        // cut-short end that could not be set aside goes behind them again, where it was.
         const auto restSize = static_cast<size_t>(PayloadSize() - shared);
-        if (backup.Write(Payload() + shared, restSize) == restSize) {
+        AnsiString rest(Payload() + shared, restSize);
+        rest += TornBytes;
+        if (backup.Write(rest.data(), rest.size()) == rest.size()) {
             backup.Flush();
+            if (TornEnd >= 0)
+                TornEnd = keep + static_cast<int64_t>(restSize);
             Saved = true;
             return;
         }
         HalvaneFile::ReachedSavePoint("backup-cut-short");
         backup.Truncate(keep);
         backup.Flush();
+        DropTornEnd();
     } catch (const Exception&) {
         // What is not in the backup stays pending in memory; the saved flag stays clear.
     }
 }
 
-void SavingVorMem::RebaseBackupInPlace() {
-    const AnsiString path = Document->Active->BackupFileOf(ProjectFile);
-    if (path.empty() || IsEmpty())
+void SavingVorMem::DropTornEnd() {
+    if (TornEnd < 0)
         return;
-    File backup;
-    int64_t size = 0;
-    const AnsiString header = BackupHeader();
-    try {
-        backup = File(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting);
-        size = backup.Size();
-        if (size < static_cast<int64_t>(header.size()) ||
-            backup.ReadExactly(header.size()) == header)
-            return; // damaged, or following the current base already
-    } catch (const Exception&) {
-        return; // out of reach: the open still finds records that follow the old base
-    }
-    const int64_t room = size - static_cast<int64_t>(header.size());
-    int64_t fits = 0;
-    RecordRun run(Payload(), PayloadSize());
-    while (run.Next() && run.WholeEnd() <= room)
-        fits = run.WholeEnd();
-    // One write over the bytes the file has, so it needs no room; zeros fill what the records
-    // leave, which a crash before the cut leaves as a cut-short end behind whole records.
-    AnsiString bytes = header;
-    bytes.append(Payload(), static_cast<size_t>(fits));
-    bytes.append(static_cast<size_t>(room - fits), '\0');
-    try {
-        backup.Seek(0);
-        backup.WriteAll(bytes);
-        backup.Flush();
-        backup.Truncate(static_cast<int64_t>(header.size()) + fits);
-        backup.Flush();
-        TornEnd = -1;
-        TornBytes.clear();
-        Saved = fits == PayloadSize();
-    } catch (const Exception&) {
-        // Left as far as it got; the saved flag stays clear.
-    }
+    // Only bytes of a record that was never finished: no whole record goes with them.
+    TornEnd = -1;
+    TornBytes.clear();
+    Document->Tell(Format(AppLanguages.Text("file.backup.torndropped.msg"), {ProjectFile}),
+                   AppLanguages.Text("file.open.backupdamaged.caption"));
 }
 
 void SavingVorMem::SaveOrRemove() {

@@ -66,19 +66,15 @@ public:
     // a merge left pending): a backup that does not hold it as it stands predates it and is
     // left as it is. A record that is not written stays in the store with the saved flag clear.
     void CutBackupToStore(int32_t fixedBytes);
-    // For a backup that Save could not replace and that follows an earlier base than the store
-    // (written before a merge moved it): rewrites it in place, within the bytes it has, as the
-    // current base and the longest run of the store's first whole records that fits. Whatever it
-    // held that the file lacks stands in those records (a merge only renames ids in place and
-    // drops records), so nothing is lost, and the next open finds them at the base when a save
-    // appends them: merged again from the old base they would stand in the project twice.
-    void RebaseBackupInPlace();
 
 private:
     // The backup's header: its length, then the project-file size the records follow.
     AnsiString BackupHeader() const;
-    // SetTornEndAside where it can; otherwise the end stays in the backup.
+    // SetTornEndAside where it can, and the user hears where the end went; otherwise the end
+    // stays in the backup.
     void TrySetTornEndAside();
+    // Forgets a cut-short end that is no longer in the backup, and tells the user.
+    void DropTornEnd();
 
     HalvaneFile* Document;
     int32_t BasePosition = 0;

@@ -660,6 +660,44 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
     }
 }
 
+// Only records that a save of ours appended count as in the file already: another copy may have
+// made the same change, and what it wrote is not ours. Our backup renames category 3 to "X" and
+// adds a session.
+TEST_F(CrashBackupAtOpen, RecordsAnotherCopyAppendedAreNotTakenForOurs) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
+    const auto rename = [](const char* name) {
+        return Action(RENAME, {Int(REFGID, 3), Text(NAME, name)});
+    };
+    const std::string ours = rename("X") + Session(11, 3, 6);
+    struct Case {
+        const char* Label;
+        std::string Appended;
+        bool Asked;
+        const char* Name;
+        size_t Sessions;
+    };
+    const Case cases[] = {
+        {"the same rename by another copy behind its session, then another",
+         Session(20, 3, 6) + rename("X") + rename("Y"), true, "X", 3},
+        {"the same rename by another copy at the base, then another", rename("X") + rename("Y"),
+         true, "X", 2},
+        {"ours at the base, another copy's rename behind", ours + rename("Y"), false, "Y", 2},
+        {"ours behind another copy's session and before its rename",
+         Session(20, 3, 6) + ours + rename("Y"), false, "Y", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteProjectWithBackup(file + c.Appended, header + ours);
+        Questions.Asked.clear();
+        auto document = Space.Document();
+        document->Open(Space.File("p.ppe"));
+        EXPECT_EQ(!Questions.Asked.empty(), c.Asked);
+        EXPECT_NE(Find(*document, c.Name), nullptr);
+        EXPECT_EQ(document->Sessions.size(), c.Sessions);
+    }
+}
+
 // What the process has read from files and pipes so far.
 uint64_t BytesReadByProcess() {
     std::ifstream io("/proc/self/io");
@@ -738,9 +776,11 @@ TEST_F(CrashBackupAtOpen, BackupThatDoesNotFitTheFileIsOfferedToBeKeptAside) {
 TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectOpens) {
     const std::string file = TwoSystems() + Session(10, 3, 6);
     const std::string badRename = Action(RENAME, {Int(REFGID, 3), journal::Field(NAME, "abc")});
+    const std::string brokenField = journal::Word(50) + journal::Word(NAME) + "ab";
     struct Case {
         const char* Label;
         std::string Records;
+        std::string After = ""; // another copy's records after the backup's base
     };
     const Case cases[] = {
         {"a rename without its terminating zero", badRename},
@@ -748,13 +788,15 @@ TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectO
         {"a delete of a root", Action(DELVOR, {Int(REFGID, 2)})},
         {"a field at action level", Int(PLAN_PRIOR, 3)},
         {"a good session, then a bad rename", Session(12, 3, 6) + badRename},
+        {"a field running past its action, another copy's session after the base",
+         Action(RENAME, {Int(REFGID, 3), brokenField}), Session(20, 3, 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         const std::string path = Space.File("p.ppe");
         const std::string backup =
             journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size())) + c.Records;
-        WriteProjectWithBackup(file, backup);
+        WriteProjectWithBackup(file + c.After, backup);
         std::vector<std::string> told;
         Questions.Asked.clear();
         {
@@ -762,7 +804,8 @@ TEST_F(CrashBackupAtOpen, BackupWhoseRecordsDoNotReplayIsKeptAsideAndTheProjectO
             document->Open(path);
             EXPECT_EQ(Questions.Asked.size(), 1u) << "the merge was offered and accepted";
             EXPECT_EQ(document->FileName, path);
-            EXPECT_EQ(document->Sessions.size(), 1u) << "nothing of the backup is applied";
+            EXPECT_EQ(document->Sessions.size(), c.After.empty() ? 1u : 2u)
+                << "nothing of the backup is applied";
             EXPECT_FALSE(document->IsModified());
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0],
@@ -904,6 +947,90 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortWhoseEndCannotBeSetAsideOffersItsWholeR
     }
 }
 
+// Once the open has said that a backup's cut-short end stays in it, the user hears what becomes
+// of that end: set aside by a later write of the backup, kept behind the records by an undo, or
+// dropped by an undo that has no room for it.
+TEST_F(CrashBackupAtOpen, TheUserHearsWhereAStuckCutShortEndGoes) {
+    const std::string file = TwoSystems() + Session(10, 3, 6);
+    const std::string whole = Session(11, 3, 6) + Session(12, 3, 6);
+    const std::string dropped = Session(13, 3, 6).substr(0, 20);
+    const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
+    const std::string path = Space.File("p.ppe");
+    const std::string aside =
+        "End of backup of " + path + " now kept in " + BackupPath() + ".torn.";
+    enum class Then { WriteWithRoom, SaveThenRemoveWithRoom, UndoInPlace, UndoWithoutRoom };
+    struct Case {
+        const char* Label;
+        Then Does;
+        std::vector<std::string> Told; // after the open's own message
+        bool EndStays;                 // in the backup, after one more write of it
+    };
+    const Case cases[] = {
+        {"room again at the next write of the backup", Then::WriteWithRoom, {aside}, false},
+        {"room again once a save left nothing pending",
+         Then::SaveThenRemoveWithRoom,
+         {aside},
+         false},
+        {"an undo that writes behind its cut in place", Then::UndoInPlace, {}, true},
+        {"an undo on a disk that takes nothing",
+         Then::UndoWithoutRoom,
+         {"End of backup of " + path + " dropped."},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove(BackupPath() + ".torn");
+        WriteProjectWithBackup(file, header + whole + dropped);
+        std::vector<std::string> told;
+        auto stuck = std::make_unique<FailingFile>("activer0.dat.torn", 0);
+        auto document = TellingDocument(told);
+        document->Open(path);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_THAT(told[0], StartsWith("Backup of " + path + " cut short, not set aside: "));
+        told.clear();
+        switch (c.Does) {
+        case Then::WriteWithRoom:
+            stuck.reset();
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            document->Pending.Save();
+            break;
+        case Then::SaveThenRemoveWithRoom:
+            document->Save(path);
+            EXPECT_EQ(Bytes(BackupPath()), header + whole + dropped) << "kept for its end";
+            EXPECT_TRUE(told.empty());
+            stuck.reset();
+            document->Pending.SaveOrRemove();
+            EXPECT_FALSE(std::filesystem::exists(BackupPath()));
+            break;
+        case Then::UndoInPlace:
+        case Then::UndoWithoutRoom: {
+            AddSession(*document, Roots(*document), 45002.0, 45002.5);
+            FailingFile full("activer0.dat", 0, ENOSPC,
+                             c.Does == Then::UndoInPlace ? FailingFile::Writes::Replacements
+                                                         : FailingFile::Writes::All);
+            document->Pending.Save();
+            ASSERT_FALSE(document->Pending.IsSaved());
+            document->UndoLast();
+            EXPECT_EQ(Bytes(BackupPath()),
+                      header + whole + (c.Does == Then::UndoInPlace ? dropped : ""));
+            break;
+        }
+        }
+        EXPECT_EQ(told, c.Told);
+        // One more write of the backup while the side file still cannot be made.
+        stuck.reset(); // one hook at a time
+        stuck = std::make_unique<FailingFile>("activer0.dat.torn", 0);
+        told.clear();
+        AddSession(*document, Roots(*document), 45003.0, 45003.5);
+        document->Pending.Save();
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(Bytes(BackupPath()).ends_with(dropped), c.EndStays);
+        EXPECT_EQ(std::filesystem::exists(BackupPath() + ".torn"),
+                  !c.Told.empty() && c.Told[0] == aside);
+        document.reset();
+    }
+}
+
 // A cut-short backup that offers nothing (no whole record, or only records the file holds
 // already) says just that, asks nothing, and goes once its end is set aside; while the end
 // cannot be set aside, the backup stays for a later start.
@@ -983,28 +1110,54 @@ void RestoreCrashImage() {
         CrashFolder->Write(name, bytes);
 }
 
-// The settings folder's disk refuses a new crash backup while the project's disk has room: the
-// backup keeps following the file's size before a save merged another copy's records. A crash
-// after that save appended ours, before it removed the backup, must not make the next start
-// merge the backup's records again, whether the merge gave them new ids or not.
+// The settings folder refuses a new crash backup while the project's folder can be written (a
+// full disk, a folder that became read-only, a failing disk): the backup keeps our records as
+// they were before a save merged another copy's records. That save may drop some of them (deletes
+// win) and give our objects new ids. Should the backup outlive the save (a crash after the append,
+// a removal that fails, a cut-short end that cannot be set aside), the next start must not merge
+// its records again.
 TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEarlierSize) {
-    enum class Other { AddsATask, AddsATaskUnderOurId, RenamesACategory };
+    enum class Other { AddsATask, AddsATaskUnderOurId, RenamesACategory, DeletesTaskX };
+    enum class First { NewTask, EditsTaskX, DeletesTaskX }; // our first unsaved change
     struct Case {
         const char* Label;
         Other Does;
+        First Ours;
+        bool Restart;         // the program starts again, merging the backup, before the save
         bool UndoOnAFullDisk; // the merge came with a save that failed, then an undo
+        bool StuckEnd;        // the backup ends in bytes cut short that cannot be set aside
         FailingFile::Writes Refused;
+        int Failure;
     };
+    constexpr auto Replacements = FailingFile::Writes::Replacements;
+    constexpr auto All = FailingFile::Writes::All;
     const Case cases[] = {
-        {"another copy added a task", Other::AddsATask, false, FailingFile::Writes::Replacements},
-        {"another copy added a task under the id of one of ours", Other::AddsATaskUnderOurId, false,
-         FailingFile::Writes::Replacements},
-        {"another copy renamed a category", Other::RenamesACategory, false,
-         FailingFile::Writes::Replacements},
-        {"the same, and an undo kept the old backup", Other::AddsATaskUnderOurId, true,
-         FailingFile::Writes::Replacements},
-        {"another copy renamed a category, the backup out of reach", Other::RenamesACategory, false,
-         FailingFile::Writes::All},
+        {"another copy added a task", Other::AddsATask, First::NewTask, false, false, false,
+         Replacements, ENOSPC},
+        {"another copy added a task under the id of one of ours", Other::AddsATaskUnderOurId,
+         First::NewTask, false, false, false, Replacements, ENOSPC},
+        {"another copy renamed a category", Other::RenamesACategory, First::NewTask, false, false,
+         false, Replacements, ENOSPC},
+        {"the same, and an undo kept the old backup", Other::AddsATaskUnderOurId, First::NewTask,
+         false, true, false, Replacements, ENOSPC},
+        {"another copy renamed a category, the backup out of reach", Other::RenamesACategory,
+         First::NewTask, false, false, false, All, ENOSPC},
+        {"another copy deleted the task our first change edits", Other::DeletesTaskX,
+         First::EditsTaskX, false, false, false, All, EACCES},
+        {"the same after a restart", Other::DeletesTaskX, First::EditsTaskX, true, false, false,
+         All, EACCES},
+        {"another copy deleted the task our first change deletes", Other::DeletesTaskX,
+         First::DeletesTaskX, false, false, false, All, EACCES},
+        {"the same after a restart", Other::DeletesTaskX, First::DeletesTaskX, true, false, false,
+         All, EACCES},
+        {"another copy took the id of one of ours, the backup out of reach",
+         Other::AddsATaskUnderOurId, First::NewTask, false, false, false, All, EACCES},
+        {"the same after a restart", Other::AddsATaskUnderOurId, First::NewTask, true, false, false,
+         All, EACCES},
+        {"ids taken, a stuck end and a failing disk", Other::AddsATaskUnderOurId, First::NewTask,
+         true, false, true, All, EIO},
+        {"an edit dropped, a stuck end and a failing disk", Other::DeletesTaskX, First::EditsTaskX,
+         true, false, true, All, EIO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -1013,14 +1166,28 @@ TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEa
         auto document = space.Document();
         MakeProject(*document);
         document->SaveAs(path);
+        Plan* x = AddTask(*document, Roots(*document), "X");
+        document->Save(path);
+        if (c.Ours == First::EditsTaskX)
+            document->SetTaskPriority(x, 3);
+        else if (c.Ours == First::DeletesTaskX)
+            document->DeleteTask(x);
         AddTask(*document, Roots(*document), "A");
         AddTask(*document, Roots(*document), "B");
         {
             FailingFile full("p.ppe", 0);
             EXPECT_THROW(document->Save(path), Exception);
         }
-        ASSERT_TRUE(document->Pending.IsSaved()) << "A and B wait in the crash backup";
+        ASSERT_TRUE(document->Pending.IsSaved()) << "our changes wait in the crash backup";
         std::set<std::string> wanted = {"A", "B"};
+        if (c.Does != Other::DeletesTaskX && c.Ours != First::DeletesTaskX)
+            wanted.insert("X");
+        if (c.StuckEnd) {
+            const std::string backup = space.Settings() + "activer0.dat";
+            space.Folder.Write("settings/activer0.dat",
+                               Bytes(backup) +
+                                   journal::PendingActions(*document).back().substr(0, 10));
+        }
         if (c.Does == Other::AddsATaskUnderOurId) {
             // The merge gives our task a new id, so the records appended are not the backup's.
             std::string theirs = journal::PendingActions(*document).at(0);
@@ -1035,6 +1202,9 @@ TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEa
             if (c.Does == Other::AddsATask) {
                 AddTask(other, Roots(other), "other");
                 wanted.insert("other");
+            } else if (c.Does == Other::DeletesTaskX) {
+                ASSERT_EQ(other.Tasks.size(), 1u);
+                other.DeleteTask(other.Tasks[0]);
             } else {
                 Find(other, "Acme")->Rename("Umbrella");
             }
@@ -1047,19 +1217,35 @@ TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEa
             document->UndoLast();
         }
         {
-            FailingFile refused("activer0.dat", 0, ENOSPC, c.Refused);
+            // The side file of a stuck end cannot be made from here on.
+            std::unique_ptr<FailingFile> stuck;
+            if (c.StuckEnd)
+                stuck = std::make_unique<FailingFile>("activer0.dat.torn", 0, c.Failure);
+            if (c.Restart) {
+                document.reset();
+                document = space.Document();
+                document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+                document->Open(path);
+                ASSERT_FALSE(document->Pending.IsEmpty()) << "the backup was merged";
+            }
+            const std::string backupBefore = Bytes(space.Settings() + "activer0.dat");
+            FailingFile refused("activer0.dat", 0, c.Failure, c.Refused);
             CrashAt = "flushed";
             CrashFolder = &space.Folder;
             HalvaneFile::SetSavePointHook(TakeCrashImage);
             document->Save(path);
             HalvaneFile::SetSavePointHook(nullptr);
+            ASSERT_TRUE(CrashImage.count("settings/activer0.dat")) << "the backup was still there";
+            // Never rewritten in place, where a crash part way would leave neither the old
+            // records nor the new ones.
+            EXPECT_EQ(CrashImage["settings/activer0.dat"], backupBefore);
         }
-        ASSERT_TRUE(CrashImage.count("settings/activer0.dat")) << "the backup was still there";
         document.reset();
         RestoreCrashImage();
 
         Questions.Asked.clear();
         auto next = space.Document();
+        next->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
         next->Open(path);
         EXPECT_TRUE(Questions.Asked.empty()) << "nothing left to merge";
         std::multiset<std::string> texts;
