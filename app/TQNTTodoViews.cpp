@@ -117,7 +117,7 @@ void TQNT::ShowTodoView() {
         Document.CalcFilterDays();
         Document.BuildTaskList();
         Document.Views.NotifyViews();
-        caption += " " + ToQt(IsolatedRun(DateToStr(CalendarDate)));
+        caption += " " + ToQt(DateText(CalendarDate, true));
         CalendarDate = 0;
     }
     ViewCap->setText(caption);

@@ -112,12 +112,8 @@ const AnsiString UnshowableTimeSpan = "?";
 
 namespace {
 
-AnsiString DateText(TDateTime t, bool drawn) {
-    return drawn ? IsolatedRun(DateToStr(t)) : DateToStr(t);
-}
-
 AnsiString TimeText(TDateTime t, bool drawn) {
-    return drawn ? IsolatedRun(ShortTimeText(t)) : ShortTimeText(t);
+    return DateText(t, drawn, "t");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ public:
     void WriteXml(Block& block) const;
     // "<date> <time> - [<date> ]<time>": the stop's date only when it lies on another day.
     // `drawn` isolates each date and time, so that a right-to-left locale's reads as the locale
-    // writes it beside the others (see IsolatedRun); files take the plain text.
+    // writes it beside the others (see DateText); files take the plain text.
     AnsiString TimeSpanText(bool drawn = false) const;
     // The same for a list of one day: the start's date only when the start is not on `day`.
     AnsiString TimeSpanTextOnDay(TDateTime day, bool drawn = false) const;

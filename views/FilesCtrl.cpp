@@ -11,6 +11,7 @@
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
 #include "views/MainWindowServices.h"
+#include "views/OpenRelatedLink.h"
 
 #include <algorithm>
 
@@ -99,12 +100,7 @@ void FilesCtrl::OpenSelected() {
     Category* category = GetSelectedCategory();
     if (!category || category->RelatedFile.empty())
         return;
-    const AnsiString file = category->RelatedFile;
-    // A link read from a project file must not start an arbitrary program: only existing
-    // files and folders and web and mail addresses are passed on.
-    if (!ShellCanOpen(file) || !ShellOpen(file))
-        MessageBox(Format(AppLanguages.TextCStr("file.openRelated.Failed"), {file}),
-                   AppLanguages.TextCStr("file.openRelated"), MB_ICONERROR);
+    OpenRelatedLink(category->RelatedFile);
 }
 
 void FilesCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) {

@@ -43,7 +43,7 @@ AnsiString DueDateText(const Plan& task) {
     if (task.Due == 0)
         return "";
     try {
-        return DateTimeToStr(task.Due);
+        return DateText(task.Due, true, "c");
     } catch (const EConvertError&) {
         // Only a damaged file holds a due date outside the calendar; a mark is shown so the list
         // keeps painting instead of failing at every repaint.
@@ -151,7 +151,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         const AnsiString text = std::to_string(task->Priority);
         canvas.TextOut((left + m + right) / 2 - canvas.TextWidth(text) / 2, y, text);
     } else if (column == DueDateColumn) {
-        canvas.TextOut(left + m, y, canvas.EllipsizedText(IsolatedRun(DueDateText(*task)), room));
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(DueDateText(*task), room));
     } else if (column >= FirstSystemColumn && FirstSystemColumn >= 0 &&
                column < FirstSystemColumn + SystemCount) {
         const size_t k = size_t(column - FirstSystemColumn);

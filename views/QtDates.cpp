@@ -148,8 +148,9 @@ QString WithLatinDigits(const QString& text) {
     QList<uint> characters = text.toUcs4();
     bool changed = false;
     for (uint& c : characters) {
-        if (c >= 0x80 && QChar::isDigit(c)) {
-            c = uint('0' + QChar::digitValue(c));
+        // The digits the date reader takes, so that a field never shows one it would refuse.
+        if (const int digit = DecimalDigitValue(c); c >= 0x80 && digit >= 0) {
+            c = uint('0' + digit);
             changed = true;
         }
     }

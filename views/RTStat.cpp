@@ -2,6 +2,7 @@
 
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Fonts.h"
@@ -123,7 +124,7 @@ AnsiString RTStat::FormatReachTime(TDateTime t) const {
     if (t < now)
         return "";
     if (DatePart(t) == DatePart(now))
-        return AppLanguages.Text("at~") + " " + IsolatedRun(ShortTimeText(t));
+        return AppLanguages.Text("at~") + " " + DateText(t, true, "t");
     return AppLanguages.Text("stats.nottoday");
 }
 
@@ -138,7 +139,7 @@ std::vector<std::pair<AnsiString, AnsiString>> RTStat::Rows() const {
         {ReplaceAll(reach, "%1", "36") + ":", FormatReachTime(Reach36h)},
         {ReplaceAll(reach, "%1", "40") + ":", FormatReachTime(Reach40h)},
         {"", ""},
-        {AppLanguages.Text("currenttime") + ":", IsolatedRun(ShortTimeText(Now()))},
+        {AppLanguages.Text("currenttime") + ":", DateText(Now(), true, "t")},
     };
 }
 

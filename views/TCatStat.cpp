@@ -300,7 +300,7 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
     std::vector<DateLabel> dates;
     // A right-to-left locale's date is drawn as its own run, or its marks reorder it in the
     // left-to-right header.
-    auto dateText = [](TDateTime day) { return IsolatedRun(DateToStr(day)); };
+    auto dateText = [](TDateTime day) { return DateText(day, true); };
     for (int32_t i = std::max(0, first); i <= lastShown; ++i) {
         const int x = rect.Left + (i - first) * PeriodWidth;
         const TDateTime d = PeriodStart(FirstPeriod + i);
@@ -354,7 +354,7 @@ std::vector<AnsiString> TCatStat::CsvLines() {
     // Every row carries a field for every period, so the columns line up in a spreadsheet.
     fields.push_back("");
     for (int32_t i = 0; i < PeriodCount; ++i)
-        fields.push_back(DateToStr(PeriodStart(FirstPeriod + i)));
+        fields.push_back(DateText(PeriodStart(FirstPeriod + i), false));
     WriteCsvRow(lines, fields);
     for (int row = 0; row < GetCount(); ++row) {
         const ::Category* category = Items[size_t(row)].Category;

@@ -18,6 +18,7 @@
 #include "views/MainWindowServices.h"
 #include "views/MenuItemText.h"
 #include "views/OpenExportedFile.h"
+#include "views/OpenRelatedLink.h"
 #include "views/TCatTree.h"
 
 #include "platform/gui/ControlLayout.h"
@@ -216,12 +217,7 @@ void TCatTree::OpenRelatedFile() {
     ::Category* cat = GetSelectedCategory();
     if (!cat || !cat->HasRelatedFile())
         return;
-    // The shell opens only existing absolute paths and web or mail links, so a link stored in
-    // a project can never start an arbitrary handler.
-    const AnsiString file = cat->RelatedFile;
-    if (!ShellOpen(file))
-        MessageBox(Format(AppLanguages.TextCStr("file.openRelated.Failed"), {file}),
-                   AppLanguages.TextCStr("file.openRelated"), MB_ICONERROR);
+    OpenRelatedLink(cat->RelatedFile);
 }
 
 void TCatTree::ToggleRelatedFile() {

@@ -175,7 +175,8 @@ void TDueCtrl::Rebuild() {
 
 AnsiString TDueCtrl::DueText(const Plan* task, int late) {
     AnsiString text = task->CategoriesText() + AppLanguages.Text("main.isdue") + " ";
-    text += IsolatedRun(TimePart(task->Due) == 0 ? DateToStr(task->Due) : DateTimeToStr(task->Due));
+    // "c" leaves out a time of midnight.
+    text += DateText(task->Due, true, "c");
     if (late == 0)
         text += " (" + AppLanguages.Text("today") + ")";
     else if (late == 1)

@@ -2,12 +2,40 @@
 
 #include "views/QtDates.h"
 
+#include <QAbstractItemDelegate>
 #include <QEvent>
 #include <QSpinBox>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 
 namespace {
+
+// Qt's calendar writes its day numbers in the digits of the view's locale; the program writes
+// ASCII digits everywhere on screen. The view keeps Qt's own delegate, which is handed the C
+// locale for its numbers; the day names above them are texts of Qt's model and stay as the
+// locale writes them.
+class AsciiDayNumbers : public QAbstractItemDelegate {
+public:
+    AsciiDayNumbers(QAbstractItemDelegate* days, QObject* parent)
+        : QAbstractItemDelegate(parent), Days(days) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        Days->paint(painter, WithAsciiDigits(option), index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return Days->sizeHint(WithAsciiDigits(option), index);
+    }
+
+private:
+    static QStyleOptionViewItem WithAsciiDigits(QStyleOptionViewItem option) {
+        option.locale = QLocale::c();
+        return option;
+    }
+
+    QAbstractItemDelegate* Days;
+};
 
 // The title bar of Qt's calendar, found by the name Qt gives it.
 QWidget* TitleBar(const QCalendarWidget* calendar) {
@@ -38,6 +66,8 @@ TMonthCal::TMonthCal(QWidget* parent) : QCalendarWidget(parent) {
     // The year is typed in ASCII digits too.
     if (auto* yearEdit = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
         yearEdit->setLocale(QLocale::c());
+    if (auto* days = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+        days->setItemDelegate(new AsciiDayNumbers(days->itemDelegate(), days));
     connect(this, &QCalendarWidget::currentPageChanged, this, [this] { ShowYearInAsciiDigits(); });
     ShowYearInAsciiDigits();
     resize(sizeHint());

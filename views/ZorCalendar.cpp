@@ -288,15 +288,11 @@ void ZorCalendar::MoveCurrent(int column, int row) {
 
 namespace {
 
-// A row's caption and a day's date: a right-to-left locale's are drawn as runs of their own, or
-// a leading day number or direction mark reorders them in the left-to-right grid.
-AnsiString DrawnDate(const char* format, TDateTime day) {
-    return IsolatedRun(FormatDateTime(format, day));
-}
-
-// The caption of the week row that starts on `sunday`.
+// The caption of the week row that starts on `sunday`. It and a day's date are drawn as runs of
+// their own, or a right-to-left locale's leading day number or direction mark reorders them in
+// the left-to-right grid.
 AnsiString MonthCaption(TDateTime sunday) {
-    return DrawnDate("mmm yyyy", sunday);
+    return DateText(sunday, true, "mmm yyyy");
 }
 
 // The label column's caption is drawn this far in and must end before the two lines of the
@@ -414,7 +410,7 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     QFont bold = normal;
     bold.setBold(true);
     canvas.Font = bold;
-    const AnsiString dateText = DrawnDate(DayOfMonth(day) == 1 ? "d mmm" : "d", day);
+    const AnsiString dateText = DateText(day, true, DayOfMonth(day) == 1 ? "d mmm" : "d");
     canvas.TextOut(L + 5, T + 2, dateText);
     if (dayNumber == int(std::trunc(Now()))) {
         const int w = canvas.TextWidth(dateText);

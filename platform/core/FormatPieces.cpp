@@ -16,13 +16,6 @@ bool IsTokenLetter(char upper) {
 
 } // namespace
 
-bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
-    for (size_t k = 0; word[k]; ++k)
-        if (at + k >= text.size() || Upper(text[at + k]) != Upper(word[k]))
-            return false;
-    return true;
-}
-
 std::vector<TFormatPiece> FormatPieces(const AnsiString& format) {
     std::vector<TFormatPiece> pieces;
     const auto addText = [&pieces](const AnsiString& text, const AnsiString& source) {
@@ -75,18 +68,4 @@ std::vector<TFormatPiece> FormatPieces(const AnsiString& format) {
         i += count;
     }
     return pieces;
-}
-
-bool IsDirectionMark(char32_t c) {
-    for (const char32_t mark : DirectionMarks)
-        if (c == mark)
-            return true;
-    return false;
-}
-
-size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
-    if (pos >= text.size())
-        return 0;
-    size_t length = 0;
-    return IsDirectionMark(Utf8CharAt(text, pos, length)) ? length : 0;
 }

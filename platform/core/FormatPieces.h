@@ -1,7 +1,6 @@
 #pragma once
 // A date or time format in the tokens of FormatDateTime as its fields and texts, walked once for
-// everything that writes, reads or rewrites such a format; and the invisible direction marks that
-// right-to-left locales put into their formats.
+// everything that writes, reads or rewrites such a format.
 #include "platform/core/AnsiString.h"
 
 #include <vector>
@@ -30,19 +29,9 @@ struct TFormatPiece {
     AnsiString Source;
 };
 
-// True when `text` holds `word` at `at`, ASCII letters in either case, as format tokens are read.
-bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word);
-
 // The pieces of `format` in order; neighbouring texts are one piece. Text in '...' or "..." is
 // text up to the same quote, or to the end when it is not closed.
 std::vector<TFormatPiece> FormatPieces(const AnsiString& format);
 
 // The markers of the half of the day, longest first where one starts another.
 inline constexpr const char* HalfDayMarkers[] = {"am/pm", "a/p", "ampm"};
-
-// Left-to-right mark, right-to-left mark, Arabic letter mark: they set the direction of the text
-// beside them, and right-to-left locales write one beside their date separator.
-inline constexpr char32_t DirectionMarks[] = {0x200E, 0x200F, 0x061C};
-bool IsDirectionMark(char32_t c);
-// The length in bytes of the direction mark at `pos` of UTF-8 text, 0 when there is none.
-size_t DirectionMarkLength(const AnsiString& text, size_t pos);

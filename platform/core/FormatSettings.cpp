@@ -154,37 +154,13 @@ void SkipBlanks(const AnsiString& text, size_t& pos) {
     }
 }
 
-// The first code point of every run of ten decimal digits (0 to 9) in the scripts that write
-// numbers in digits of their own: Arabic-Indic, Devanagari, Bengali, Myanmar and so on.
-constexpr char32_t ScriptZeros[] = {
-    0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,
-    0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,
-    0x17E0,  0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,
-    0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,
-    0x104A0, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650,
-    0x116C0, 0x11730, 0x118E0, 0x16A60, 0x16B50, 0x1E140, 0x1E2F0, 0x1E950};
-
 // The decimal digit at `pos`, an ASCII one or one of another script, with its length in bytes;
 // false when there is none. What a user types in the locale's own digits reads as the program's.
 bool DecimalDigitAt(const AnsiString& text, size_t pos, int& value, size_t& length) {
     if (pos >= text.size())
         return false;
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (IsDigit(text[pos])) {
-        value = lead - '0';
-        length = 1;
-        return true;
-    }
-    if (Utf8SequenceLength(lead) > text.size() - pos)
-        return false;
-    const char32_t c = Utf8CharAt(text, pos, length);
-    for (const char32_t zero : ScriptZeros) {
-        if (c >= zero && c <= zero + 9) {
-            value = static_cast<int>(c - zero);
-            return true;
-        }
-    }
-    return false;
+    value = DecimalDigitValue(Utf8CharAt(text, pos, length));
+    return value >= 0;
 }
 
 // Reads an unsigned decimal number after optional blanks; `digits` tells how many it had.
@@ -589,6 +565,11 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
 AnsiString DateToStr(TDateTime value) {
     return FormatDateTime("ddddd", value);
 }
+AnsiString DateText(TDateTime value, bool drawn, const AnsiString& format) {
+    const AnsiString text = FormatDateTime(format, value);
+    return drawn ? IsolatedRun(text) : WithoutDirectionMarks(text);
+}
+
 AnsiString TimeToStr(TDateTime value) {
     return FormatDateTime("tt", value);
 }

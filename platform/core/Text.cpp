@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -65,26 +66,98 @@ size_t Utf8SequenceLength(unsigned char lead) {
 }
 
 char32_t Utf8CharAt(const AnsiString& text, size_t pos, size_t& length) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    length = std::min(Utf8SequenceLength(lead), text.size() - pos);
-    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+    length = 1;
+    const size_t size = Utf8SequenceLength(p[0]);
+    if (size == 1)
+        return p[0] < 0x80 ? p[0] : InvalidUtf8Byte;
+    if (size > text.size() - pos)
+        return InvalidUtf8Byte;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (p[0] == 0xE0)
+        low = 0xA0;
+    else if (p[0] == 0xED)
+        high = 0x9F;
+    else if (p[0] == 0xF0)
+        low = 0x90;
+    else if (p[0] == 0xF4)
+        high = 0x8F;
+    if (p[1] < low || p[1] > high)
+        return InvalidUtf8Byte;
+    char32_t c = p[0] & (0xFF >> (size + 1));
+    for (size_t k = 1; k < size; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return InvalidUtf8Byte;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    length = size;
     return c;
+}
+
+bool IsDirectionMark(char32_t c) {
+    return std::any_of(std::begin(DirectionMarks), std::end(DirectionMarks),
+                       [c](const TDirectionMark& mark) { return mark.Code == c; });
+}
+
+size_t DirectionMarkLength(const AnsiString& text, size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    size_t length = 0;
+    return IsDirectionMark(Utf8CharAt(text, pos, length)) ? length : 0;
+}
+
+AnsiString WithoutDirectionMarks(const AnsiString& text) {
+    AnsiString plain;
+    plain.reserve(text.size());
+    for (size_t i = 0, length = 0; i < text.size(); i += length) {
+        length = DirectionMarkLength(text, i);
+        if (length == 0) {
+            length = 1;
+            plain += text[i];
+        }
+    }
+    return plain;
 }
 
 namespace {
 
+// The first code point of every run of ten decimal digits (0 to 9) in the scripts that write
+// numbers in digits of their own: Arabic-Indic, Devanagari, Bengali, Myanmar and so on, and the
+// fullwidth and mathematical digits.
+constexpr char32_t ScriptZeros[] = {
+    0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,  0x0C66,
+    0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,
+    0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,
+    0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0,
+    0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11950,
+    0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2,
+    0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0};
+
 // Letters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, N'Ko and their
-// presentation forms, and those of the supplementary planes) and the marks and embeddings that
-// turn a run right to left: a date that holds one of them reorders inside a left-to-right line.
+// presentation forms, and those of the supplementary planes) and the marks, embeddings and
+// isolates that turn a run right to left: a date that holds one of them reorders inside a
+// left-to-right line.
 bool IsRightToLeft(char32_t cp) {
-    return (cp >= 0x0590 && cp <= 0x08FF) || cp == 0x200F || cp == 0x202B || cp == 0x202E ||
-           cp == 0x2067 || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFE) ||
-           (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
+        (cp >= 0xFE70 && cp <= 0xFEFE) || (cp >= 0x10800 && cp <= 0x10FFF) ||
+        (cp >= 0x1E800 && cp <= 0x1EFFF))
+        return true;
+    return std::any_of(
+        std::begin(DirectionMarks), std::end(DirectionMarks),
+        [cp](const TDirectionMark& mark) { return mark.Code == cp && mark.RightToLeft; });
 }
 
 } // namespace
+
+int DecimalDigitValue(char32_t c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0');
+    for (const char32_t zero : ScriptZeros)
+        if (c >= zero && c <= zero + 9)
+            return static_cast<int>(c - zero);
+    return -1;
+}
 
 AnsiString IsolatedRun(const AnsiString& text) {
     for (size_t i = 0, length = 0; i < text.size(); i += length)
@@ -94,36 +167,9 @@ AnsiString IsolatedRun(const AnsiString& text) {
 }
 
 bool IsValidUtf8(const AnsiString& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t length = Utf8SequenceLength(lead);
-        if (length == 1 || length > size - i)
+    for (size_t i = 0, length = 0; i < bytes.size(); i += length)
+        if (Utf8CharAt(bytes, i, length) == InvalidUtf8Byte && length == 1)
             return false;
-        // The second byte's range excludes overlong forms, surrogates and code points past
-        // U+10FFFF.
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        if (p[i + 1] < low || p[i + 1] > high)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
     return true;
 }
 
@@ -167,6 +213,13 @@ int CompareText(const AnsiString& a, const AnsiString& b) {
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsWithNoCase(const AnsiString& text, size_t at, const char* word) {
+    for (size_t k = 0; word[k]; ++k)
+        if (at + k >= text.size() || Upper(text[at + k]) != Upper(word[k]))
+            return false;
+    return true;
 }
 
 bool SameText(const AnsiString& a, const AnsiString& b) {

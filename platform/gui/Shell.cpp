@@ -32,6 +32,16 @@ bool ShellCanOpen(const AnsiString& target) {
     return !target.empty() && UrlOf(target).isValid();
 }
 
+LinkKind KindOfLink(const AnsiString& target) {
+    if (std::filesystem::path(target).is_absolute())
+        return LinkKind::File;
+    const QString scheme =
+        QUrl(QString::fromStdString(target), QUrl::StrictMode).scheme().toLower();
+    if (scheme == "http" || scheme == "https")
+        return LinkKind::WebPage;
+    return scheme == "file" ? LinkKind::File : LinkKind::FileOrWebPage;
+}
+
 bool ShellOpen(const AnsiString& target) {
     if (!ShellCanOpen(target))
         return false;

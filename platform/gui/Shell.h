@@ -14,6 +14,11 @@ bool ShellOpen(const AnsiString& target);
 // or an http, https or mailto link.
 bool ShellCanOpen(const AnsiString& target);
 
+// What `target` names, for messages about it: a web page (an http or https address), a file (an
+// absolute path or a file URL), or either as far as the text tells (anything else).
+enum class LinkKind { File, WebPage, FileOrWebPage };
+LinkKind KindOfLink(const AnsiString& target);
+
 // Starts `program` (an absolute path) with `arguments`, detached from this process; false when it
 // cannot be started. While a hook is installed the hook is called instead and nothing starts.
 bool StartProgram(const AnsiString& program, const std::vector<AnsiString>& arguments);

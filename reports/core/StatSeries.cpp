@@ -222,16 +222,16 @@ const TDateTime* StatSeries::ValueAt(int index, int32_t bin) const {
     return found == map.end() ? nullptr : &found->second;
 }
 
-AnsiString StatSeries::BinText(int32_t bin) const {
+AnsiString StatSeries::BinText(int32_t bin, bool drawn) const {
     switch (Kind) {
     case StatHoursOfDay:
         return IntToStr(bin) + " - " + IntToStr(bin + 1) + " " +
                LowerFirstLetter(AppLanguages.Text("Hour"));
     case StatDays:
-        return DateToStr(bin);
+        return DateText(bin, drawn);
     case StatWeeks:
-        return DateToStr(7.0 * bin + 1) + " " + AppLanguages.Text("untilIncl") + " " +
-               DateToStr(7.0 * bin + 7);
+        return DateText(7.0 * bin + 1, drawn) + " " + AppLanguages.Text("untilIncl") + " " +
+               DateText(7.0 * bin + 7, drawn);
     case StatMonths:
         return IntToStr(FloorDiv(bin, 12)) + "-" + IntToStr(FloorMod(bin, 12) + 1);
     default:
@@ -247,7 +247,7 @@ std::vector<AnsiString> StatSeries::CsvLines() const {
         fields.push_back(StackCategory ? SeriesName(i) : AppLanguages.Text("session.Length"));
     WriteCsvRow(lines, fields);
     for (int32_t bin = FirstBin; bin <= LastBin; ++bin) {
-        fields.push_back(BinText(bin));
+        fields.push_back(BinText(bin, false));
         for (int i = 0; i < SeriesCount(); ++i) {
             const TDateTime* value = ValueAt(i, bin);
             fields.push_back(DurationHM(value ? *value : 0));

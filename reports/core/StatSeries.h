@@ -71,8 +71,9 @@ public:
     // The value of series `index` at `bin`, or nothing.
     const TDateTime* ValueAt(int index, int32_t bin) const;
 
-    // The text of a bin: "9 - 10 hour", a date, "date until date", "2026-12".
-    AnsiString BinText(int32_t bin) const;
+    // The text of a bin: "9 - 10 hour", a date, "date until date", "2026-12". Its dates are
+    // drawn ones unless `drawn` is false, as files take them (see DateText).
+    AnsiString BinText(int32_t bin, bool drawn = true) const;
     // The CSV file: a header line, then one line per bin from FirstBin to LastBin.
     std::vector<AnsiString> CsvLines() const;
 

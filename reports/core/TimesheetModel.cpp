@@ -90,7 +90,8 @@ AnsiString YearlessDateFormat() {
 
 AnsiString ProposedCsvFileName(const AnsiString& title) {
     AnsiString name;
-    for (char c : title) {
+    // The filter's dates in the title may hold direction marks, which a file name must not.
+    for (char c : WithoutDirectionMarks(title)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == ' ' || c == '/')
             name += '_';
@@ -253,7 +254,7 @@ int TimesheetModel::WeekOfRow(int row) const {
                             WeekStarts.begin());
 }
 
-AnsiString TimesheetModel::CellText(int column, int row, bool withYear) const {
+AnsiString TimesheetModel::CellText(int column, int row, bool withYear, bool drawn) const {
     if (row < 0 || row >= RowCount() || column < 0)
         return "";
     const WeekTime& line = Rows[static_cast<size_t>(row)];
@@ -277,17 +278,15 @@ AnsiString TimesheetModel::CellText(int column, int row, bool withYear) const {
         return "";
     if (line.Kind == WeekHeaderRow && column < labels + 7) {
         const TDateTime day = FirstDay + 7.0 * WeekOfRow(row) + (column - labels);
-        return withYear ? DateToStr(day) : FormatDateTime(YearlessDateFormat(), day);
+        return DateText(day, drawn, withYear ? AnsiString("ddddd") : YearlessDateFormat());
     }
     return HoursText(column == labels + 7 ? line.Sum()
                                           : line.Days[static_cast<size_t>(column - labels)]);
 }
 
 AnsiString DaySpanText(TDateTime first, TDateTime last, bool drawn) {
-    auto date = [drawn](TDateTime day) {
-        return drawn ? IsolatedRun(DateToStr(day)) : DateToStr(day);
-    };
-    return date(first) + " " + AppLanguages.Text("untilIncl") + " " + date(last);
+    return DateText(first, drawn) + " " + AppLanguages.Text("untilIncl") + " " +
+           DateText(last, drawn);
 }
 
 AnsiString TimesheetModel::WeekLabel(int row, bool drawn) const {

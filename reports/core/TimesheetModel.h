@@ -57,7 +57,8 @@ AnsiString HoursText(TDateTime span);
 // (dd/mm/yyyy gives dd/mm, d/mm/yyyy "г". gives d/mm), no blank left at either end; a two-digit
 // year stays.
 AnsiString YearlessDateFormat();
-// The name proposed for a CSV file of the sheet titled `title`: blanks and slashes become "_",
+// The name proposed for a CSV file of the sheet titled `title`: direction marks are left out,
+// blanks and slashes become "_",
 // colons blanks, every other character a file name cannot hold (control characters, \ * ? " < >
 // |) becomes "_", and the name is cut to fit the file-name limit with ".csv" after it.
 AnsiString ProposedCsvFileName(const AnsiString& title);
@@ -92,8 +93,9 @@ public:
     // The index of the week a header row starts (the number of week starts before the row).
     int WeekOfRow(int row) const;
     // The text of a cell: week labels, category paths, "Total", dates (with or without the
-    // year) in the weekday columns of header rows, hours elsewhere.
-    AnsiString CellText(int column, int row, bool withYear) const;
+    // year) in the weekday columns of header rows, hours elsewhere. `drawn` isolates the dates
+    // for the grid and paper (see DateText); files take the plain text.
+    AnsiString CellText(int column, int row, bool withYear, bool drawn = false) const;
     // "<Sunday> until <Saturday>" of the week a header row starts, full short dates; `drawn`
     // isolates each date for a line on screen or paper (see DaySpanText).
     AnsiString WeekLabel(int row, bool drawn = false) const;

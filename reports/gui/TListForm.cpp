@@ -156,7 +156,7 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
         category ? Format(AppLanguages.Text("sessionlist.caption"), {category->GetName()})
                  : FromQt(TxPlain("menu.Session1"));
     if (DayMode)
-        caption += " " + IsolatedRun(DateToStr(Day));
+        caption += " " + DateText(Day, true);
     setWindowTitle(ToQt(caption));
 
     Panel1 = new QWidget(this);

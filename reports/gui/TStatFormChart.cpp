@@ -189,7 +189,7 @@ void TStatForm::RenderChart() {
             break;
         case StatDays:
             if (labelled) {
-                TextCentred(p, x, labelRow, IsolatedRun(DateToStr(b)));
+                TextCentred(p, x, labelRow, DateText(b, true));
                 p.drawLine(x, baseline + 3, x, baseline);
             }
             if (b == static_cast<int>(Today))
@@ -199,7 +199,7 @@ void TStatForm::RenderChart() {
             break;
         case StatWeeks:
             if (labelled) {
-                TextCentred(p, x, labelRow, IsolatedRun(DateToStr(7.0 * b + 1)));
+                TextCentred(p, x, labelRow, DateText(7.0 * b + 1, true));
                 p.drawLine(x, baseline + 3, x, baseline);
             }
             break;

@@ -150,7 +150,7 @@ void TimeSheetCtrl::DrawCellContent(Canvas& canvas, int row, int column, int lef
         return;
     if (line.Kind == WeekHeaderRow) {
         if (column < labels + 7)
-            canvas.TextOut(left + 2, y, IsolatedRun(CellText(column, row, false)));
+            canvas.TextOut(left + 2, y, CellText(column, row, false, true));
         return;
     }
     const AnsiString text = CellText(column, row, false);

@@ -142,5 +142,5 @@ AnsiString TimeSheetCtrl::PrintCellText(int column, int row, int maxWidth, Canva
     }
     // Total rows say "Total" in their label columns only, never over a day's hours. A header
     // row's date is drawn as its own run, as on screen.
-    return IsolatedRun(CellText(column, row, false));
+    return CellText(column, row, false, true);
 }

@@ -419,8 +419,9 @@ TEST(CatStatHeader, DatesReadAsTheRightToLeftLocalesWriteThem) {
         ASSERT_EQ(3u, dates.size());
         EXPECT_TRUE(ShowsAsWritten(dates[1], DateToStr(EncodeDate(2024, 3, 3))));
         EXPECT_TRUE(ShowsAsWritten(dates[2], DateToStr(EncodeDate(2024, 3, 10))));
-        // The file keeps the plain dates.
-        EXPECT_EQ(AnsiString::npos, stat->CsvLines()[0].find("\u2068"));
+        // The file takes the plain dates, without isolates or the locale's direction marks.
+        for (const AnsiString& line : stat->CsvLines())
+            EXPECT_EQ(WithoutDirectionMarks(line), line);
     }
     FormatSettings = TFormatSettings{};
 }

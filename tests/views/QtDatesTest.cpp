@@ -52,3 +52,30 @@ TEST(QtDates, RoundTripsDaysAndTimesAndRefusesNonDates) {
     EXPECT_THROW(FromQDate(QDate()), EConvertError);
     EXPECT_THROW(ToQDate(1e9), EConvertError);
 }
+
+// A field shows a digit in ASCII exactly when the date reader takes it, as the same digit: no
+// script's digit is shown converted and then refused when read back, or the other way round.
+TEST(WithLatinDigits, ConvertsExactlyTheDigitsTheDateReaderTakes) {
+    FormatSettings = TFormatSettings{};
+    FormatSettings.ShortDateFormat = "d/m/yyyy";
+    FormatSettings.DateSeparator = '/';
+    int converted = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString shown = WithLatinDigits(QString::fromUcs4(&c, 1));
+        const bool toDigit = shown.size() == 1 && shown[0].isDigit() && shown[0].unicode() < 0x80;
+        if (!toDigit && !QChar::isDigit(c))
+            continue;
+        TDateTime read = 0;
+        const bool taken = TryStrToDate("1/1/202" + QString::fromUcs4(&c, 1).toStdString(), read);
+        ASSERT_EQ(toDigit, taken) << "U+" << std::hex << uint32_t(c);
+        if (toDigit) {
+            ++converted;
+            EXPECT_EQ(EncodeDate(2020 + shown[0].digitValue(), 1, 1), read)
+                << "U+" << std::hex << uint32_t(c);
+        }
+    }
+    EXPECT_GT(converted, 500) << "Arabic-Indic, Persian, Devanagari, fullwidth ...";
+    FormatSettings = TFormatSettings{};
+}

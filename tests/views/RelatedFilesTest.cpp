@@ -67,10 +67,6 @@ struct ShownFiles {
     std::unique_ptr<ListPanel> Panel;
 };
 
-std::string Failed(const std::string& file) {
-    return Format(AppLanguages.TextCStr("file.openRelated.Failed"), {file});
-}
-
 } // namespace
 
 TEST(RelatedFilesList, ParentsBeforeChildrenAndSystemsInOrder) {
@@ -105,28 +101,38 @@ TEST(RelatedFilesList, RebuildKeepsTheSelectedLinkAndTheScrollRangeInStep) {
     EXPECT_EQ(0, list->VertScroll.Max());
 }
 
+// A link that cannot be opened is named for what it is: a file, a web page, or either where the
+// link does not tell.
 TEST(RelatedFilesOpen, OnlyExistingPathsAndWebOrMailAddressesReachTheDesktop) {
     TempFolder folder;
     const std::string file = (folder.Path() / "notes.txt").string();
     std::ofstream(file) << "x";
+    const std::string gone = (folder.Path() / "gone.txt").string();
     struct Case {
         const char* Label;
         std::string Link;
         bool Opens;
+        std::string Message;
     };
     const Case cases[] = {
-        {"existing file", file, true},
-        {"existing folder", folder.Path().string(), true},
-        {"web address", "https://example.org/page?a=1", true},
-        {"plain http", "http://example.org", true},
-        {"mail address", "mailto:someone@example.org", true},
-        {"missing file", (folder.Path() / "gone.txt").string(), false},
-        {"relative path", "notes.txt", false},
-        {"file URL", "file:///etc/passwd", false},
-        {"script", "javascript:alert(1)", false},
-        {"other scheme", "ftp://example.org/x", false},
-        {"address without scheme", "www.example.org", false},
-        {"web scheme without host", "http://", false},
+        {"existing file", file, true, ""},
+        {"existing folder", folder.Path().string(), true, ""},
+        {"web address", "https://example.org/page?a=1", true, ""},
+        {"plain http", "http://example.org", true, ""},
+        {"mail address", "mailto:someone@example.org", true, ""},
+        {"missing file", gone, false, "The related file " + gone + " could not be opened."},
+        {"relative path", "notes.txt", false,
+         "The related file or web page notes.txt could not be opened."},
+        {"file URL", "file:///etc/passwd", false,
+         "The related file file:///etc/passwd could not be opened."},
+        {"script", "javascript:alert(1)", false,
+         "The related file or web page javascript:alert(1) could not be opened."},
+        {"other scheme", "ftp://example.org/x", false,
+         "The related file or web page ftp://example.org/x could not be opened."},
+        {"address without scheme", "www.example.org", false,
+         "The related file or web page www.example.org could not be opened."},
+        {"web scheme without host", "http://", false,
+         "The related web page http:// could not be opened."},
     };
     LinkProject project;
     ShownFiles list(project.Document);
@@ -147,18 +153,26 @@ TEST(RelatedFilesOpen, OnlyExistingPathsAndWebOrMailAddressesReachTheDesktop) {
             EXPECT_EQ(c.Link, answers.Shown()[0].Text);
         } else {
             EXPECT_EQ(DialogKind::MessageBox, answers.Shown()[0].Kind);
-            EXPECT_EQ(Failed(c.Link), answers.Shown()[0].Text);
+            EXPECT_EQ(c.Message, answers.Shown()[0].Text);
             EXPECT_EQ(MB_ICONERROR, answers.Shown()[0].Flags);
         }
     }
 
-    // The desktop failing to open a valid link is reported the same way.
-    project.Alpha->RelatedFile = "https://example.org";
-    GuiAnswers answers;
-    answers.Shell(false).Box(IDOK);
-    list->OpenSelected();
-    ASSERT_EQ(2u, answers.Shown().size());
-    EXPECT_EQ(Failed("https://example.org"), answers.Shown()[1].Text);
+    // The desktop failing to open a valid link (no browser, no program for the file) is
+    // reported the same way.
+    const std::pair<std::string, std::string> failing[] = {
+        {"https://example.org/style-guide",
+         "The related web page https://example.org/style-guide could not be opened."},
+        {file, "The related file " + file + " could not be opened."},
+    };
+    for (const auto& [link, message] : failing) {
+        project.Alpha->RelatedFile = link;
+        GuiAnswers answers;
+        answers.Shell(false).Box(IDOK);
+        list->OpenSelected();
+        ASSERT_EQ(2u, answers.Shown().size());
+        EXPECT_EQ(message, answers.Shown()[1].Text);
+    }
 }
 
 TEST(RelatedFilesInput, EnterAndLeftDoubleClickOpenOthersDoNot) {

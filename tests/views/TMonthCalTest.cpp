@@ -1,5 +1,6 @@
 // The month calendar: whole days only, weeks from Sunday, arrow keys, colours by index.
 #include "views/TMonthCal.h"
+#include "tests/support/GuiTextRecorder.h"
 #include "tests/views/TestLists.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 TEST(TMonthCal, DateIsTheDayWithoutItsTime) {
     TMonthCal calendar;
@@ -58,13 +63,33 @@ TEST(TMonthCal, ColoursAreSetByIndex) {
     SaveScreenshot(calendar, "TMonthCal");
 }
 
-// The title's year, and the year typed in it, are in ASCII digits whatever the locale's own.
-TEST(TMonthCal, TheYearShowsInAsciiDigitsInEveryLocale) {
+// The title's year, the year typed in it and the day numbers are in ASCII digits whatever the
+// locale's own; the day names stay the locale's.
+TEST(TMonthCal, TheYearAndTheDaysShowInAsciiDigitsInEveryLocale) {
     for (const char* name : {"ar_EG", "fa_IR", "hi_IN", "en_US"}) {
         SCOPED_TRACE(name);
         TMonthCal calendar;
-        calendar.setLocale(QLocale(name));
+        const QLocale locale(name);
+        calendar.setLocale(locale);
         calendar.SetDate(EncodeDate(2026, 11, 24));
+        calendar.resize(calendar.sizeHint());
+        calendar.show();
+        QApplication::processEvents();
+        TextRecorder recorder(calendar.width(), calendar.height());
+        calendar.render(&recorder);
+        const std::set<std::string> drawn(recorder.Texts.begin(), recorder.Texts.end());
+        for (int day = 1; day <= 30; ++day)
+            EXPECT_EQ(drawn.count(std::to_string(day)), 1u) << "November " << day;
+        for (const std::string& text : drawn) {
+            const QString shown = QString::fromStdString(text);
+            EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](QChar c) {
+                return c.isDigit() && c.unicode() >= 0x80;
+            })) << text;
+        }
+        const QString monday = locale.standaloneDayName(Qt::Monday, QLocale::ShortFormat);
+        EXPECT_TRUE(drawn.count(monday.toStdString()) ||
+                    drawn.count(locale.dayName(Qt::Monday, QLocale::ShortFormat).toStdString()))
+            << monday.toStdString();
         auto* year = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
         ASSERT_NE(year, nullptr);
         EXPECT_EQ(year->text().toStdString(), "2026");

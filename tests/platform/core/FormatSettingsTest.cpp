@@ -212,6 +212,8 @@ TEST_F(Formats, DigitsOfOtherScriptsReadAsTheirValues) {
         {"Devanagari", "\xE0\xA5\xAB/\xE0\xA5\xA9/\xE0\xA5\xA8\xE0\xA5\xA6\xE0\xA5\xA8\xE0\xA5\xAA",
          "\xE0\xA5\xA7\xE0\xA5\xAA:\xE0\xA5\xA6\xE0\xA5\xAD"},
         {"mixed with ASCII", "5/\xD9\xA3/2024", "1\xD9\xA4:07"},
+        {"mathematical bold", "\U0001D7D3/\U0001D7D1/\U0001D7D0\U0001D7CE\U0001D7D0\U0001D7D2",
+         "\U0001D7CF\U0001D7D2:\U0001D7CE\U0001D7D5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -220,6 +222,44 @@ TEST_F(Formats, DigitsOfOtherScriptsReadAsTheirValues) {
     }
     // A sign that is no digit stays refused: U+0669 is nine, U+066A the Arabic percent sign.
     EXPECT_THROW(StrToDate("5/3/202\xD9\xAA"), EConvertError);
+    // Windows-1252 text: a U with grave before a blank is no Arabic-Indic zero.
+    EXPECT_THROW(StrToDate("5/3/202\xD9 "), EConvertError);
+}
+
+// Drawn, a date is one isolated run where it turns right to left; in files it is the plain date,
+// which reads back.
+TEST_F(Formats, DateTextIsIsolatedWhereDrawnAndPlainInFiles) {
+    FormatSettings.DateSeparator = '/';
+    const TDateTime day = EncodeDate(2026, 12, 13) + EncodeTime(9, 5, 0, 0);
+    struct Case {
+        const char* Label;
+        AnsiString ShortDate;
+        const char* Format;
+        AnsiString Drawn;
+        AnsiString Plain;
+    } cases[] = {
+        {"right-to-left marks", "d\u200F/m\u200F/yyyy", "ddddd",
+         "\u206813\u200F/12\u200F/2026\u2069", "13/12/2026"},
+        {"left-to-right mark", "\u200Ed/m/yyyy", "ddddd", "\u200E13/12/2026", "13/12/2026"},
+        {"plain format", "dd/mm/yyyy", "ddddd", "13/12/2026", "13/12/2026"},
+        {"date and time", "d\u200F/m\u200F/yyyy", "c",
+         "\u206813\u200F/12\u200F/2026 09:05:00\u2069", "13/12/2026 09:05:00"},
+        {"Arabic month name", "d mmmm yyyy", "dddddd",
+         "\u2068"
+         "13 \u062F 2026\u2069",
+         "13 \u062F 2026"},
+    };
+    FormatSettings.LongDateFormat = "d mmmm yyyy";
+    FormatSettings.LongMonthNames[11] = "\u062F";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FormatSettings.ShortDateFormat = c.ShortDate;
+        EXPECT_EQ(DateText(day, true, c.Format), c.Drawn);
+        EXPECT_EQ(DateText(day, false, c.Format), c.Plain);
+    }
+    FormatSettings.ShortDateFormat = "d\u200F/m\u200F/yyyy";
+    EXPECT_EQ(StrToDate(DateText(day, false)), EncodeDate(2026, 12, 13));
+    EXPECT_EQ(StrToDate(DateText(day, true)), EncodeDate(2026, 12, 13));
 }
 
 TEST_F(Formats, BadDateAndTimeTextsRaiseConvertErrors) {

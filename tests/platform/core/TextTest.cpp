@@ -52,10 +52,71 @@ TEST(IsolatedRun, IsolatesTextsThatTurnRightToLeftAndLeavesOthersAlone) {
         {"Latin with accents and CJK", "24. Nov. caf\u00E9 \u5348\u540E", false},
         {"empty", "", false},
         {"cut off sequence", "24\xD8", false},
+        // Windows-1252 "Összesen": the Ö and the s after it are no Armenian or Hebrew letter.
+        {"Windows-1252 letter before a letter", "\xD6sszesen", false},
+        {"Windows-1252 letter before a blank", "\xD9 x", false},
+        {"right-to-left embedding", "\u202B5/3", true},
+        {"right-to-left isolate", "\u20675/3\u2069", true},
+        {"first-strong isolate alone", "\u20685/3\u2069", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(IsolatedRun(c.Text), c.Isolated ? isolate + c.Text + end : c.Text);
+    }
+}
+
+// One decoder for every scan of UTF-8 text: a byte that starts no well-formed sequence stands
+// alone, and the bytes after it are read as characters of their own.
+TEST(Utf8CharAt, DecodesWellFormedSequencesOnly) {
+    struct Case {
+        const char* Label;
+        std::string Bytes;
+        char32_t Char;
+        size_t Length;
+    } cases[] = {
+        {"ascii", "a\xC3", 'a', 1},
+        {"two-byte", "\xC3\xA9", 0xE9, 2},
+        {"right-to-left mark", "\xE2\x80\x8F/", 0x200F, 3},
+        {"four-byte", "\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"Windows-1252 U-grave before a blank", "\xD9 ", InvalidUtf8Byte, 1},
+        {"Windows-1252 O-umlaut before a letter", "\xD6s", InvalidUtf8Byte, 1},
+        {"Windows-1252 sharp s before a digit",
+         "\xDF"
+         "1",
+         InvalidUtf8Byte, 1},
+        {"three-byte lead before a letter", "\xE2\x80x", InvalidUtf8Byte, 1},
+        {"continuation without lead", "\x80", InvalidUtf8Byte, 1},
+        {"cut by the end", "\xE2\x82", InvalidUtf8Byte, 1},
+        {"overlong slash", "\xC0\xAF", InvalidUtf8Byte, 1},
+        {"overlong three-byte", "\xE0\x80\xAF", InvalidUtf8Byte, 1},
+        {"surrogate", "\xED\xA0\x80", InvalidUtf8Byte, 1},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", InvalidUtf8Byte, 1},
+        {"replacement character itself", "\xEF\xBF\xBD", 0xFFFD, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        size_t length = 0;
+        EXPECT_EQ(Utf8CharAt(c.Bytes, 0, length), c.Char);
+        EXPECT_EQ(length, c.Length);
+    }
+}
+
+TEST(WithoutDirectionMarks, LeavesThePlainText) {
+    struct Case {
+        const char* Label;
+        std::string Text;
+        std::string Plain;
+    } cases[] = {
+        {"marks of a right-to-left date", "13\u200F/12\u200F/2026", "13/12/2026"},
+        {"left-to-right and Arabic letter marks", "\u200E5\u061C/3", "5/3"},
+        {"an isolated date", "\u206813\u200F/12\u2069", "13/12"},
+        {"embeddings and overrides", "\u202A1\u202C\u202B2\u202C\u202D3\u202E4\u202C", "1234"},
+        {"letters and other invisible characters stay", "\u05D0\u200Db", "\u05D0\u200Db"},
+        {"Windows-1252 bytes stay", "\xE2\x80x\xD9 ", "\xE2\x80x\xD9 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(WithoutDirectionMarks(c.Text), c.Plain);
     }
 }
 
@@ -75,6 +136,8 @@ TEST(ToDisplayUtf8, KeepsUtf8AndDecodesAnythingElseAsWindows1252) {
          "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"},
         {"unassigned byte kept as its control character", "a\x81", "a\xC2\x81"},
         {"one bad byte decodes the whole text", "\xC3\xA9\xFF", "\xC3\x83\xC2\xA9\xC3\xBF"},
+        // An isolate put around a Windows-1252 text would show as "â¨Összesenâ©".
+        {"a Windows-1252 text that is drawn", IsolatedRun("\xD6sszesen"), "\xC3\x96sszesen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

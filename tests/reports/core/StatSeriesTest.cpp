@@ -270,6 +270,26 @@ TEST(StatCsv, LinesParseBackToTheBinsAndSeries) {
     EXPECT_EQ(rows[5], (std::vector<std::string>{"13 - 14 hour", "0:20"}));
 }
 
+// A right-to-left locale's date format holds direction marks; the file takes the plain dates.
+TEST(StatCsv, DatesAreWrittenWithoutDirectionMarks) {
+    FrozenClock clock(Dec(20, 12));
+    TimesheetProject project; // starts from the default formats, and leaves them behind
+    AddAll(project, {{Dec(14, 9), Dec(14, 10, 30), "Work"}});
+    FormatSettings.ShortDateFormat = "d\u200F/m\u200F/yyyy";
+    FormatSettings.DateSeparator = '/';
+    StatSeries stats;
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {StatDays, {"14/12/2026", "1:30"}},
+        {StatWeeks, {"13/12/2026 until 19/12/2026", "1:30"}},
+    };
+    for (const auto& [kind, row] : cases) {
+        stats.Calculate(project.Project.Document, kind, nullptr, Now());
+        const std::vector<AnsiString> lines = stats.CsvLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(ParseCsvLine(lines[1]), row);
+    }
+}
+
 TEST(StatCsv, NoDataGivesTheHeaderOnly) {
     TimesheetProject project;
     StatSeries stats;

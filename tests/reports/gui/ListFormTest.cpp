@@ -3,6 +3,9 @@
 #include "reports/gui/TListForm.h"
 
 #include "document/CatSys.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
+#include "platform/gui/LocaleFormats.h"
 #include "platform/gui/QtText.h"
 #include "services/core/Languages.h"
 #include "tests/reports/TimesheetFixture.h"
@@ -334,6 +337,34 @@ TEST(SessionListWindow, ExportsTheRowsWithCategoryNames) {
                         {"Time span", "Time", "Clients", "Activities"},
                         {"2026-12-16 09:00 - 10:00", "1:00", "Work", "\"Quoted\", name"},
                         {"2026-12-15 09:00 - 10:15", "1:15", "Work", "Build"}}));
+}
+
+// The CSV file takes plain dates: the direction marks of a right-to-left locale's date format
+// stay on screen, where they order the date, and out of the file, where a spreadsheet would not
+// read the date as one.
+TEST(SessionListWindow, ExportedDatesArePlainInEveryLocale) {
+    for (const char* name : {"ar_EG", "fa_IR", "he_IL", "en_US"}) {
+        SCOPED_TRACE(name);
+        ListWindow w;
+        w.Add(Dec(16, 9), 60, w.Client("Work"), w.Activity("Build"));
+        w.Add(Dec(15, 23), 120, w.Client("Work"), w.Activity("Build"));
+        w.Project.Document.fullCalc();
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(name)));
+        TListForm& form = w.Open("Work");
+        const std::vector<AnsiString> lines = form.CsvLines();
+        ASSERT_EQ(3u, lines.size());
+        for (const AnsiString& line : lines)
+            EXPECT_EQ(WithoutDirectionMarks(line), line);
+        const std::string span = ParseCsvLine(lines[1])[0];
+        const AnsiString start = WithoutDirectionMarks(DateToStr(Dec(16, 0)));
+        EXPECT_EQ(start, span.substr(0, start.size())) << span;
+        EXPECT_EQ(StrToDate(start), Dec(16, 0));
+        // A session across midnight names both dates.
+        const std::string overnight = ParseCsvLine(lines[2])[0];
+        EXPECT_NE(std::string::npos, overnight.find(WithoutDirectionMarks(DateToStr(Dec(16, 0)))))
+            << overnight;
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(SessionListWindow, TranslatedFormatsWithWrongPlaceholdersShowAsTheyStand) {

@@ -2,6 +2,7 @@
 // printed pages and the print preview with a PDF printed headlessly.
 #include "reports/gui/TimeSheetCtrl.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/gui/LocaleFormats.h"
 #include "platform/gui/ModalForms.h"
 #include "platform/gui/PrintPreviewControl.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -410,9 +412,29 @@ TEST(TimeSheetGrid, DatesReadAsTheRightToLeftLocalesWriteThemOnScreenAndPaper) {
         // On paper the label column is narrower: the Saturday is shortened.
         EXPECT_TRUE(ShowsAsWritten(printedWeek->Text, DateToStr(sunday)));
 
-        // The CSV file keeps the plain dates.
-        EXPECT_EQ(DateToStr(sunday) + " until " + DateToStr(sunday + 6),
-                  grid.List->CellText(0, 0, true));
+        // Files take plain dates, without the locale's direction marks: the proposed file name
+        // and every line of the CSV file.
+        const AnsiString plainSunday = WithoutDirectionMarks(DateToStr(sunday));
+        TempFolder folder;
+        const auto file = folder / "sheet.csv";
+        GuiAnswers answers;
+        answers.Choose(file.string()).Box(IDNO);
+        grid.List->ExportCsv();
+        ASSERT_EQ(2u, answers.Shown().size());
+        const std::string proposed = answers.Shown()[0].Text;
+        EXPECT_EQ(WithoutDirectionMarks(proposed), proposed);
+        AnsiString named = plainSunday;
+        std::replace(named.begin(), named.end(), '/', '_');
+        EXPECT_NE(std::string::npos, proposed.find("_" + named + "_")) << proposed;
+        const std::vector<std::string> lines = FileLines(file);
+        ASSERT_EQ(5u, lines.size()) << "captions, week, Acme, Bolt, total";
+        for (const std::string& line : lines)
+            EXPECT_EQ(WithoutDirectionMarks(line), line);
+        const std::vector<std::string> header = ParseCsvLine(lines[1]);
+        ASSERT_FALSE(header.empty());
+        EXPECT_EQ(plainSunday + " until " + WithoutDirectionMarks(DateToStr(sunday + 6)),
+                  header[0]);
+        EXPECT_EQ(StrToDate(plainSunday), sunday);
     }
     FormatSettings = TFormatSettings{};
 }

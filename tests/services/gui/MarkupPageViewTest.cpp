@@ -5,20 +5,19 @@
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiScreenshot.h"
 #include "tests/support/GuiSizedTextMeasure.h"
+#include "tests/support/GuiTextRecorder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -79,66 +78,6 @@ void Wheel(LxHtml& view, int delta) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &wheel);
 }
-
-// A paint device that draws nothing and keeps the texts painted on it.
-class TextRecorder : public QPaintDevice {
-public:
-    TextRecorder(int width, int height) : Size(width, height), Engine(Texts) {}
-    ~TextRecorder() override = default;
-
-    QPaintEngine* paintEngine() const override { return &Engine; }
-    std::vector<std::string> Texts;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-            return Size.width();
-        case PdmHeight:
-            return Size.height();
-        case PdmWidthMM:
-            return Size.width() * 254 / 960;
-        case PdmHeightMM:
-            return Size.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default: // the resolutions
-            return 96;
-        }
-    }
-
-private:
-    class Recording : public QPaintEngine {
-    public:
-        explicit Recording(std::vector<std::string>& texts) : Texts(texts) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&,
-                       Qt::ImageConversionFlags) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override {
-            Texts.push_back(item.text().toStdString());
-        }
-        Type type() const override { return User; }
-
-    private:
-        std::vector<std::string>& Texts;
-    };
-
-    QSize Size;
-    mutable Recording Engine;
-};
 
 class PageView : public ::testing::Test {
 protected:
