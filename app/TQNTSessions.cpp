@@ -387,7 +387,6 @@ void TQNT::EditFilterBtnClick() {
     TEditFilter form(this, &Document);
     form.CatFilterInfo->setVisible(CurrentView != 12);
     ShowModal(form);
-    UpdateFilterLabel();
 }
 
 void TQNT::TimeAllClick() {
@@ -401,7 +400,6 @@ void TQNT::SetQuickRange(uint8_t mode) {
     Document.CalcFilterDays();
     Document.fullCalc();
     Document.Views.NotifyViews();
-    UpdateFilterLabel();
 }
 
 void TQNT::SelectionLClick() {

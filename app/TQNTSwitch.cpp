@@ -490,6 +490,10 @@ void TQNT::OnDocumentChanged() {
     ChosenUser = LiveChosenUser();
     ScheduleBackup();
     Undo1->setEnabled(Document.CanUndo());
+    // Every change of the filter (a choice of user, filter or range, a view's own choice of the
+    // user, an undo, a merge) reaches the figures through this notification: the captions that
+    // describe the filter are refreshed with them.
+    UpdateFilterLabel();
     if (CurrentView == 2 && ViewBuilt && HomeScreen && HostedPanel)
         HomeScreen->RefreshInfo();
     // The sheet rebuilds itself; its title and its detail levels follow the chosen user, who

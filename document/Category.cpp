@@ -15,6 +15,10 @@ bool CategoryNameLess(const Category* a, const Category* b) {
     const int order = CompareText(a->GetName(), b->GetName());
     if (order != 0)
         return order > 0;
+    // Twins (a merge makes them when two copies add one name) by object id, which stays the same
+    // from one open of the project to the next; an address would not.
+    if (a->Gid != b->Gid)
+        return a->Gid < b->Gid;
     return std::less<const Category*>()(a, b);
 }
 

@@ -15,7 +15,7 @@ class HalvaneFile;
 class Plan;
 class VorMem;
 
-// Children in CategoryNameLess order: greatest name first, equal names by address.
+// Children in CategoryNameLess order: greatest name first, equal names by object id.
 using CatChildList = std::deque<class Category*>;
 
 // Undo snapshot of a category taken before a rename or a change of its related file.
@@ -45,7 +45,7 @@ public:
     // A new named child of the same system, inserted at its place.
     Category* CreateChild(const AnsiString& name);
     // Makes this category the child's parent and inserts it behind the children that sort before
-    // it (equal names of lower address included). A null child throws.
+    // it (equal names of lower object id included). A null child throws.
     void InsertChild(Category* child);
     // Moves the category under `parent` (null: no parent). Making it its own parent throws.
     void SetParent(Category* parent);

@@ -30,6 +30,9 @@ bool CompareCategoryPaths(Category* a, Category* b) {
         const int order = CompareText(x->GetName(), y->GetName());
         if (order != 0)
             return order < 0;
+        // Twins by object id, the reverse of their order among their siblings as the names are.
+        if (x->Gid != y->Gid)
+            return x->Gid > y->Gid;
         return std::greater<const Category*>()(x, y);
     }
     return depthA < depthB;

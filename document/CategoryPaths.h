@@ -15,6 +15,6 @@ extern const char* const NoCategoryText;
 AnsiString CategoryListText(const std::vector<Category*>& categories);
 
 // True when a's path sorts before b's: level by level from the root, names ascending ignoring
-// the case of A-Z, equal names of different categories by higher address first, and an ancestor
+// the case of A-Z, equal names of different categories by higher object id first, and an ancestor
 // before its descendants. A strict weak order.
 bool CompareCategoryPaths(Category* a, Category* b);

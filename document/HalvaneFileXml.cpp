@@ -118,13 +118,22 @@ template <class Item> void WriteItem(const Item& item, const char* messageKey, B
 // Gives a category the id the file names. Ids are unique within the file (checked when it was
 // read), so the only object that can hold it is one this import gave a fresh id: that one moves
 // to another fresh id.
-void ClaimFileGid(HalvaneFile& document, GidObj* object, int32_t id) {
+void ClaimFileGid(HalvaneFile& document, Category* category, int32_t id) {
+    // Same-named siblings stand in the order of their ids: a category whose id changes takes
+    // its place again.
+    const auto replace = [](GidObj* object) {
+        auto* moved = dynamic_cast<Category*>(object);
+        if (moved && moved->GetParent())
+            moved->SetParent(moved->GetParent());
+    };
     GidObj* holder = document.FindGid(id);
-    if (holder && holder != object) {
+    if (holder && holder != category) {
         document.RegisterGid(holder);
         document.RemoveGid(id);
+        replace(holder);
     }
-    document.AssignGid(object, id);
+    document.AssignGid(category, id);
+    replace(category);
 }
 
 // Builds the category's subtree from the file. The file marks the exported current branch by the

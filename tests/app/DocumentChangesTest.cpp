@@ -129,6 +129,12 @@ protected:
         return texts;
     }
 
+    // Both filter captions (administration's and the other views') say `filter`.
+    void ExpectFilterCaptions(const std::string& filter) const {
+        EXPECT_EQ(FromQt(Window->FilterDescr->text()), filter);
+        EXPECT_EQ(FromQt(Window->FilterDescr3->text()), filter);
+    }
+
     static bool Holds(const std::string& texts, const std::string& name) {
         return texts.find(name) != std::string::npos;
     }
@@ -152,9 +158,13 @@ TEST_F(DocumentChanges, UndoInEveryViewLeavesNothingShownThatIsGone) {
                       Text("views.Timesheet") + " (User " + std::to_string(round) + ")");
         }
 
+        // Administration applies no user of its own; every other view filters by the one chosen.
+        ExpectFilterCaptions(view == 0 ? Text("filter.none") : "User " + std::to_string(round));
+
         ASSERT_NO_FATAL_FAILURE(UndoEverything());
         const std::string after = UseTheWindow();
         EXPECT_FALSE(Holds(after, name)) << "the timesheet shows the undone session: " << after;
+        ExpectFilterCaptions(Text("filter.none"));
         if (view == 9) {
             EXPECT_EQ(FromQt(Window->ViewCap->text()), Text("views.Timesheet"))
                 << "the sheet shows everyone's hours again";
@@ -218,6 +228,33 @@ TEST_F(DocumentChanges, MergeOfAnotherCopysSaveInEveryViewShowsTheMergedDocument
         ASSERT_NE(user, nullptr) << "the merged user stays chosen";
         EXPECT_EQ(user->GetName(), "User " + std::to_string(round));
         EXPECT_EQ(Window->Document.FindLive<Category>(user->Gid), user);
+    }
+}
+
+// Another copy renames the user whose time is shown; the merge at the next automatic save brings
+// the new name to the filter captions of whatever view is shown.
+TEST_F(DocumentChanges, ARenameMergedFromAnotherCopyReachesTheFilterCaptions) {
+    const int32_t annId = CategoryAt(2, "Ann")->Gid;
+    std::string name = "Ann";
+    for (int view : ShownViews) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        Window->ChosenUserGid = annId;
+        JumpTo(3);
+        JumpTo(view);
+        ExpectFilterCaptions(name);
+        const std::string renamed = "Ann in view " + std::to_string(view);
+        {
+            HalvaneFile other;
+            other.Open(Project());
+            other.FindLive<Category>(annId)->Rename(renamed);
+            other.Save(Project());
+        }
+        Window->SyncTimerTimer();
+        ASSERT_EQ(Window->SyncFailures, 0);
+        UseTheWindow();
+        ASSERT_EQ(Window->Document.FindLive<Category>(annId)->GetName(), renamed);
+        ExpectFilterCaptions(renamed);
+        name = renamed;
     }
 }
 

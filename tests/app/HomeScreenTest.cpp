@@ -27,6 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,4 +246,70 @@ TEST_F(HomeScreen, WithoutAUsersSystemThereIsNoUserToChoose) {
     Home->SelectUserClick();
     EXPECT_EQ(picker.Shown, 0);
     EXPECT_EQ(Window->ChosenUser, nullptr);
+}
+
+// The captions over the figures name the filter the figures use, however it came about: a user
+// chosen here, a view that applies that choice, a quick range, an undo that takes the user away.
+TEST_F(HomeScreen, FilterCaptionsNameTheFilterTheFiguresUse) {
+    AddSession({Design, Writing, Ann}, At(4, 9), At(4, 10));
+    AddSession({Design, Writing, Ann}, At(5, 9), At(5, 10));
+    AddSession({Design, Writing, Ann}, At(6, 8), At(6, 9));
+    AddSession({Design, Writing, Bob}, At(5, 11), At(5, 12));
+    AddSession({Design, Writing, Bob}, At(6, 7), At(6, 8));
+    Window->Document.fullCalc();
+    int32_t cleoId = -1;
+    const auto choose = [this](Category* user) {
+        JumpTo(2);
+        UserPicker picker(user);
+        Home->SelectUser->click();
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* Label;
+        std::function<void()> Act;
+        std::string Caption;
+        size_t Sessions;
+    } steps[] = {
+        {"Bob chosen, then the activity",
+         [&] {
+             choose(Bob);
+             JumpTo(12);
+         },
+         "Bob", 2},
+        {"over to the statistics", [&] { JumpTo(5); }, "Bob", 2},
+        {"today only", [&] { Window->TimeDay->click(); }, "Bob, " + Text("today"), 1},
+        // Applying the chosen user again sets the date filter back to all time.
+        {"back to the activity", [&] { JumpTo(12); }, "Bob", 2},
+        {"no user chosen, then the activity",
+         [&] {
+             choose(Bob->GetCatSys()->GetRoot());
+             JumpTo(12);
+         },
+         Text("filter.none"), 5},
+        {"a new user chosen, then the activity",
+         [&] {
+             Category* cleo = Bob->GetParent()->AddSubcategory("Cleo");
+             cleoId = cleo->Gid;
+             choose(cleo);
+             JumpTo(12);
+         },
+         "Cleo", 0},
+        {"the new user undone",
+         [&] {
+             GuiAnswers answers;
+             answers.Box(IDYES);
+             Window->Undo1->trigger();
+             QApplication::processEvents();
+             ASSERT_EQ(Window->Document.FindLive<Category>(cleoId), nullptr);
+         },
+         Text("filter.none"), 5},
+        {"over to the statistics after the undo", [&] { JumpTo(5); }, Text("filter.none"), 5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Label);
+        ASSERT_NO_FATAL_FAILURE(step.Act());
+        EXPECT_EQ(Window->Document.FilteredSessions.size(), step.Sessions);
+        EXPECT_EQ(Window->FilterDescr3->text().toStdString(), step.Caption);
+        EXPECT_EQ(Window->FilterDescr->text().toStdString(), step.Caption);
+    }
 }

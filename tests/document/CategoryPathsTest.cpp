@@ -55,16 +55,28 @@ TEST(CompareCategoryPaths, SortsLevelByLevelWithAncestorsFirst) {
     EXPECT_FALSE(CompareCategoryPaths(At(project.System(0), "A/c"), a));
 }
 
-TEST(CompareCategoryPaths, EqualNamesOfDifferentCategoriesPutTheHigherAddressFirst) {
-    Project project;
-    Category* root = project.System()->GetRoot();
-    Category* one = root->CreateChild("Same");
-    Category* two = root->CreateChild("same");
-    Category* higher = std::max(one, two, std::less<Category*>());
-    Category* lower = higher == one ? two : one;
-    Category* belowLower = lower->CreateChild("a");
-    EXPECT_TRUE(CompareCategoryPaths(higher, lower));
-    EXPECT_FALSE(CompareCategoryPaths(lower, higher));
-    // The order of the parents decides for their children too.
-    EXPECT_TRUE(CompareCategoryPaths(higher, belowLower));
+// Twins (same name, one parent) sort by object id, not by where they happen to lie in memory.
+TEST(CompareCategoryPaths, EqualNamesOfDifferentCategoriesPutTheHigherIdFirst) {
+    for (const bool higherFirst : {true, false}) {
+        SCOPED_TRACE(higherFirst ? "higher id made first" : "lower id made first");
+        Project project;
+        Category* root = project.System()->GetRoot();
+        const auto twin = [&](const char* name, int32_t id) {
+            auto* category = new Category(&project.Document, project.System());
+            project.Document.AssignGid(category, id);
+            category->SetName(name);
+            root->InsertChild(category);
+            return category;
+        };
+        Category* higher = higherFirst ? twin("Same", 20) : nullptr;
+        Category* lower = twin("same", 10);
+        if (!higher)
+            higher = twin("Same", 20);
+        Category* belowLower = lower->CreateChild("a");
+        EXPECT_TRUE(CompareCategoryPaths(higher, lower));
+        EXPECT_FALSE(CompareCategoryPaths(lower, higher));
+        // The order of the parents decides for their children too.
+        EXPECT_TRUE(CompareCategoryPaths(higher, belowLower));
+        EXPECT_FALSE(CompareCategoryPaths(belowLower, higher));
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,23 +79,38 @@ TEST(CategoryChildOrder, KeepsGreatestNameFirstIgnoringCase) {
     }
 }
 
-TEST(CategoryChildOrder, EqualNamesStandByAddressAndOnlyARenamedChildMoves) {
-    Project project;
-    Category* root = project.System()->GetRoot();
-    Category* first = root->CreateChild("same");
-    Category* second = root->CreateChild("SAME");
-    Category* other = root->CreateChild("x");
-    const bool firstLower = std::less<Category*>()(first, second);
-    ASSERT_EQ(root->Children()[1], firstLower ? first : second);
-    ASSERT_EQ(root->Children()[2], firstLower ? second : first);
-    ASSERT_EQ(root->Children()[0], other);
+// Twins (same name, one parent; a merge makes them) stand by object id, so their order is the
+// same from one open of the project to the next whatever their addresses are.
+TEST(CategoryChildOrder, EqualNamesStandByObjectIdAndOnlyARenamedChildMoves) {
+    const struct {
+        const char* Label;
+        std::vector<int32_t> Inserted;
+    } cases[] = {
+        {"made in the order of their ids", {10, 20, 30}},
+        {"made against the order of their ids", {30, 20, 10}},
+        {"made in no order", {20, 30, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Project project;
+        Category* root = project.System()->GetRoot();
+        Category* other = root->CreateChild("x");
+        std::map<int32_t, Category*> twins;
+        const char* const spellings[] = {"same", "SAME", "Same"};
+        for (size_t i = 0; i < c.Inserted.size(); ++i) {
+            auto* twin = new Category(&project.Document, project.System());
+            project.Document.AssignGid(twin, c.Inserted[i]);
+            twin->SetName(spellings[i]);
+            root->InsertChild(twin);
+            twins[c.Inserted[i]] = twin;
+        }
+        EXPECT_EQ(root->Children(), (CatChildList{other, twins[10], twins[20], twins[30]}));
 
-    // Renaming to a name that sorts elsewhere moves that child alone.
-    other->Rename("a");
-    const CatChildList expected = {firstLower ? first : second, firstLower ? second : first, other};
-    EXPECT_EQ(root->Children(), expected);
-
-    EXPECT_THROW(root->InsertChild(nullptr), Exception);
+        // Renaming to a name that sorts elsewhere moves that child alone.
+        other->Rename("a");
+        EXPECT_EQ(root->Children(), (CatChildList{twins[10], twins[20], twins[30], other}));
+        EXPECT_THROW(root->InsertChild(nullptr), Exception);
+    }
 }
 
 TEST(CategoryRecords, EachOperationWritesItsAction) {

@@ -556,6 +556,37 @@ TEST(ImportXml, CategoryKeepsItsFileIdWhenAFreshIdTookItFirst) {
     EXPECT_EQ(doc.Tasks[0]->Categories[0], root);
 }
 
+// Same-named categories under one parent stand in the order of the ids the file gives them, not
+// of the ids the import handed out while it built them.
+namespace {
+int32_t NextFreshId = 0;
+int32_t DrawFreshIdsRising() {
+    return 2 * NextFreshId++;
+}
+} // namespace
+
+TEST(ImportXml, TwinsStandInTheOrderOfTheirFileIds) {
+    NextFreshId = 1000;
+    HalvaneFile::SetGidDraw(DrawFreshIdsRising);
+    HalvaneFile doc;
+    try {
+        doc.ImportXmlText("<zorvik><category_trees><category_tree><category id=\"7\"><name>R</name>"
+                          "<category id=\"40\"><name>Twin</name></category>"
+                          "<category id=\"20\"><name>Other</name></category>"
+                          "<category id=\"30\"><name>twin</name></category>"
+                          "<category id=\"50\"><name>Twin</name></category>"
+                          "</category></category_tree></category_trees></zorvik>");
+    } catch (...) {
+        HalvaneFile::SetGidDraw(nullptr);
+        throw;
+    }
+    HalvaneFile::SetGidDraw(nullptr);
+    std::vector<int32_t> ids;
+    for (const Category* child : doc.CatSystems[0]->GetRoot()->Children())
+        ids.push_back(child->Gid);
+    EXPECT_EQ(ids, (std::vector<int32_t>{30, 40, 50, 20}));
+}
+
 TEST(ImportXml, ReadsUtf8AndWindows1252Files) {
     struct Case {
         const char* Label;
