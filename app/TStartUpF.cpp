@@ -117,6 +117,8 @@ void TStartUpF::ArrangeControls() {
         label->setGeometry(LabelLeft, top, width, height);
         top += std::max(ButtonHeight, height) + RowGap;
     }
+    // Texts that need more lines, or a script drawn in a higher font, make the panel higher.
+    Panel1->setFixedSize(PanelWidth, std::max(PanelHeight, top - RowGap + Margin));
 }
 
 void TStartUpF::OpenExampleClick() {

@@ -103,6 +103,7 @@ void LoadColumnLayout(ColListCtrl* control, const Block* block, std::uint32_t& p
 
     if (!control->KeepHeaderClicks)
         control->DisableHeaderClicks();
+    control->Header->FitHeight();
     control->TakeSectionWidths();
     control->FitColumns();
 }

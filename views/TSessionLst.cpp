@@ -116,6 +116,9 @@ TSessionLst::TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* imag
     vt->header()->setSectionsMovable(true);
     vt->header()->setSectionResizeMode(QHeaderView::Interactive);
     vt->header()->setStretchLastSection(false);
+    // The header's own least width follows the widest character of its font; the widths here
+    // are the frame's to decide, down to the pixel that fitting keeps.
+    vt->header()->setMinimumSectionSize(1);
     vt->setItemDelegate(new SessionCellPainter(this));
     vt->setModel(Model);
     vt->installEventFilter(this);

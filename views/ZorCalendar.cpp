@@ -295,6 +295,11 @@ AnsiString MonthCaption(TDateTime sunday) {
     return DateText(sunday, true, "mmm yyyy");
 }
 
+// The caption of day column `column` (1 to 7, Sunday first); 7 January 2007 was a Sunday.
+AnsiString WeekdayCaption(int column) {
+    return FormatDateTime("ddd", EncodeDate(2007, 1, 6 + column));
+}
+
 // The label column's caption is drawn this far in and must end before the two lines of the
 // column's right edge.
 constexpr int CaptionLeft = 5;
@@ -311,6 +316,13 @@ void ZorCalendar::LayoutCells() {
         labelWidth = std::max(labelWidth, CurrentTextMeasure().TextWidth(
                                               font(), MonthCaption(EncodeDate(2007, month, 1))));
     labelWidth += CaptionLeft + CaptionRight;
+    // The weekday captions hang 2 pixels below the header's top and end above its two lines at
+    // the bottom, also where their script is drawn in a higher font.
+    int captionHeight = 0;
+    for (int column = 1; column <= DayColumns; ++column)
+        captionHeight = std::max(captionHeight,
+                                 CurrentTextMeasure().TextHeight(font(), WeekdayCaption(column)));
+    FixedRowHeight = std::max(20, captionHeight + 4);
     int room = width() - 10;
     for (int i = 0; i < ColCount(); ++i) {
         int columnWidth = i == 0 ? labelWidth : room / (ColCount() - i);
@@ -389,9 +401,8 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     canvas.LineTo(R - 1, B - 1);
 
     if (row == 0) {
-        // 7 January 2007 was a Sunday.
         if (column >= 1)
-            canvas.TextOut(L + 5, T + 2, FormatDateTime("ddd", EncodeDate(2007, 1, 6 + column)));
+            canvas.TextOut(L + 5, T + 2, WeekdayCaption(column));
         return;
     }
     if (column == 0) {

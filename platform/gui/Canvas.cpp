@@ -175,8 +175,8 @@ int Canvas::TextWidth(const AnsiString& text) const {
     return CurrentTextMeasure().TextWidth(Font, text);
 }
 
-int Canvas::TextHeight(const AnsiString&) const {
-    return CurrentTextMeasure().TextHeight(Font);
+int Canvas::TextHeight(const AnsiString& text) const {
+    return CurrentTextMeasure().TextHeight(Font, text);
 }
 
 TRect Canvas::ClipRect() const {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Colors.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/TextMeasure.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@
 namespace {
 // How far from a divider a press still grabs it.
 constexpr int DividerGrip = 3;
+// The usual height, which holds a caption in the header's own font between the lines.
+constexpr int PlainHeight = 16;
 } // namespace
 
 void THeaderSection::SetWidth(int width) {
@@ -72,7 +75,7 @@ void THeaderSections::Clear() {
 
 THeaderControl::THeaderControl(QWidget* parent) : QWidget(parent), Sections(this) {
     setMouseTracking(true);
-    setFixedHeight(16);
+    setFixedHeight(PlainHeight);
 }
 
 THeaderControl::~THeaderControl() = default;
@@ -81,7 +84,24 @@ QSize THeaderControl::sizeHint() const {
     int width = 0;
     for (int i = 0; i < Sections.Count(); ++i)
         width += Sections[i]->Width();
-    return QSize(width, 16);
+    return QSize(width, height());
+}
+
+void THeaderControl::FitHeight() {
+    const TextMeasure& measure = CurrentTextMeasure();
+    const int plain = measure.TextHeight(font());
+    int needed = PlainHeight;
+    for (int i = 0; i < Sections.Count(); ++i)
+        needed =
+            std::max(needed, PlainHeight + measure.TextHeight(font(), Sections[i]->Text) - plain);
+    if (needed > height())
+        setFixedHeight(needed);
+}
+
+void THeaderControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitHeight();
 }
 
 int THeaderControl::DividerAt(int x) const {

@@ -82,7 +82,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Raises the height to what the captions need: a caption whose script is drawn in a font
+    // higher than the header's own needs the difference more. A header made higher by its owner
+    // (one with a second row) keeps its height. Called on a change of font; whoever changes
+    // captions calls it after.
+    void FitHeight();
+
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -3,6 +3,14 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+int TextMeasure::TextHeight(const QFont& font, const AnsiString&) const {
+    return TextHeight(font);
+}
 
 int FontTextMeasure::TextWidth(const QFont& font, const AnsiString& text) const {
     return QFontMetrics(font).horizontalAdvance(ToQt(text));
@@ -10,6 +18,25 @@ int FontTextMeasure::TextWidth(const QFont& font, const AnsiString& text) const 
 
 int FontTextMeasure::TextHeight(const QFont& font) const {
     return QFontMetrics(font).height();
+}
+
+int FontTextMeasure::TextHeight(const QFont& font, const AnsiString& text) const {
+    const int height = TextHeight(font);
+    // Laid out as Qt draws it, each character in the font that has it: the line is as high as
+    // the highest of those fonts.
+    QTextLayout layout(ToQt(text), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return height;
+    }
+    line.setNumColumns(int(layout.text().size()));
+    layout.endLayout();
+    // Unrounded on both sides: the line's own height is rounded up to whole pixels.
+    const QFontMetricsF metrics(font);
+    const qreal more = line.ascent() + line.descent() - (metrics.ascent() + metrics.descent());
+    return more > 0.01 ? height + int(std::ceil(more)) : height;
 }
 
 int FixedTextMeasure::TextWidth(const QFont& font, const AnsiString& text) const {

@@ -12,6 +12,9 @@ public:
     virtual int TextWidth(const QFont& font, const AnsiString& text) const = 0;
     // Height in pixels of one line of `font`.
     virtual int TextHeight(const QFont& font) const = 0;
+    // Height in pixels of the line that draws `text` in `font`: never less than TextHeight(font),
+    // more where a stand-in font for characters that `font` lacks (another script) is higher.
+    virtual int TextHeight(const QFont& font, const AnsiString& text) const;
 };
 
 // Measures with the font's real metrics.
@@ -19,6 +22,7 @@ class FontTextMeasure : public TextMeasure {
 public:
     int TextWidth(const QFont& font, const AnsiString& text) const override;
     int TextHeight(const QFont& font) const override;
+    int TextHeight(const QFont& font, const AnsiString& text) const override;
 };
 
 // Every character (a whole UTF-8 sequence counts as one) is `CharWidth` pixels wide and a line is
@@ -27,6 +31,7 @@ class FixedTextMeasure : public TextMeasure {
 public:
     explicit FixedTextMeasure(int charWidth = 8, int lineHeight = 16)
         : CharWidth(charWidth), LineHeight(lineHeight) {}
+    using TextMeasure::TextHeight;
     int TextWidth(const QFont& font, const AnsiString& text) const override;
     int TextHeight(const QFont& font) const override;
 

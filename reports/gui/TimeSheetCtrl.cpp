@@ -78,6 +78,7 @@ void TimeSheetCtrl::Configure(const std::vector<int>& levels, TDateTime date, in
         ColumnNeeds.clear();
         for (int c = 0; c < sections.Count(); ++c)
             ColumnNeeds.push_back(ColumnNeed(c));
+        Header->FitHeight();
     }
     SetCurrentColumn(CurrentColumn);
     UpdateLayout();

@@ -298,12 +298,25 @@ TEST_F(CalendarTodo, ADayWithNothingToOpenIsTheNextCalendarsMiddleWeek) {
     EXPECT_EQ(6, Window->CurrentView) << "no to-dos that day: the calendar stays";
     EXPECT_EQ(empty, Window->CalendarDate);
 
-    Go(5);
-    Go(6);
-    calendar = Window->CalendarCtrl;
-    EXPECT_EQ(empty, calendar->GetSelectedDate());
-    EXPECT_EQ((calendar->RowCount() - 2) / 2 + 1, calendar->Row()) << "the middle row";
-    EXPECT_EQ(0, Window->CalendarDate);
+    // An even and an odd number of week rows: with an even one the lower of the two middle rows.
+    const int rowHeight = calendar->RowHeight(1);
+    std::vector<int> weekRows;
+    for (int taller : {0, rowHeight}) {
+        Window->resize(1000, 720 + taller);
+        QApplication::processEvents();
+        if (taller != 0)
+            Window->CalendarDate = empty;
+        Go(5);
+        Go(6);
+        calendar = Window->CalendarCtrl;
+        const int shown = calendar->RowCount() - 1;
+        SCOPED_TRACE(shown);
+        weekRows.push_back(shown);
+        EXPECT_EQ(empty, calendar->GetSelectedDate());
+        EXPECT_EQ(shown / 2 + 1, calendar->Row()) << "the middle row";
+        EXPECT_EQ(0, Window->CalendarDate);
+    }
+    EXPECT_NE(weekRows[0] % 2, weekRows[1] % 2);
 }
 
 TEST_F(CalendarTodo, OnlyMyDataLetsOtherUsersInWhileBetweenCalendarAndToDoList) {

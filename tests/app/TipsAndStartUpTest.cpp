@@ -258,6 +258,45 @@ TEST_F(TipsAndStartUp, FirstStartShowsTheStartUpFormAndNoTip) {
     EXPECT_FALSE(TipComing()) << "the start-up form explains itself";
 }
 
+TEST_F(TipsAndStartUp, TheStartUpPanelHoldsItsTextsWholeInAWordierLanguage) {
+    // Explanations of four and five lines: more than the panel's usual height holds.
+    Folder.Write("WORDY.lng",
+                 "[meta]\nLanguageAbbreviation=WORDY\n[main]\n"
+                 "Welcome=Welcome to Zorvik, the program that keeps your hours\n"
+                 "Click1=Zorvik keeps track of where your time goes, day by day and project by "
+                 "project. How would you like to begin today?\n"
+                 "OpenExample=Open an example\n"
+                 "OpenExampleExpl=A project with months of recorded time, to-dos and "
+                 "timesheets, to look around in before you start a project of your own.\n"
+                 "CreateEmpty=Set up a new project\n"
+                 "CreateEmptyExpl=Name your own category trees for clients, activities and "
+                 "people, then start recording the time you spend on each of them.\n"
+                 "OpenExisting=Open a project\n"
+                 "OpenExistingExpl=Go on with a project file you already have, one that you or "
+                 "a colleague saved earlier on this computer or on a shared drive.\n");
+    ASSERT_TRUE(AppLanguages.LoadLanguageFile((Folder.Path() / "WORDY.lng").string()));
+    StartProgram(false);
+    TStartUpF* form = Window->StartUpScreen.get();
+    ASSERT_NE(form, nullptr);
+    for (const char* language : {"EN", "WORDY"}) {
+        SCOPED_TRACE(language);
+        AppLanguages.SelectLanguage(language);
+        form->ApplyLanguage();
+        QApplication::processEvents();
+        const QRect panel = form->Panel1->rect();
+        for (QLabel* label :
+             {form->Label5, form->Label4, form->Label3, form->Label2, form->Label1}) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(panel.contains(label->geometry()));
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
+        for (QWidget* button :
+             std::initializer_list<QWidget*>{form->OpenExample, form->SetupNew, form->OpenExisting})
+            EXPECT_TRUE(panel.contains(button->geometry())) << button->objectName().toStdString();
+    }
+    UseEnglish();
+}
+
 TEST_F(TipsAndStartUp, EachStartUpButtonOpensAProjectIntoItsView) {
     StartProgram(false);
     Click(Window->StartUpScreen->OpenExample);

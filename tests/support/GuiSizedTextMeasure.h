@@ -10,6 +10,7 @@
 
 class SizedTextMeasure : public TextMeasure {
 public:
+    using TextMeasure::TextHeight;
     // The font's height in pixels at 96 dpi.
     static int PixelSize(const QFont& font) {
         if (font.pixelSize() > 0)
@@ -26,6 +27,21 @@ public:
     }
     // A line is the pixel size high.
     int TextHeight(const QFont& font) const override { return PixelSize(font); }
+};
+
+// Measures like FixedTextMeasure(8, 16), but a text with a character outside ASCII is drawn in a
+// stand-in font 40 pixels high, as a fallback font for another script may be: for layouts whose
+// heights must follow the text they hold, not only the font they were given.
+class TallScriptTextMeasure : public FixedTextMeasure {
+public:
+    static constexpr int ScriptLineHeight = 40;
+    using FixedTextMeasure::TextHeight;
+    int TextHeight(const QFont& font, const AnsiString& text) const override {
+        for (unsigned char c : text)
+            if (c >= 0x80)
+                return ScriptLineHeight;
+        return TextHeight(font);
+    }
 };
 
 // Puts `Measure` in place for the scope and the previous measurer back at its end.

@@ -209,6 +209,7 @@ TEST(SessionLstColumns, FitScalesVisibleColumnsAndTheLastTakesTheRest) {
         {"truncation goes to the last", {40, 120, 40}, 301, {60, 180, 61}},
         {"narrowed", {100, 100, 100}, 250, {83, 83, 84}},
         {"under 200 stays", {40, 120, 40}, 199, {40, 120, 40}},
+        {"narrow columns scale too", {10, 120, 10}, 280, {20, 240, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -18,6 +18,7 @@
 #include "tests/support/GuiMainWindowServices.h"
 #include "tests/support/GuiRecordingCanvas.h"
 #include "tests/support/GuiScreenshot.h"
+#include "tests/support/GuiSizedTextMeasure.h"
 #include "tests/support/GuiVisualText.h"
 #include "tests/views/ViewFixtures.h"
 #include "views/RTStat.h"
@@ -581,6 +582,35 @@ TEST_F(Calendar, MonthCaptionsAndFirstDaysShowWholeAsTheLocaleWritesThem) {
                     firstDay = &op;
             ASSERT_NE(nullptr, firstDay);
             EXPECT_TRUE(ShowsAsWritten(firstDay->Text, FormatDateTime("d mmm", first)));
+        }
+    }
+    FormatSettings = TFormatSettings{};
+}
+
+TEST_F(Calendar, WeekdayCaptionsEndAboveTheHeaderLinesAlsoInAHigherScriptFont) {
+    // Non-ASCII texts are drawn 40 pixels high, as a stand-in font for their script may be.
+    ScopedTextMeasure<TallScriptTextMeasure> tall;
+    const int scriptHeader = TallScriptTextMeasure::ScriptLineHeight + 4;
+    struct Case {
+        const char* Locale;
+        int HeaderHeight;
+    };
+    const Case cases[] = {
+        {"en_US", 20}, {"ur_PK", scriptHeader}, {"zh_TW", scriptHeader}, {"ko_KR", scriptHeader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(c.Locale)));
+        ZorCalendar& cal = Make();
+        EXPECT_EQ(c.HeaderHeight, cal.RowHeight(0));
+        EXPECT_EQ(cal.RowHeight(0), cal.CellRect(1, 1).Top) << "the weeks start below it";
+        RecordingCanvas canvas(cal.width(), cal.height());
+        cal.PaintTo(canvas);
+        for (int column = 1; column <= 7; ++column) {
+            const CanvasOp* caption =
+                canvas.FindText(FormatSettings.ShortDayNames[size_t(column - 1)]);
+            ASSERT_NE(nullptr, caption) << column;
+            // The header's two lines lie on its last two pixel rows.
+            EXPECT_LE(caption->Area.Bottom, cal.RowHeight(0) - 2) << caption->Text;
         }
     }
     FormatSettings = TFormatSettings{};

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -161,10 +162,11 @@ TEST(Canvas, AFocusMarkStaysInsideItsRectangle) {
 TEST(Canvas, TextHangsFromItsTopLeftCorner) {
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(White);
+    const QFont font = MakeFont("Arial", 10);
     {
         QPainter painter(&image);
         PainterCanvas canvas(painter, 60, 40);
-        canvas.Font = MakeFont("Arial", 10);
+        canvas.Font = font;
         canvas.FontColor = clBlack;
         canvas.SetBrushStyle(BrushStyle::Clear);
         canvas.TextOut(10, 12, "Hg");
@@ -177,10 +179,13 @@ TEST(Canvas, TextHangsFromItsTopLeftCorner) {
                 left = std::min(left, x);
                 bottom = std::max(bottom, y);
             }
+    // The capital starts the font's ascent less its cap height below the line's top; how far
+    // that is depends on the font.
+    const QFontMetricsF metrics(font);
     EXPECT_GE(top, 12);
-    EXPECT_LE(top, 12 + 4) << "the capital starts near the top of the line";
+    EXPECT_NEAR(top, 12 + metrics.ascent() - metrics.capHeight(), 1.5);
     EXPECT_GE(left, 10);
-    EXPECT_LT(bottom, 12 + FontTextMeasure().TextHeight(MakeFont("Arial", 10)));
+    EXPECT_LT(bottom, 12 + FontTextMeasure().TextHeight(font));
 }
 
 TEST(Canvas, TurnedTextReadsUpwardsFromItsStartPoint) {

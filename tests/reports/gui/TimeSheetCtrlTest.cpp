@@ -13,6 +13,7 @@
 #include "tests/reports/gui/PdfText.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiSizedTextMeasure.h"
 #include "tests/support/GuiVisualText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/views/TestLists.h"
@@ -437,6 +438,34 @@ TEST(TimeSheetGrid, DatesReadAsTheRightToLeftLocalesWriteThemOnScreenAndPaper) {
         EXPECT_EQ(StrToDate(plainSunday), sunday);
     }
     FormatSettings = TFormatSettings{};
+}
+
+TEST(TimeSheetGrid, TheHeaderHoldsTheWeekdaysAlsoInAHigherScriptFont) {
+    // Non-ASCII texts are drawn 40 pixels high, as a stand-in font for their script may be.
+    ScopedTextMeasure<TallScriptTextMeasure> tall;
+    // 16 pixels hold a caption 16 pixels high: a higher one adds what it needs more.
+    const int scriptHeader = 16 + TallScriptTextMeasure::ScriptLineHeight - 16;
+    struct Case {
+        const char* Locale;
+        int HeaderHeight;
+    };
+    const Case cases[] = {
+        {"en_US", 16}, {"ur_PK", scriptHeader}, {"zh_TW", scriptHeader}, {"ko_KR", scriptHeader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        SheetGrid grid;
+        // The columns of a sheet made in the locale; the grid puts the default formats back.
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(c.Locale)));
+        grid.List->Columns.clear();
+        grid.List->SetupColumns();
+        LoadColumnLayout(grid.List);
+        AddWeek(grid);
+        grid.List->Configure({1, 0}, Dec(14, 0), 1);
+        QApplication::processEvents();
+        EXPECT_EQ(c.HeaderHeight, grid.List->Header->height());
+        EXPECT_GE(grid.List->y(), grid.List->Header->geometry().bottom() + 1)
+            << "the rows start below it";
+    }
 }
 
 TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
