@@ -2,6 +2,7 @@
 
 #include "platform/gui/Colors.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/TextMeasure.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +85,14 @@ QSize THeaderControl::sizeHint() const {
     return QSize(width, 16);
 }
 
+AnsiString THeaderControl::ShownCaption(int index) const {
+    if (index < 0 || index >= Sections.Count())
+        return "";
+    const THeaderSection* s = Sections[index];
+    return EllipsizedText(CurrentTextMeasure(), font(), s->Text,
+                          std::max(0, s->Width() - CaptionPadding));
+}
+
 int THeaderControl::DividerAt(int x) const {
     for (int i = 0; i < Sections.Count(); ++i) {
         int right = Sections[i]->Right();
@@ -118,10 +127,10 @@ void THeaderControl::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(left + w - 1, 0, 1, h), shadow);
         painter.fillRect(QRect(left, h - 1, w, 1), shadow);
         painter.setPen(ColorToQColor(clBtnText, palette()));
-        const int room = std::max(0, w - CaptionRoom);
-        QRect text(left + CaptionRoom / 2 + (pressed ? 1 : 0), pressed ? 1 : 0, room, h);
+        QRect text(left + CaptionPadding / 2 + (pressed ? 1 : 0), pressed ? 1 : 0,
+                   std::max(0, w - CaptionPadding), h);
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(ToQt(s->Text), Qt::ElideRight, room));
+                         ToQt(ShownCaption(i)));
     }
 }
 

@@ -272,6 +272,39 @@ TEST(SessionLstColumns, WidthsAtAWidthComeBackAfterTheFrameWasNarrowerAndWiderAg
     }
 }
 
+TEST(SessionLstColumns, RoomTheTextsLeaveGoesToACutCategoryPathAndNoCaptionIsBlank) {
+    SessionProject project;
+    Category* longName = journal::At(project.System(0), "Northwind Traders International/Export");
+    project.Add(At(2026, 12, 30, 9, 0), At(2026, 12, 30, 10, 0), longName);
+    project.Add(At(2026, 12, 31, 9, 0), At(2026, 12, 31, 10, 0), project.A);
+    const int clients = 4, users = 5;
+    struct Case {
+        const char* Label;
+        int Width;
+    };
+    const Case cases[] = {{"room to share", 760}, {"narrow", 400}, {"very narrow", 230}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ShownFrame frame(project.Document, c.Width);
+        const QHeaderView* header = frame->vt->header();
+        const QFontMetrics cells(frame->vt->font());
+        const int path = cells.horizontalAdvance("Northwind Traders International \\ Export") + 5;
+        const int userText = cells.horizontalAdvance("Ann") + 5;
+        // Either the path shows whole, or the other category column gave all it could spare: it
+        // keeps only its text, or its caption cut short.
+        const int usersKeeps =
+            std::max(userText, QFontMetrics(header->font()).horizontalAdvance("U\u2026") +
+                                   frame->HeaderRoom());
+        if (header->sectionSize(clients) < path)
+            EXPECT_LE(header->sectionSize(users), usersKeeps);
+        for (int i = 1; i < int(frame->ColumnList.size()); ++i) {
+            if (!frame->vt->isColumnHidden(i))
+                EXPECT_FALSE(frame->HeaderCaption(i).empty())
+                    << frame->ColumnList[size_t(i)].Caption;
+        }
+    }
+}
+
 namespace {
 
 // Keeps the texts the style is given to write, as a header hands them over.
