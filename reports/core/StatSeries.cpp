@@ -6,6 +6,7 @@
 #include "document/Period.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "reports/core/TimesheetModel.h"
 #include "services/core/CsvRow.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -222,16 +223,15 @@ const TDateTime* StatSeries::ValueAt(int index, int32_t bin) const {
     return found == map.end() ? nullptr : &found->second;
 }
 
-AnsiString StatSeries::BinText(int32_t bin) const {
+AnsiString StatSeries::BinText(int32_t bin, bool drawn) const {
     switch (Kind) {
     case StatHoursOfDay:
         return IntToStr(bin) + " - " + IntToStr(bin + 1) + " " +
                LowerFirstLetter(AppLanguages.Text("Hour"));
     case StatDays:
-        return DateToStr(bin);
+        return drawn ? IsolatedRun(DateToStr(bin)) : DateToStr(bin);
     case StatWeeks:
-        return DateToStr(7.0 * bin + 1) + " " + AppLanguages.Text("untilIncl") + " " +
-               DateToStr(7.0 * bin + 7);
+        return DaySpanText(7.0 * bin + 1, 7.0 * bin + 7, drawn);
     case StatMonths:
         return IntToStr(FloorDiv(bin, 12)) + "-" + IntToStr(FloorMod(bin, 12) + 1);
     default:

@@ -71,8 +71,9 @@ public:
     // The value of series `index` at `bin`, or nothing.
     const TDateTime* ValueAt(int index, int32_t bin) const;
 
-    // The text of a bin: "9 - 10 hour", a date, "date until date", "2026-12".
-    AnsiString BinText(int32_t bin) const;
+    // The text of a bin: "9 - 10 hour", a date, "date until date", "2026-12". `drawn` isolates
+    // each date for the screen (see DaySpanText); files take the plain text.
+    AnsiString BinText(int32_t bin, bool drawn = false) const;
     // The CSV file: a header line, then one line per bin from FirstBin to LastBin.
     std::vector<AnsiString> CsvLines() const;
 
