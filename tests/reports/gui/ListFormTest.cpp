@@ -176,7 +176,9 @@ TEST(SessionListWindow, OpensWideEnoughForItsCaptionsAndANarrowWindowCutsEveryCa
         const char* Label;
         int Width;
     };
-    const Case cases[] = {{"as wide as 70% of a small screen", 431}, {"narrower", 330}};
+    const Case cases[] = {{"as wide as 70% of a small screen", 431},
+                          {"narrower", 330},
+                          {"narrower than the time columns need", 260}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         form.resize(c.Width, 400);
