@@ -134,6 +134,16 @@ int ColListCtrl::NeededWidth(int position) const {
     return column >= 0 && column < int(Columns.size()) ? Columns[size_t(column)].NeededWidth : 0;
 }
 
+int ColListCtrl::NeededSectionsWidth() const {
+    if (!Header)
+        return 0;
+    int sum = 0;
+    for (int i = 0; i < Header->Sections.Count(); ++i)
+        sum += std::max(NeededWidth(i), NeededColumnWidth(Header->font(), Header->Sections[i]->Text,
+                                                          HeaderRoom, font(), {}, 0));
+    return sum;
+}
+
 int ColListCtrl::ContentWidth(int) const {
     return -1;
 }
@@ -223,21 +233,6 @@ namespace {
 
 constexpr int MinSectionWidth = 5;
 
-// Brings every width up to the minimum; what that adds is taken back from the sections, right
-// to left, as far as they can give it, so the total stays `total` whenever it can.
-void KeepMinimumWidths(std::vector<int>& widths, long long total) {
-    long long sum = 0;
-    for (int& width : widths) {
-        width = std::max(width, MinSectionWidth);
-        sum += width;
-    }
-    for (size_t i = widths.size(); i-- > 0 && sum > total;) {
-        const long long give = std::min<long long>(sum - total, widths[i] - MinSectionWidth);
-        widths[i] -= int(give);
-        sum -= give;
-    }
-}
-
 } // namespace
 
 std::vector<int> ColListCtrl::SectionWidths() const {
@@ -285,6 +280,14 @@ void ColListCtrl::FitColumns() {
     }
     if (scalableSum == 0)
         return;
+    // Where the list asks for it a section keeps room for its caption cut short; a fixed one
+    // (an icon's) and any other at least the minimum.
+    std::vector<int> floors(static_cast<size_t>(count), MinSectionWidth);
+    for (int i = 0; i < count; ++i)
+        if (KeepCaptionRoom && !fixed[size_t(i)])
+            floors[size_t(i)] =
+                std::max(MinSectionWidth,
+                         CaptionFloor(Header->font(), Header->Sections[i]->Text, HeaderRoom));
     const int clientWidth = std::max(ClientWidth(), 0);
     const double factor = double(clientWidth - fixedSum) / double(scalableSum);
     long long newTotal = 0;
@@ -292,25 +295,21 @@ void ColListCtrl::FitColumns() {
     for (int i = 0; i < count; ++i) {
         if (!fixed[size_t(i)]) {
             int w = int(std::trunc(widths[size_t(i)] * factor + 0.5));
-            squeezed = squeezed || w < MinSectionWidth;
-            widths[size_t(i)] = w < MinSectionWidth ? MinSectionWidth : w;
+            squeezed = squeezed || w < floors[size_t(i)];
+            widths[size_t(i)] = std::max(w, floors[size_t(i)]);
         }
         newTotal += widths[size_t(i)];
     }
+    // The last section takes the rounding; the fit below raises it to its floor again, taking
+    // from the sections at the right. In a list narrower than its floors the sections reach
+    // past the right edge.
     widths[size_t(count - 1)] += int(clientWidth - newTotal);
-    for (int width : widths)
-        squeezed = squeezed || width < MinSectionWidth;
-    // The last section takes the rounding, but never below the minimum: in a list narrower
-    // than its minimums the sections reach past the right edge instead.
-    KeepMinimumWidths(widths, clientWidth);
     // A need counts only up to the width the fit started from: a column the user made narrower
     // stays his choice. Fixed sections neither need nor give.
     std::vector<int> needs(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i)
         needs[size_t(i)] =
             fixed[size_t(i)] ? widths[size_t(i)] : std::min(NeededWidth(i), wanted[size_t(i)]);
-    // Kept needs lose the proportions as a squeeze does: a stored layout keeps the wanted widths.
-    squeezed = KeepNeededWidths(widths, needs, MinSectionWidth) || squeezed;
     // A column keeps room for its caption whatever its texts leave.
     std::vector<int> contents(static_cast<size_t>(count), -1);
     const TextMeasure& measure = CurrentTextMeasure();
@@ -321,7 +320,9 @@ void ColListCtrl::FitColumns() {
                 {content, MinSectionWidth,
                  measure.TextWidth(Header->font(), Header->Sections[i]->Text) + HeaderRoom});
     }
-    squeezed = ShareSpareRoom(widths, needs, contents) || squeezed;
+    // Floors and kept needs lose the proportions as a squeeze does: a stored layout keeps the
+    // wanted widths.
+    squeezed = FitColumnWidths(widths, clientWidth, needs, floors, contents) || squeezed;
     for (int i = 0; i < count; ++i) {
         THeaderSection* s = Header->Sections[i];
         if (!FreeSectionWidths)

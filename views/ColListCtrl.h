@@ -43,6 +43,8 @@ public:
                         int extra = 0);
     // The pixels the column at header position `position` needs (0: none).
     virtual int NeededWidth(int position) const;
+    // The pixels the sections need side by side: each its need, and at least its whole caption.
+    int NeededSectionsWidth() const;
     // The pixels the widest text now in the column at header position `position` takes with the
     // room beside it, -1 when not known. A fit gives room a column's texts leave to columns
     // whose texts are cut.
@@ -58,9 +60,10 @@ public:
     // The section strictly containing x (-1 for none, 0 without a header).
     int ColumnAtX(int x) const;
     void ClipToCell(Canvas& canvas, int position, int y);
-    // Fits the sections to the client width; every section keeps at least 5 pixels, and the
-    // width it needs (up to the width it was given) while the others can spare it; then the
-    // room some columns' texts leave goes to columns whose texts are cut.
+    // Fits the sections to the client width; every section keeps at least 5 pixels (or its
+    // caption cut short, see KeepCaptionRoom), and the width it needs (up to the width it was
+    // given) while the others can spare it; then the room some columns' texts leave goes to
+    // columns whose texts are cut.
     void FitColumns();
     // The width a stored layout keeps for section `position`: while the header shows a fit that
     // had to hold columns at their minimum, the width the user gave it, not the squeezed one.
@@ -83,6 +86,9 @@ public:
     // drag changes the dragged section alone and the sections are fitted to the client width
     // when it ends; fitting sets no maximum widths.
     bool FreeSectionWidths = false;
+    // On: fitting keeps every section room for its caption cut short ("…") before it keeps the
+    // columns' needs, so no column is left blank. Off: a section may go down to 5 pixels.
+    bool KeepCaptionRoom = false;
     bool KeepHeaderClicks = false;
 
 protected:

@@ -1,5 +1,6 @@
 #include "views/ColumnWidths.h"
 
+#include "platform/gui/QtText.h"
 #include "platform/gui/TextMeasure.h"
 
 #include <algorithm>
@@ -14,13 +15,24 @@ int NeededColumnWidth(const QFont& headerFont, const AnsiString& caption, int he
     return width;
 }
 
+int CaptionFloor(const QFont& headerFont, const AnsiString& caption, int headerRoom) {
+    if (caption.empty())
+        return 0;
+    const QString text = ToQt(caption);
+    // A character outside the basic plane goes whole.
+    const qsizetype first = text.size() >= 2 && text[0].isHighSurrogate() ? 2 : 1;
+    const TextMeasure& measure = CurrentTextMeasure();
+    const int cut = measure.TextWidth(headerFont, FromQt(text.left(first)) + "\xE2\x80\xA6");
+    return std::min(cut, measure.TextWidth(headerFont, caption)) + headerRoom;
+}
+
 namespace {
 
 // Raises every width below its kept need at once, or none when the others cannot give that
 // much. A column gives down to its kept need; one without a need, or with a need larger than
-// `taking` that is not kept, down to `minimum`; any other gives nothing.
+// `taking` that is not kept, down to its floor; any other gives nothing.
 bool TakeRoomForNeeds(std::vector<int>& widths, const std::vector<int>& kept,
-                      const std::vector<int>& needs, int taking, int minimum) {
+                      const std::vector<int>& needs, int taking, const std::vector<int>& floors) {
     const size_t count = widths.size();
     long long missing = 0, spare = 0;
     std::vector<long long> gives(count, 0);
@@ -28,7 +40,7 @@ bool TakeRoomForNeeds(std::vector<int>& widths, const std::vector<int>& kept,
         if (widths[i] < kept[i])
             missing += kept[i] - widths[i];
         else if (kept[i] > 0 || needs[i] <= 0 || needs[i] > taking)
-            gives[i] = std::max(widths[i] - std::max(kept[i], minimum), 0);
+            gives[i] = std::max(widths[i] - std::max(kept[i], floors[i]), 0);
         spare += gives[i];
     }
     if (missing == 0 || spare < missing)
@@ -50,10 +62,29 @@ bool TakeRoomForNeeds(std::vector<int>& widths, const std::vector<int>& kept,
     return true;
 }
 
+// Raises every width to its floor, taking the pixels from the right, each column down to its
+// floor, as far as the sum may stay at `total`. True when it changed a width.
+bool KeepFloors(std::vector<int>& widths, const std::vector<int>& floors, long long total) {
+    long long sum = 0;
+    bool changed = false;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        changed = changed || widths[i] < floors[i];
+        widths[i] = std::max(widths[i], floors[i]);
+        sum += widths[i];
+    }
+    for (size_t i = widths.size(); i-- > 0 && sum > total;) {
+        const long long give = std::min<long long>(sum - total, widths[i] - floors[i]);
+        widths[i] -= int(give);
+        sum -= give;
+    }
+    return changed;
+}
+
 } // namespace
 
-bool KeepNeededWidths(std::vector<int>& widths, const std::vector<int>& needs, int minimum) {
-    if (needs.size() != widths.size())
+bool KeepNeededWidths(std::vector<int>& widths, const std::vector<int>& needs,
+                      const std::vector<int>& floors) {
+    if (needs.size() != widths.size() || floors.size() != widths.size())
         return false;
     const size_t count = widths.size();
     // Needs met already are kept; the others are taken on one by one, the smallest first, as
@@ -75,7 +106,7 @@ bool KeepNeededWidths(std::vector<int>& widths, const std::vector<int>& needs, i
         std::vector<int> trial = kept;
         trial[i] = needs[i];
         std::vector<int> fitted = start;
-        if (!TakeRoomForNeeds(fitted, trial, needs, needs[i], minimum))
+        if (!TakeRoomForNeeds(fitted, trial, needs, needs[i], floors))
             continue;
         kept = trial;
         widths = fitted;
@@ -107,6 +138,13 @@ bool ShareSpareRoom(std::vector<int>& widths, const std::vector<int>& needs,
     for (size_t i = 0; i < count; ++i) {
         const long long give = gives[i] * moving / spare;
         widths[i] -= int(give);
+        gives[i] -= give;
+        given += give;
+    }
+    // What the rounding left is given from the right, where there is still room to spare.
+    for (size_t i = count; i-- > 0 && given < moving;) {
+        const long long give = std::min(gives[i], moving - given);
+        widths[i] -= int(give);
         given += give;
     }
     long long taken = 0;
@@ -127,6 +165,15 @@ bool ShareSpareRoom(std::vector<int>& widths, const std::vector<int>& needs,
         }
     }
     return given > 0;
+}
+
+bool FitColumnWidths(std::vector<int>& widths, long long total, const std::vector<int>& needs,
+                     const std::vector<int>& floors, const std::vector<int>& contents) {
+    if (floors.size() != widths.size())
+        return false;
+    bool changed = KeepFloors(widths, floors, total);
+    changed = KeepNeededWidths(widths, needs, floors) || changed;
+    return ShareSpareRoom(widths, needs, contents) || changed;
 }
 
 std::vector<int> FitStart::From(const std::vector<int>& shown) const {

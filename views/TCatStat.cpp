@@ -10,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/TextMeasure.h"
 #include "services/core/CsvRow.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -27,6 +28,16 @@ const TDateTime OneMillisecond = 1.0 / (24.0 * 60 * 60 * 1000);
 
 // The period cells are this much lower than the row.
 constexpr int CellInset = 1;
+
+// A period is never narrower than this, and keeps this much room beside its widest figure or
+// label, so that neighbouring figures never touch.
+constexpr int MinPeriodWidth = 20;
+constexpr int FigureRoom = 4;
+
+// The figure shown for `time` in a period: whole hours.
+AnsiString FigureText(TDateTime time) {
+    return std::to_string(SpanHoursRounded(time));
+}
 
 } // namespace
 
@@ -128,6 +139,27 @@ void TCatStat::UpdatePeriodLength() {
     PeriodDays = PeriodKind != 0 ? 7 : 1;
 }
 
+void TCatStat::UpdatePeriodWidth() {
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    for (const auto& [category, data] : Statistics)
+        for (const auto& [period, time] : data->Values)
+            if (time >= OneMillisecond)
+                widest = std::max(widest, measure.TextWidth(font(), FigureText(time)));
+    // The labels under the dates: the day of the month of each week, or each day's initial.
+    const QFont headerFont = Header ? Header->font() : font();
+    if (PeriodKind == 1) {
+        for (int day = 1; day <= 31; ++day)
+            widest =
+                std::max(widest, measure.TextWidth(headerFont,
+                                                   FormatDateTime("dd", EncodeDate(2000, 1, day))));
+    } else if (PeriodKind == 0) {
+        for (const AnsiString& initial : FormatSettings.DayInitials)
+            widest = std::max(widest, measure.TextWidth(headerFont, initial));
+    }
+    PeriodWidth = std::max(MinPeriodWidth, widest + FigureRoom);
+}
+
 void TCatStat::ClearStatistics() {
     Statistics.clear();
 }
@@ -170,6 +202,7 @@ void TCatStat::ComputeStatistics() {
             }
         }
     }
+    UpdatePeriodWidth();
     UpdatePeriodScroll();
 }
 
@@ -270,7 +303,7 @@ void TCatStat::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         if (DisplayMode == 1) {
             canvas.FillRect(r);
         } else {
-            const AnsiString text = std::to_string(SpanHoursRounded(it->second));
+            const AnsiString text = FigureText(it->second);
             canvas.TextRect(r, x + PeriodWidth / 2 - canvas.TextWidth(text) / 2, top, text);
         }
     }
@@ -362,8 +395,7 @@ std::vector<AnsiString> TCatStat::CsvLines() {
         const CatStatData* data = StatisticsOf(category);
         for (int32_t i = 0; i < PeriodCount; ++i) {
             const TDateTime value = data ? data->ValueAt(i) : 0;
-            fields.push_back(value < OneMillisecond ? AnsiString()
-                                                    : std::to_string(SpanHoursRounded(value)));
+            fields.push_back(value < OneMillisecond ? AnsiString() : FigureText(value));
         }
         WriteCsvRow(lines, fields);
     }

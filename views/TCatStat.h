@@ -81,6 +81,8 @@ public:
 
 private:
     void UpdatePeriodLength();
+    // Makes a period as wide as its widest figure and header label need in the fonts in use.
+    void UpdatePeriodWidth();
     void ClearStatistics();
     // The strip that paints the labels over the period column's header section.
     void PlaceHeaderStrip();

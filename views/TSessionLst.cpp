@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -119,6 +120,8 @@ TSessionLst::TSessionLst(QWidget* owner, HalvaneFile* document, TImageList* imag
     // The header's own least width follows the widest character of its font; the widths here
     // are the frame's to decide, down to the pixel that fitting keeps.
     vt->header()->setMinimumSectionSize(1);
+    // The captions come cut to their sections already (HeaderCaption).
+    vt->header()->setTextElideMode(Qt::ElideNone);
     vt->setItemDelegate(new SessionCellPainter(this));
     vt->setModel(Model);
     vt->installEventFilter(this);
@@ -168,7 +171,7 @@ int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<An
     const QStyle* style = vt->style();
     const int cellMargin = std::max(
         style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vt) + 1, FrameTextMargin);
-    const int needed = NeededColumnWidth(vt->header()->font(), caption, CaptionRoom(), vt->font(),
+    const int needed = NeededColumnWidth(vt->header()->font(), caption, HeaderRoom(), vt->font(),
                                          contents, CellRoom(cellMargin, extra));
     const int index = AddColumn(caption, 0, id);
     ColumnList.back().Width = needed;
@@ -177,12 +180,45 @@ int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<An
     return index;
 }
 
-int TSessionLst::CaptionRoom() const {
+int TSessionLst::HeaderRoom() const {
     // The tree's header writes its caption a header margin in from each side (at least as far
     // as the lists' own header does) and draws a line on either side.
     return std::max(2 * vt->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vt),
-                    THeaderControl::CaptionRoom) +
+                    THeaderControl::CaptionPadding) +
            2 * ColumnLineRoom;
+}
+
+int TSessionLst::ContentWidth(int column) const {
+    const int k = column - FirstCategoryColumn;
+    if (column != SpanTextColumn && (k < 0 || k >= CatSysCount))
+        return -1;
+    // Before the tree has laid out its rows, the first rows are the ones it will show.
+    const QModelIndex top = vt->indexAt(QPoint(0, 0));
+    const int first = top.isValid() ? top.row() : 0;
+    const int rowHeight =
+        std::max(1, top.isValid() ? vt->visualRect(top).height() : TextRowHeight());
+    const int shownHeight = std::max(vt->viewport()->height(), height());
+    const int last = std::min(SessionCount() - 1, first + shownHeight / rowHeight);
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    for (int row = first; row <= last; ++row) {
+        const Period* s = SessionAt(row);
+        if (!s)
+            continue;
+        // As PaintCell writes them: the time span FrameTextMargin in after the clock of a running
+        // session and as far from the right edge; a category path 5 pixels narrower than its cell.
+        if (column == SpanTextColumn) {
+            widest = std::max(widest, measure.TextWidth(vt->font(), s->TimeSpanText(true)) +
+                                          2 * FrameTextMargin + (s->Stopped ? 0 : ClockRoom));
+        } else if (size_t(k) < s->Categories.size() && s->Categories[size_t(k)]) {
+            bool complete = true;
+            AnsiString full;
+            const AnsiString path = CategoryPathText(s->Categories[size_t(k)], measure, vt->font(),
+                                                     INT_MAX / 2, complete, full);
+            widest = std::max(widest, measure.TextWidth(vt->font(), path) + 5);
+        }
+    }
+    return widest;
 }
 
 AnsiString TSessionLst::HeaderCaption(int column) const {
@@ -190,7 +226,7 @@ AnsiString TSessionLst::HeaderCaption(int column) const {
         return "";
     return EllipsizedText(CurrentTextMeasure(), vt->header()->font(),
                           ColumnList[size_t(column)].Caption,
-                          vt->header()->sectionSize(column) - CaptionRoom());
+                          vt->header()->sectionSize(column) - HeaderRoom());
 }
 
 int TSessionLst::SessionCount() const {
@@ -358,7 +394,7 @@ void TSessionLst::FitColumns() {
     if (w < 200)
         return;
     const double f = double(w) / double(total);
-    std::vector<int> columns, widths, needs;
+    std::vector<int> columns, widths, needs, floors, contents;
     int sum = 0;
     for (int i = 0; i < int(ColumnList.size()); ++i) {
         if (vt->isColumnHidden(i))
@@ -367,11 +403,15 @@ void TSessionLst::FitColumns() {
         columns.push_back(i);
         widths.push_back(width);
         needs.push_back(ColumnList[size_t(i)].NeededWidth);
+        floors.push_back(std::max(
+            1, CaptionFloor(vt->header()->font(), ColumnList[size_t(i)].Caption, HeaderRoom())));
+        const int content = ContentWidth(i);
+        contents.push_back(content < 0 ? -1 : std::max(content, floors.back()));
         sum += width;
     }
     // The truncated pixels go to the last column.
     widths.back() += w - sum;
-    KeepNeededWidths(widths, needs, 1);
+    FitColumnWidths(widths, w, needs, floors, contents);
     for (size_t k = 0; k < columns.size(); ++k)
         vt->header()->resizeSection(columns[k], widths[k]);
     std::vector<int> fitted;

@@ -65,7 +65,7 @@ public:
     // window); the row after the deleted ones, else the one before them, gets the focus.
     void DeleteSelected();
     // Scales the visible columns to the width of the list, keeping what the time columns need
-    // while the others can spare it.
+    // while the others can spare it, and room for every caption cut short.
     void FitColumns();
     // Paints what the tree does not: the day separator, the day bar, the running icon with the
     // time span and the category paths. `cell` is the cell's rectangle on the canvas.
@@ -81,8 +81,9 @@ public:
     // The caption of `column` as its header section shows it: ending in "…" where the section
     // is too narrow for it.
     AnsiString HeaderCaption(int column) const;
-    // The pixels the header's section keeps beside its caption.
-    int CaptionRoom() const;
+    // The pixels a column keeps beside its caption in the tree's header (what HeaderRoom is to
+    // the lists' own header).
+    int HeaderRoom() const;
     // The selected rows in ascending order.
     std::vector<int> SelectedRows() const;
     // The column that has the focus (-1 without a current cell).
@@ -107,5 +108,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The pixels the widest text the frame writes in `column` takes in the rows in view, with the
+    // room beside it; -1 for the columns the tree writes or the frame draws no text in.
+    int ContentWidth(int column) const;
     FitStart Fits;
 };

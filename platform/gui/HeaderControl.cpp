@@ -104,6 +104,14 @@ void THeaderControl::changeEvent(QEvent* event) {
         FitHeight();
 }
 
+AnsiString THeaderControl::ShownCaption(int index) const {
+    if (index < 0 || index >= Sections.Count())
+        return "";
+    const THeaderSection* s = Sections[index];
+    return EllipsizedText(CurrentTextMeasure(), font(), s->Text,
+                          std::max(0, s->Width() - CaptionPadding));
+}
+
 int THeaderControl::DividerAt(int x) const {
     for (int i = 0; i < Sections.Count(); ++i) {
         int right = Sections[i]->Right();
@@ -138,10 +146,10 @@ void THeaderControl::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(left + w - 1, 0, 1, h), shadow);
         painter.fillRect(QRect(left, h - 1, w, 1), shadow);
         painter.setPen(ColorToQColor(clBtnText, palette()));
-        const int room = std::max(0, w - CaptionRoom);
-        QRect text(left + CaptionRoom / 2 + (pressed ? 1 : 0), pressed ? 1 : 0, room, h);
+        QRect text(left + CaptionPadding / 2 + (pressed ? 1 : 0), pressed ? 1 : 0,
+                   std::max(0, w - CaptionPadding), h);
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(ToQt(s->Text), Qt::ElideRight, room));
+                         ToQt(ShownCaption(i)));
     }
 }
 

@@ -67,7 +67,7 @@ public:
 
     // A caption is written half of this in from the section's left edge and ends in "…" where
     // the section less this does not hold it.
-    static constexpr int CaptionRoom = 8;
+    static constexpr int CaptionPadding = 8;
 
     THeaderSections Sections;
 
@@ -81,6 +81,9 @@ public:
     int SectionAt(int x) const;
 
     QSize sizeHint() const override;
+    // The caption of section `index` as the header draws it: whole, or cut to the section less
+    // CaptionPadding and ended in "…" (measured with the program's text measurer).
+    AnsiString ShownCaption(int index) const;
 
     // Raises the height to what the captions need: a caption whose script is drawn in a font
     // higher than the header's own needs the difference more. A header made higher by its owner

@@ -6,6 +6,7 @@
 #include "document/Period.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
+#include "reports/core/TimesheetModel.h"
 #include "services/core/CsvRow.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
@@ -230,8 +231,7 @@ AnsiString StatSeries::BinText(int32_t bin, bool drawn) const {
     case StatDays:
         return DateText(bin, drawn);
     case StatWeeks:
-        return DateText(7.0 * bin + 1, drawn) + " " + AppLanguages.Text("untilIncl") + " " +
-               DateText(7.0 * bin + 7, drawn);
+        return DaySpanText(7.0 * bin + 1, 7.0 * bin + 7, drawn);
     case StatMonths:
         return IntToStr(FloorDiv(bin, 12)) + "-" + IntToStr(FloorMod(bin, 12) + 1);
     default:

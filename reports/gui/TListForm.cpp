@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,8 @@ SessionGrid::SessionGrid(TListForm* form) : GridCtrl(nullptr), Form(form) {
     // Only the current cell is highlighted, as in a grid without row selection.
     RowColors = false;
     FreeSectionWidths = true;
+    // The category columns are what a session is moved by: never blank.
+    KeepCaptionRoom = true;
     RowHeight = 18;
 }
 
@@ -182,7 +185,13 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->size() : QSize(1024, 768);
-    resize(static_cast<int>(0.7 * available.width()), static_cast<int>(0.7 * available.height()));
+    const int usableWidth = screen ? screen->availableGeometry().width() : available.width();
+    // Wide enough for every caption whole and the time columns' texts, as far as the screen
+    // has the room: the list's frame and a vertical scroll bar come beside the columns.
+    const int wanted = Grid->NeededSectionsWidth() + 2 * Grid->frameWidth() +
+                       Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid);
+    resize(std::max(static_cast<int>(0.7 * available.width()), std::min(wanted, usableWidth)),
+           static_cast<int>(0.7 * available.height()));
     FillGrid();
 }
 

@@ -7,6 +7,7 @@
 #include "document/HalvaneFile.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TApplication.h"
+#include "platform/gui/TextMeasure.h"
 #include "reports/gui/ReportKeys.h"
 #include "reports/gui/ScrollPainter.h"
 #include "services/core/CsvRow.h"
@@ -95,6 +96,8 @@ TStatForm::TStatForm(QWidget* owner, HalvaneFile* document) : QDialog(owner), Do
     ObjL = NewLabel(Panel2, "ObjL");
     DateCL = NewLabel(Panel2, "DateCL");
     DateL = NewLabel(Panel2, "DateL");
+    // A date of a right-to-left locale would otherwise turn the line and push it to the right.
+    DateL->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     ValueCL = NewLabel(Panel2, "ValueCL");
     ValueL = NewLabel(Panel2, "ValueL");
 
@@ -262,8 +265,17 @@ void TStatForm::PlaceControls() {
     const int right = std::max(left + 40, w - 8);
     OnMouseL->setGeometry(left, 6, right - left, 17);
     ObjL->setGeometry(left, 24, right - left, 17);
-    DateCL->setGeometry(left, 42, 50, 17);
-    DateL->setGeometry(left + 50, 42, std::max(0, right - left - 50), 17);
-    ValueCL->setGeometry(left, 60, 50, 17);
-    ValueL->setGeometry(left + 50, 60, std::max(0, right - left - 50), 17);
+    // The date and the length stand a little right of the wider of their labels.
+    const int captions = std::max(DateCL->sizeHint().width(), ValueCL->sizeHint().width());
+    const int values = std::min(left + captions + 4, right);
+    DateCL->setGeometry(left, 42, values - left, 17);
+    DateL->setGeometry(values, 42, right - values, 17);
+    ValueCL->setGeometry(left, 60, values - left, 17);
+    ValueL->setGeometry(values, 60, right - values, 17);
+    ShowPointerPeriod();
+}
+
+void TStatForm::ShowPointerPeriod() {
+    DateL->setText(
+        ToQt(EllipsizedText(CurrentTextMeasure(), DateL->font(), PointerPeriod, DateL->width())));
 }

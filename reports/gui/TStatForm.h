@@ -95,4 +95,8 @@ protected:
 
 private:
     void PlaceControls();
+    // Shows PointerPeriod in DateL, ended in "…" where the label is too narrow for it.
+    void ShowPointerPeriod();
+    // The period under the pointer as drawn, whole.
+    AnsiString PointerPeriod;
 };

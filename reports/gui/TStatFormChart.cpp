@@ -300,7 +300,8 @@ void TStatForm::PaintBox1MouseMove(int x, int y) {
     const int b = Stats.FirstBin + (Painter->Position + x - Margin) / BarWidth;
     if (Stats.BinCount() <= 0 || b < Stats.FirstBin || b > Stats.LastBin) {
         ObjL->clear();
-        DateL->clear();
+        PointerPeriod.clear();
+        ShowPointerPeriod();
         ValueL->clear();
         return;
     }
@@ -338,6 +339,7 @@ void TStatForm::PaintBox1MouseMove(int x, int y) {
         name.clear();
     }
     ObjL->setText(ToQt(name));
-    DateL->setText(ToQt(Stats.BinText(b)));
+    PointerPeriod = Stats.BinText(b, true);
+    ShowPointerPeriod();
     ValueL->setText(ToQt(value));
 }

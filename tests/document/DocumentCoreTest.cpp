@@ -421,11 +421,11 @@ TEST(CategoryChildren, StandGreatestNameFirstIgnoringCaseAndFollowRenames) {
     for (Category* child : root->Children())
         names.push_back(child->GetName());
     // '_' sorts above the letters once they are folded to upper case; equal names keep the order
-    // of their addresses.
+    // of their object ids.
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
               (std::vector<std::string>{"_under", "gamma", "beta"}));
-    EXPECT_LT(root->Children()[3], root->Children()[4]);
+    EXPECT_LT(root->Children()[3]->Gid, root->Children()[4]->Gid);
 
     Category* beta = root->Children()[2];
     beta->Rename("zeta");

@@ -269,6 +269,60 @@ TEST(CatStatPainting, BlocksFillWholeCellsWhateverTheTime) {
     EXPECT_TRUE(narrow.Ops.empty());
 }
 
+TEST(CatStatPainting, FiguresOfEveryWidthShowWholeAndApartFromTheirNeighbours) {
+    struct Case {
+        const char* Label;
+        int Kind;
+        // Hours of the sessions on consecutive days from Sunday 3 March 2024.
+        std::vector<int> Hours;
+    };
+    const Case cases[] = {
+        {"days under 100 hours", 0, {8, 9, 24, 99}},
+        {"days of 100 hours and more", 0, {125, 156, 157, 160, 99, 1000}},
+        // Each session counts in its week: a week of every day's sessions passes 1000 hours.
+        {"weeks", 1, {125, 156, 157, 160, 160, 161, 99, 7, 8, 9, 10, 11, 12, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        StatProject project;
+        for (size_t d = 0; d < c.Hours.size(); ++d) {
+            const TDateTime start = At(2024, 3, 3, 9) + double(d);
+            project.Session(start, start + c.Hours[d] * Hour, project["beta"]);
+        }
+        project.Changed();
+        ShownStat stat(project);
+        stat->SetPeriodKind(c.Kind);
+        stat->SetHorzScrollPos(0);
+        const int beta = stat.RowOf(project["beta"]);
+        const int width = 400;
+        for (int row : {0, beta}) {
+            RecordingCanvas canvas(600, 200);
+            canvas.Font = stat->font();
+            stat->DrawCellContent(canvas, row, stat->PeriodColumn, 100, 0, 100 + width);
+            const std::vector<CanvasOp> figures = canvas.OpsOf(CanvasOp::Kind::Text);
+            ASSERT_FALSE(figures.empty());
+            for (size_t k = 0; k < figures.size(); ++k) {
+                EXPECT_EQ(figures[k].Area.Left, figures[k].VisibleArea().Left) << figures[k].Text;
+                EXPECT_EQ(figures[k].Area.Right, figures[k].VisibleArea().Right) << figures[k].Text;
+                if (k + 1 < figures.size())
+                    EXPECT_LT(figures[k].Area.Right, figures[k + 1].Area.Left) << figures[k].Text;
+            }
+        }
+        // The day numbers or initials under the dates, in the header's font.
+        RecordingCanvas header(600, 40);
+        header.Font = stat->Header->font();
+        const TRect rect = Rect(0, 0, width, 32);
+        stat->DrawPeriodHeader(header, rect);
+        std::vector<CanvasOp> labels;
+        for (const CanvasOp& op : header.OpsOf(CanvasOp::Kind::Text))
+            if (op.Area.Top > rect.Top)
+                labels.push_back(op);
+        ASSERT_GE(labels.size(), 2u);
+        for (size_t k = 0; k + 1 < labels.size(); ++k)
+            EXPECT_LT(labels[k].Area.Right, labels[k + 1].Area.Left) << labels[k].Text;
+    }
+}
+
 TEST(CatStatPainting, SessionYearsBackCostsOnlyTheCellsInView) {
     StatProject project;
     project.Session(At(1950, 1, 2, 9), At(1950, 1, 2, 17), project["beta"]);

@@ -173,12 +173,17 @@ TEST(ColumnWidths, NeedsAreKeptTheSmallestFirstAndSpareRoomGoesToCutTexts) {
          {-1, 90},
          {100, 50}},
         {"nothing is cut: nothing moves", {100, 50}, {0, 0}, {10, 20}, {100, 50}},
+        {"the pixels the shares leave in rounding are given too",
+         {51, 52, 40},
+         {0, 0, 0},
+         {50, 50, 42},
+         {51, 50, 42}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         std::vector<int> widths = c.Widths;
         if (c.Contents.empty())
-            KeepNeededWidths(widths, c.Needs, 1);
+            KeepNeededWidths(widths, c.Needs, std::vector<int>(widths.size(), 1));
         else
             ShareSpareRoom(widths, c.Needs, c.Contents);
         EXPECT_EQ(c.After, widths);

@@ -13,6 +13,7 @@
 #include "tests/support/GuiVisualText.h"
 #include "tests/views/CatTreeFixture.h"
 #include "tests/views/TestLists.h"
+#include "views/ColumnWidths.h"
 #include "views/SessionListModel.h"
 #include "views/TSessionLst.h"
 
@@ -209,15 +210,29 @@ TEST(SessionLstColumns, FitScalesVisibleColumnsAndTheLastTakesTheRest) {
         {"truncation goes to the last", {40, 120, 40}, 301, {60, 180, 61}},
         {"narrowed", {100, 100, 100}, 250, {83, 83, 84}},
         {"under 200 stays", {40, 120, 40}, 199, {40, 120, 40}},
-        {"narrow columns scale too", {10, 120, 10}, 280, {20, 240, 20}},
+        {"narrow columns scale too, down to the room of their captions",
+         {10, 120, 10},
+         280,
+         {20, 240, 20}},
     };
+    // What a column keeps for its caption's first letter and "…", whatever the header's font;
+    // the header's own least width (from its font's widest letter) does not count.
+    std::vector<int> floors;
+    for (const SessionColumn& column : frame->ColumnList)
+        if (!column.Id.empty())
+            floors.push_back(
+                CaptionFloor(frame->vt->header()->font(), column.Caption, frame->HeaderRoom()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         for (int i = 0; i < 3; ++i)
             frame->vt->header()->resizeSection(i + 1, c.Before[size_t(i)]);
         frame->vt->viewport()->setFixedWidth(c.ClientWidth);
         frame->FitColumns();
-        EXPECT_EQ(c.After, VisibleWidths(*frame.Frame));
+        std::vector<int> after = c.After;
+        const int first = std::max(after[0], floors[0]);
+        const int last = std::max(after[2], floors[2]);
+        after = {first, after[0] + after[1] + after[2] - first - last, last};
+        EXPECT_EQ(after, VisibleWidths(*frame.Frame));
         EXPECT_TRUE(frame->vt->isColumnHidden(0));
     }
 }
@@ -270,6 +285,39 @@ TEST(SessionLstColumns, WidthsAtAWidthComeBackAfterTheFrameWasNarrowerAndWiderAg
         frame->resize(600, 240);
         frame->resize(900, 240);
         EXPECT_EQ(wide, VisibleWidths(*frame.Frame));
+    }
+}
+
+TEST(SessionLstColumns, RoomTheTextsLeaveGoesToACutCategoryPathAndNoCaptionIsBlank) {
+    SessionProject project;
+    Category* longName = journal::At(project.System(0), "Northwind Traders International/Export");
+    project.Add(At(2026, 12, 30, 9, 0), At(2026, 12, 30, 10, 0), longName);
+    project.Add(At(2026, 12, 31, 9, 0), At(2026, 12, 31, 10, 0), project.A);
+    const int clients = 4, users = 5;
+    struct Case {
+        const char* Label;
+        int Width;
+    };
+    const Case cases[] = {{"room to share", 760}, {"narrow", 400}, {"very narrow", 230}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ShownFrame frame(project.Document, c.Width);
+        const QHeaderView* header = frame->vt->header();
+        const QFontMetrics cells(frame->vt->font());
+        const int path = cells.horizontalAdvance("Northwind Traders International \\ Export") + 5;
+        const int userText = cells.horizontalAdvance("Ann") + 5;
+        // Either the path shows whole, or the other category column gave all it could spare: it
+        // keeps only its text, or its caption cut short.
+        const int usersKeeps =
+            std::max(userText, QFontMetrics(header->font()).horizontalAdvance("U\u2026") +
+                                   frame->HeaderRoom());
+        if (header->sectionSize(clients) < path)
+            EXPECT_LE(header->sectionSize(users), usersKeeps);
+        for (int i = 1; i < int(frame->ColumnList.size()); ++i) {
+            if (!frame->vt->isColumnHidden(i))
+                EXPECT_FALSE(frame->HeaderCaption(i).empty())
+                    << frame->ColumnList[size_t(i)].Caption;
+        }
     }
 }
 

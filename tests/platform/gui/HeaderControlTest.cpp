@@ -1,6 +1,7 @@
 // The column header: sections side by side, clicks on clickable sections, and dragging the
 // divider at a section's right edge.
 #include "platform/gui/HeaderControl.h"
+#include "platform/gui/TextMeasure.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,6 +38,33 @@ TEST(THeaderControl, SectionsLieSideBySideInTheirOrder) {
     EXPECT_EQ(2, s.Count());
     EXPECT_EQ(80, s[1]->Left());
     EXPECT_EQ(-1, h.Control.SectionAt(500));
+}
+
+TEST(THeaderControl, ACaptionTooWideForItsSectionEndsInAnEllipsis) {
+    FixedTextMeasure fixed(8, 16);
+    TextMeasure* old = SetTextMeasure(&fixed);
+    Header h({100});
+    THeaderSection* s = h.Control.Sections[0];
+    s->Text = "Projects";
+    struct Case {
+        const char* Label;
+        int Width;
+        AnsiString Shown;
+    };
+    // Eight characters of 8 pixels, and 8 pixels of padding.
+    const Case cases[] = {
+        {"room for all", 72, "Projects"},
+        {"a pixel short", 71, "Projec\u2026"},
+        {"only the ellipsis", 20, "\u2026"},
+        {"no room", 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        s->SetWidth(c.Width);
+        EXPECT_EQ(c.Shown, h.Control.ShownCaption(0));
+    }
+    EXPECT_EQ("", h.Control.ShownCaption(1));
+    SetTextMeasure(old);
 }
 
 TEST(THeaderControl, WidthsStayWithinTheSectionsLimits) {

@@ -20,8 +20,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,47 @@ TEST(SessionListWindow, TimeColumnsHoldTheirCaptionAndTextsAndATextCutShortEndsI
         RecordingCanvas canvas(400, 100);
         form.Grid->DrawCellContent(canvas, 0, c.Column, 0, 0, c.Width - 1);
         EXPECT_EQ(std::vector<AnsiString>{c.Shown}, canvas.Texts());
+    }
+}
+
+TEST(SessionListWindow, OpensWideEnoughForItsCaptionsAndANarrowWindowCutsEveryCaptionShort) {
+    ListWindow w;
+    // Captions wider than the list at the window's former first width.
+    w.Project.System(0)->GetRoot()->SetName("Client projects");
+    w.Project.System(1)->GetRoot()->SetName("Staff activities");
+    w.Add(Dec(15, 9), 60, w.Client("Work"), w.Activity("Build"));
+    w.Project.Document.fullCalc();
+    TListForm form(nullptr, 0, false, &w.Project.Document, w.Client("Work"));
+    form.show();
+    QApplication::processEvents();
+    const THeaderControl& header = *form.Grid->Header;
+    const QFontMetrics metrics(header.font());
+    // As wide as the screen, or wide enough for every caption.
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    if (form.width() < screenWidth)
+        for (int i = 0; i < header.Sections.Count(); ++i)
+            EXPECT_EQ(header.Sections[i]->Text, header.ShownCaption(i)) << "at first, column " << i;
+
+    struct Case {
+        const char* Label;
+        int Width;
+    };
+    const Case cases[] = {{"as wide as 70% of a small screen", 431},
+                          {"narrower", 330},
+                          {"narrower than the time columns need", 260}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        form.resize(c.Width, 400);
+        QApplication::processEvents();
+        for (int i = 0; i < header.Sections.Count(); ++i) {
+            const AnsiString shown = header.ShownCaption(i);
+            const AnsiString& caption = header.Sections[i]->Text;
+            EXPECT_FALSE(shown.empty()) << caption;
+            EXPECT_TRUE(shown == caption || shown.ends_with("\u2026")) << shown;
+            EXPECT_LE(metrics.horizontalAdvance(ToQt(shown)) + THeaderControl::CaptionPadding,
+                      header.Sections[i]->Width())
+                << shown;
+        }
     }
 }
 

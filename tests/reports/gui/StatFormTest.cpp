@@ -4,11 +4,16 @@
 #include "reports/gui/TStatForm.h"
 
 #include "document/CatSys.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
+#include "platform/gui/LocaleFormats.h"
+#include "platform/gui/QtText.h"
 #include "reports/gui/ScrollPainter.h"
 #include "tests/reports/TimesheetFixture.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiScreenshot.h"
+#include "tests/support/GuiVisualText.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
@@ -199,6 +204,62 @@ TEST(StatWindow, ThePointerShowsTheSegmentOrTheBinTotal) {
         EXPECT_EQ(f.ObjL->text(), c.Object);
         EXPECT_EQ(f.DateL->text(), c.Date);
         EXPECT_EQ(f.ValueL->text(), c.Value);
+    }
+}
+
+TEST(StatWindow, ThePeriodUnderThePointerReadsWholeBesideItsLabelOrEndsInAnEllipsis) {
+    DefaultFormats formats;
+    struct Case {
+        const char* Label;
+        const char* Locale;
+        int Kind;
+        int Width;
+        // The window is wide enough for the whole period.
+        bool Whole;
+    };
+    const Case cases[] = {
+        {"weeks, wide window", "en_US", StatWeeks, 1000, true},
+        {"right-to-left dates of a week", "ar_EG", StatWeeks, 1000, true},
+        {"a right-to-left day", "ar_EG", StatDays, 1000, true},
+        {"a week in the first width", "de_DE", StatWeeks, 640, false},
+        {"right-to-left week in the first width", "ar_EG", StatWeeks, 640, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(c.Locale)));
+        StatWindow window;
+        TStatForm& f = window.F();
+        f.resize(c.Width, 488);
+        f.TimeButtons->button(c.Kind)->click();
+        QApplication::processEvents();
+        const int bin = f.Stats.FirstBin;
+        f.PaintBox1MouseMove(window.CentreOf(bin), 5);
+        const AnsiString shown = FromQt(f.DateL->text());
+        const QFontMetrics metrics(f.DateL->font());
+        const TDateTime first = c.Kind == StatWeeks ? 7.0 * bin + 1 : bin;
+        const AnsiString whole = c.Kind == StatWeeks ? DaySpanText(first, first + 6, true)
+                                                     : IsolatedRun(DateToStr(first));
+        if (c.Whole) {
+            EXPECT_EQ(whole, shown);
+            EXPECT_TRUE(ShowsAsWritten(shown, DateToStr(first)));
+            if (c.Kind == StatWeeks)
+                EXPECT_TRUE(ShowsAsWritten(shown, DateToStr(first + 6)));
+        } else {
+            ASSERT_GT(metrics.horizontalAdvance(ToQt(whole)), f.DateL->width());
+            EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+        }
+        EXPECT_LE(metrics.horizontalAdvance(f.DateL->text()), f.DateL->width());
+        // Beside its label, and written from the label's side.
+        EXPECT_LE(f.DateL->x() - f.DateCL->x() -
+                      QFontMetrics(f.DateCL->font()).horizontalAdvance(f.DateCL->text()),
+                  8);
+        const QImage label = f.DateL->grab().toImage();
+        int ink = label.width();
+        for (int x = 0; x < label.width() && ink == label.width(); ++x)
+            for (int y = 0; y < label.height(); ++y)
+                if (label.pixel(x, y) != label.pixel(label.width() - 1, 0))
+                    ink = std::min(ink, x);
+        EXPECT_LE(ink, 4);
     }
 }
 
