@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -141,11 +142,15 @@ void TCatStat::UpdatePeriodLength() {
 
 void TCatStat::UpdatePeriodWidth() {
     const TextMeasure& measure = CurrentTextMeasure();
-    int widest = 0;
+    // Each figure measured once: a large project repeats the same few hours many times.
+    std::set<AnsiString> figures;
     for (const auto& [category, data] : Statistics)
         for (const auto& [period, time] : data->Values)
             if (time >= OneMillisecond)
-                widest = std::max(widest, measure.TextWidth(font(), FigureText(time)));
+                figures.insert(FigureText(time));
+    int widest = 0;
+    for (const AnsiString& figure : figures)
+        widest = std::max(widest, measure.TextWidth(font(), figure));
     // The labels under the dates: the day of the month of each week, or each day's initial.
     const QFont headerFont = Header ? Header->font() : font();
     if (PeriodKind == 1) {
