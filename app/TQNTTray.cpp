@@ -250,7 +250,7 @@ void TQNT::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, Guarded([this] {
                            if (!isMinimized() || !isVisible() || !TrayIcon::Available())
                                return;
-                           hide();
+                           HideKeepingPlace(*this);
                            IconForBalloonOnly = false;
                            BalloonIconRemover->stop();
                            tray->SetIconVisible(true);

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libpugixml-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-dejavu-core xvfb ccache lld
+    fonts-dejavu-core xvfb openbox libxcb1-dev ccache lld
 )
 
 missing_packages() {

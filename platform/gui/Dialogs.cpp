@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -299,4 +300,12 @@ private:
 
 void FitOnceFramed(QWidget& window, std::function<void(const QMargins&, const QRect&)> fit) {
     new FrameWatch(window, std::move(fit));
+}
+
+void HideKeepingPlace(QWidget& window) {
+    // Asking for the place it has is enough: from then on the window asks for its own place each
+    // time it is shown, instead of leaving it to the window manager.
+    if (QWindow* handle = window.windowHandle())
+        handle->setPosition(handle->position());
+    window.hide();
 }

@@ -121,6 +121,9 @@ QRect FitFrameInside(const QRect& client, const QMargins& frame, const QRect& ar
 // has framed `window` (after the event that tells, not inside it): a window placed before that
 // took its frame as none and may still reach past a small screen with its title bar.
 void FitOnceFramed(QWidget& window, std::function<void(const QMargins&, const QRect&)> fit);
+// Hides a window that will be shown again where it stands now. A window the window manager
+// placed itself, and the user moved since, would otherwise be placed anew when it comes back.
+void HideKeepingPlace(QWidget& window);
 
 // A "Description|patterns|..." filter as Qt writes it: "Description (patterns);;...".
 QString QtFileFilter(const AnsiString& filter);

@@ -8,6 +8,7 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "platform/core/DateTime.h"
+#include "platform/gui/TrayIcon.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFolder.h"
 #include "tests/document/JournalBytes.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,15 @@ inline void UseEnglish() {
     AppLanguages.LoadLanguages(ProgramFolder() + "languages/");
     AppLanguages.SelectLanguage("EN");
 }
+
+// Decides for the test whether the desktop has a notification area.
+class TrayPresence {
+public:
+    explicit TrayPresence(bool available) { TrayIcon::SetAvailableForTests(available); }
+    ~TrayPresence() { TrayIcon::SetAvailableForTests(std::nullopt); }
+    TrayPresence(const TrayPresence&) = delete;
+    TrayPresence& operator=(const TrayPresence&) = delete;
+};
 
 // Points the program's runtime and settings folders into `folder` and makes both, so a window
 // made by the test neither meets another test's instance nor reads the user's settings.

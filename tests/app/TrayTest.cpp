@@ -42,13 +42,6 @@ std::string Switch(const std::string& names) {
     return "Switch to " + names;
 }
 
-// Decides for the test whether the desktop has a notification area.
-class TrayPresence {
-public:
-    explicit TrayPresence(bool available) { TrayIcon::SetAvailableForTests(available); }
-    ~TrayPresence() { TrayIcon::SetAvailableForTests(std::nullopt); }
-};
-
 // A main window on a project of clients and jobs, two activities and two users, the clock at
 // 6 March 2024, 10:05:40.
 class Tray : public MainWindowTest {

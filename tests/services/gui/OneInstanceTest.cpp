@@ -3,9 +3,8 @@
 #include "platform/gui/WindowMessages.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiMessageWindow.h"
+#include "tests/support/GuiRunEvents.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,19 +18,6 @@ constexpr UINT ShowMainWindow = WM_USER + 7;
 // A name of this test run only, so parallel runs never meet.
 AnsiString TestName(const char* what) {
     return std::string("ZorvikOI.test.") + what + "." + std::to_string(::getpid());
-}
-
-// Runs this copy's event loop (answering finders, delivering posted messages) until `done`. The
-// default wait is long enough for another sanitized copy to start on a loaded machine.
-template <typename Done> bool RunEventsUntil(Done done, int milliseconds = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 } // namespace
