@@ -199,6 +199,13 @@ struct IdPairs {
     }
 };
 
+// Adds the ids of the objects `action` makes to `ids`.
+void AddMadeIds(VorMemWalker action, std::set<int32_t>& ids) {
+    for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
+        if (field.Type() & VORKIND_NEWGID)
+            ids.insert(field.GetNewGid());
+}
+
 // The backup's actions, with the ids of the objects they make.
 struct BackupActions {
     std::vector<VorMemWalker> Actions;
@@ -208,9 +215,7 @@ struct BackupActions {
         VorMemWalker root(pending);
         for (VorMemWalker action = root.Children(); action.Valid(); action.Next()) {
             Actions.push_back(action);
-            for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
-                if (field.Type() & VORKIND_NEWGID)
-                    Made.insert(field.GetNewGid());
+            AddMadeIds(action, Made);
         }
     }
 };
@@ -320,9 +325,7 @@ uint32_t RecordsAlreadyInFile(const HalvaneFile& document, File& file, int64_t s
             if (saved.Valid() && SavedAs(document, pending, action, fileStore, saved, action.Type(),
                                          backup.Made, pairs)) {
                 pairs.Keep();
-                for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
-                    if (field.Type() & VORKIND_NEWGID)
-                        kept.insert(field.GetNewGid());
+                AddMadeIds(action, kept);
                 runEnd += saved.Length();
                 saved.Next();
                 ++matched;

@@ -262,7 +262,7 @@ AnsiString TimesheetModel::CellText(int column, int row, bool withYear, bool dra
     if (column < labels) {
         switch (line.Kind) {
         case WeekHeaderRow:
-            return WeekLabel(row);
+            return WeekLabel(row, drawn);
         case CategoryRow: {
             const Category* category =
                 line.Categories[static_cast<size_t>(LabelSystems[static_cast<size_t>(column)])];

@@ -58,9 +58,9 @@ AnsiString HoursText(TDateTime span);
 // year stays.
 AnsiString YearlessDateFormat();
 // The name proposed for a CSV file of the sheet titled `title`: direction marks are left out,
-// blanks and slashes become "_",
-// colons blanks, every other character a file name cannot hold (control characters, \ * ? " < >
-// |) becomes "_", and the name is cut to fit the file-name limit with ".csv" after it.
+// blanks and slashes become "_", colons blanks, every other character a file name cannot hold
+// (control characters, \ * ? " < > |) becomes "_", and the name is cut to fit the file-name limit
+// with ".csv" after it.
 AnsiString ProposedCsvFileName(const AnsiString& title);
 // "<first> until <last>" in short dates. `drawn` isolates each date, so that a right-to-left
 // locale's date reads as the locale writes it beside the words; files take the plain text.
@@ -93,8 +93,8 @@ public:
     // The index of the week a header row starts (the number of week starts before the row).
     int WeekOfRow(int row) const;
     // The text of a cell: week labels, category paths, "Total", dates (with or without the
-    // year) in the weekday columns of header rows, hours elsewhere. `drawn` isolates the dates
-    // for the grid and paper (see DateText); files take the plain text.
+    // year) in the weekday columns of header rows, hours elsewhere. `drawn` isolates the dates,
+    // the week labels' too, for the grid and paper (see DateText); files take the plain text.
     AnsiString CellText(int column, int row, bool withYear, bool drawn = false) const;
     // "<Sunday> until <Saturday>" of the week a header row starts, full short dates; `drawn`
     // isolates each date for a line on screen or paper (see DaySpanText).

@@ -8,6 +8,7 @@
 #include "tests/app/AppFixtures.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiFramedDesktop.h"
+#include "tests/support/GuiRectText.h"
 #include "tests/support/GuiRunEvents.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,11 +22,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
-}
 
 // Moves the window as dragging its title bar does: the window manager moves it, and the program
 // only hears where it went.
@@ -88,7 +84,7 @@ TEST(FramedMainWindow, ComesBackFromTheTrayWhereItStood) {
             PostMessage(&window, WM_SHOW_MAIN, 0, 0);
             ASSERT_TRUE(RunEventsUntil([&] { return Shown(window); }));
             RunEventsFor(300);
-            EXPECT_EQ(Text(window.frameGeometry()), Text(stood)) << "round " << round;
+            EXPECT_EQ(RectText(window.frameGeometry()), RectText(stood)) << "round " << round;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "tests/support/FailingFile.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiMessageWindow.h"
+#include "tests/support/GuiRectText.h"
 #include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
 #include "views/TCatTree.h"
@@ -471,8 +472,7 @@ TEST(MainWindowPlace, OpensWhollyOnTheScreen) {
         window.ShowOnScreen();
         QApplication::processEvents();
         const QRect outer = window.frameGeometry();
-        EXPECT_TRUE(screen.contains(outer)) << c.Label << ": " << outer.x() << "," << outer.y()
-                                            << " " << outer.width() << "x" << outer.height();
+        EXPECT_TRUE(screen.contains(outer)) << c.Label << ": " << RectText(outer);
     }
 }
 
@@ -515,10 +515,6 @@ TEST(MainWindowPlace, OnceFramedTheHomeScreenFitsASmallScreenAndScrolls) {
     ASSERT_NE(home, nullptr);
     const QMargins frame(4, 24, 4, 4);
     const QRect screen(0, 0, 640, 400);
-    const auto text = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
-               std::to_string(r.width()) + "x" + std::to_string(r.height());
-    };
     struct Case {
         const char* Label;
         QRect Client;
@@ -533,17 +529,17 @@ TEST(MainWindowPlace, OnceFramedTheHomeScreenFitsASmallScreenAndScrolls) {
         window->setGeometry(c.Client);
         window->FitFrameOnScreen(frame, screen);
         QApplication::processEvents();
-        EXPECT_EQ(text(window->geometry()), text(c.Fitted)) << c.Label;
+        EXPECT_EQ(RectText(window->geometry()), RectText(c.Fitted)) << c.Label;
 
         QScrollBar* scroll = window->HostedArea->verticalScrollBar();
         scroll->setValue(scroll->maximum());
         const QRect sight = AreaOf(*window->HostedArea->viewport(), *window);
-        EXPECT_TRUE(window->rect().contains(sight)) << c.Label << ": " << text(sight);
+        EXPECT_TRUE(window->rect().contains(sight)) << c.Label << ": " << RectText(sight);
         for (QWidget* control :
              std::initializer_list<QWidget*>{home->Statistics, home->FilesButton, home->Shape6}) {
             EXPECT_TRUE(sight.contains(AreaOf(*control, *window)))
                 << c.Label << ": " << control->objectName().toStdString() << " at "
-                << text(AreaOf(*control, *window)) << " outside " << text(sight);
+                << RectText(AreaOf(*control, *window)) << " outside " << RectText(sight);
         }
     }
 }

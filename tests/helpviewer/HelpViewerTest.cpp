@@ -6,6 +6,7 @@
 #include "services/gui/OneInstance.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiAnswers.h"
+#include "tests/support/GuiRectText.h"
 #include "tests/support/GuiScreenshot.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -46,11 +47,6 @@ void WriteManual(const TempFolder& folder) {
     folder.Write("timer.htm", Page("The timer", "The timer runs. Stop the timer. The timer "
                                                 "stops."));
     folder.Write("extra.htm", Page("Extra", "Nothing about clocks."));
-}
-
-std::string RectText(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
 }
 
 class HelpWindow : public testing::Test {

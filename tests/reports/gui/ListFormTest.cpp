@@ -171,9 +171,10 @@ TEST(SessionListWindow, OpensWideEnoughForItsCaptionsAndANarrowWindowCutsEveryCa
     const QFontMetrics metrics(header.font());
     // As wide as the screen, or wide enough for every caption.
     const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
-    if (form.width() < screenWidth)
+    if (form.width() < screenWidth) {
         for (int i = 0; i < header.Sections.Count(); ++i)
             EXPECT_EQ(header.Sections[i]->Text, header.ShownCaption(i)) << "at first, column " << i;
+    }
 
     struct Case {
         const char* Label;

@@ -242,8 +242,9 @@ TEST(StatWindow, ThePeriodUnderThePointerReadsWholeBesideItsLabelOrEndsInAnEllip
         if (c.Whole) {
             EXPECT_EQ(whole, shown);
             EXPECT_TRUE(ShowsAsWritten(shown, DateToStr(first)));
-            if (c.Kind == StatWeeks)
+            if (c.Kind == StatWeeks) {
                 EXPECT_TRUE(ShowsAsWritten(shown, DateToStr(first + 6)));
+            }
         } else {
             ASSERT_GT(metrics.horizontalAdvance(ToQt(whole)), f.DateL->width());
             EXPECT_TRUE(shown.ends_with("\u2026")) << shown;

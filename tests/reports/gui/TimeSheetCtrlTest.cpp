@@ -497,9 +497,11 @@ TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
         if (op.Op == CanvasOp::Kind::Text && op.Area.Top == week->Area.Top + 3 * 16)
             total.push_back(op.Text);
     EXPECT_EQ((std::vector<AnsiString>{"Total", "1.0", "2.0", "3.0", "2.0", "8.0"}), total);
-    for (const CanvasOp& op : page.Ops)
-        if (op.Op == CanvasOp::Kind::Text && op.Area.Top == week->Area.Top + 3 * 16)
+    for (const CanvasOp& op : page.Ops) {
+        if (op.Op == CanvasOp::Kind::Text && op.Area.Top == week->Area.Top + 3 * 16) {
             EXPECT_TRUE(op.Font.bold()) << op.Text;
+        }
+    }
     // The Total column is bold in every row; figures end short of their column's right edge.
     const CanvasOp* acmeTotal = nullptr;
     for (const CanvasOp& op : page.Ops)
