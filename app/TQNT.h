@@ -839,6 +839,10 @@ private:
 
     // Makes the tray icon, its timers and the timer window, and connects their commands.
     void SetUpTray();
+    // Whether a minimised window goes to the notification area instead of the task bar.
+    bool MinimizesToTray() const;
+    // Hides the window into the notification area, its icon shown.
+    void HideInTray();
     // The window went to the notification area.
     void trayMinimizeToTray();
     // The timer window shows the running session's time (nothing when none runs).

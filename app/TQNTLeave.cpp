@@ -104,5 +104,10 @@ void TQNT::ExitWithoutStopClick() {
 }
 
 void TQNT::MinimizeClick() {
-    setWindowState(windowState() | Qt::WindowMinimized);
+    // A window bound for the notification area goes there at once. Asked to minimise it first,
+    // a busy window manager may minimise it only after it is back, and send it away again.
+    if (isVisible() && MinimizesToTray())
+        HideInTray();
+    else
+        setWindowState(windowState() | Qt::WindowMinimized);
 }

@@ -243,19 +243,26 @@ void TQNT::changeEvent(QEvent* event) {
             BalloonRemover->start();
         return;
     }
-    // Where the desktop has no notification area the window stays on the task bar.
-    if (!MinToTray || !TrayIcon::Available())
+    if (!MinimizesToTray())
         return;
     // Hidden once the minimising is done with, never inside the state change itself.
     QTimer::singleShot(0, this, Guarded([this] {
-                           if (!isMinimized() || !isVisible() || !TrayIcon::Available())
-                               return;
-                           HideKeepingPlace(*this);
-                           IconForBalloonOnly = false;
-                           BalloonIconRemover->stop();
-                           tray->SetIconVisible(true);
-                           trayMinimizeToTray();
+                           if (isMinimized() && isVisible() && MinimizesToTray())
+                               HideInTray();
                        }));
+}
+
+bool TQNT::MinimizesToTray() const {
+    // Where the desktop has no notification area the window stays on the task bar.
+    return tray && MinToTray && TrayIcon::Available();
+}
+
+void TQNT::HideInTray() {
+    HideKeepingPlace(*this);
+    IconForBalloonOnly = false;
+    BalloonIconRemover->stop();
+    tray->SetIconVisible(true);
+    trayMinimizeToTray();
 }
 
 void TQNT::trayMinimizeToTray() {

@@ -13,15 +13,21 @@
 #include "tests/support/TempFolder.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
+
+// The display and window manager of the whole test program, made in main().
+std::optional<FramedDesktop> Desktop;
 
 // Moves the window as dragging its title bar does: the window manager moves it, and the program
 // only hears where it went.
@@ -33,6 +39,30 @@ void MoveFromOutside(QWidget& window, QPoint place) {
     xcb_flush(x11->connection());
 }
 
+// Has the window manager minimise the window, as the button on its title bar does: the program
+// only hears that it was minimised.
+void MinimiseFromOutside(QWidget& window) {
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "WM_CHANGE_STATE";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> changeState(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
+                              nullptr),
+        &std::free);
+    ASSERT_TRUE(changeState);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = changeState->atom;
+    message.data.data32[0] = 3; // IconicState
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 bool Shown(const QWidget& window) {
     return window.isVisible() && window.windowHandle()->isExposed() &&
            !FrameMargins(window).isNull();
@@ -40,8 +70,9 @@ bool Shown(const QWidget& window) {
 
 } // namespace
 
-// Minimised into the notification area and brought back by a second start of the program, twice:
-// the window, frame and all, stands where it stood, wherever it stood.
+// Minimised into the notification area, once from its title bar and once with the program's own
+// command, and brought back each time by a second start of the program: the window, frame and
+// all, stands where it stood, wherever it stood.
 TEST(FramedMainWindow, ComesBackFromTheTrayWhereItStood) {
     ASSERT_TRUE(FramedDesktop::WindowManagerFrames())
         << "no window manager (openbox) frames windows";
@@ -75,16 +106,27 @@ TEST(FramedMainWindow, ComesBackFromTheTrayWhereItStood) {
             RunEventsFor(300);
         }
         const QRect stood = window.frameGeometry();
-        for (int round = 1; round <= 2; ++round) {
-            window.setWindowState(Qt::WindowMinimized);
+        for (const bool fromTitleBar : {true, false}) {
+            SCOPED_TRACE(fromTitleBar ? "minimised from its title bar"
+                                      : "the Minimise command, the window manager busy");
+            if (fromTitleBar) {
+                MinimiseFromOutside(window);
+            } else {
+                // The window manager hears nothing of the program until the second start is
+                // handled.
+                Desktop->PauseWindowManager();
+                window.findChild<QPushButton*>("Minimize")->click();
+            }
             ASSERT_TRUE(RunEventsUntil([&] { return !window.isVisible(); }))
                 << "minimised, the window goes to the tray";
             // What a second start does to the running copy.
             SetForegroundWindow(WindowHandle(&window));
             PostMessage(&window, WM_SHOW_MAIN, 0, 0);
+            ASSERT_TRUE(RunEventsUntil([&] { return window.isVisible(); }));
+            Desktop->ResumeWindowManager();
             ASSERT_TRUE(RunEventsUntil([&] { return Shown(window); }));
             RunEventsFor(300);
-            EXPECT_EQ(RectText(window.frameGeometry()), RectText(stood)) << "round " << round;
+            EXPECT_EQ(RectText(window.frameGeometry()), RectText(stood));
         }
     }
 }
@@ -99,11 +141,10 @@ extern "C" const char* __lsan_default_suppressions() {
 // tests needs neither.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    std::optional<FramedDesktop> desktop;
     if (GTEST_FLAG_GET(list_tests))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else
-        desktop.emplace(QSize(1024, 768));
+        Desktop.emplace(QSize(1024, 768));
     TApplication app(argc, argv);
     GuiAnswers noDialogExpected;
     return RUN_ALL_TESTS();

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -359,6 +360,13 @@ TEST_F(Tray, MinimisingGoesToTheTrayAndRemindsAtTheSetInterval) {
 
 TEST_F(Tray, WithoutATrayTheWindowStaysAndRemindsInANotice) {
     TrayPresence tray(false);
+    Window->findChild<QPushButton*>("Minimize")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isMinimized()) << "the Minimise command minimises onto the task bar";
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_FALSE(Window->tray->IconVisible());
+    Window->setWindowState(Qt::WindowNoState);
+
     Window->setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_TRUE(Window->isVisible()) << "the window never minimises into nothing";

@@ -46,6 +46,8 @@ void End(pid_t program) {
     if (program <= 0)
         return;
     ::kill(program, SIGTERM);
+    // A stopped program handles the end only once it goes on.
+    ::kill(program, SIGCONT);
     int status = 0;
     ::waitpid(program, &status, 0);
 }
@@ -93,4 +95,12 @@ bool FramedDesktop::WindowManagerFrames() {
             return true;
     }
     return false;
+}
+
+void FramedDesktop::PauseWindowManager() {
+    ::kill(WindowManager, SIGSTOP);
+}
+
+void FramedDesktop::ResumeWindowManager() {
+    ::kill(WindowManager, SIGCONT);
 }

@@ -20,6 +20,11 @@ public:
     // within a few seconds (no window manager running).
     static bool WindowManagerFrames();
 
+    // Stops the window manager until ResumeWindowManager, as a busy one stands still: what
+    // the program asks of it waits, in order.
+    void PauseWindowManager();
+    void ResumeWindowManager();
+
 private:
     pid_t Display = -1;
     pid_t WindowManager = -1;
