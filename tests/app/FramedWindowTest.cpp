@@ -29,21 +29,23 @@ namespace {
 // The display and window manager of the whole test program, made in main().
 std::optional<FramedDesktop> Desktop;
 
+xcb_connection_t* XConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 // Moves the window as dragging its title bar does: the window manager moves it, and the program
 // only hears where it went.
 void MoveFromOutside(QWidget& window, QPoint place) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const uint32_t values[] = {static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y())};
-    xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window.winId()),
+    xcb_configure_window(XConnection(), static_cast<xcb_window_t>(window.winId()),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(x11->connection());
+    xcb_flush(XConnection());
 }
 
 // Has the window manager minimise the window, as the button on its title bar does: the program
 // only hears that it was minimised.
 void MinimiseFromOutside(QWidget& window) {
-    xcb_connection_t* connection =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_connection_t* connection = XConnection();
     const char name[] = "WM_CHANGE_STATE";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> changeState(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
