@@ -461,6 +461,20 @@ private:
     // our own deletes took, as they were before the merge) that a move of another copy saved.
     // A delete thus takes the same categories whichever copy saves first.
     void DeleteWhatMergedIntoDeletedBranches(const std::vector<int32_t>& deletedBranches = {});
+    // The ids of the categories the deletes among `records` take with them: each deleted
+    // category and its subtree as this document holds them.
+    std::vector<int32_t> BranchesOfDeletes(VorMem& records) const;
+    // The merge of a save: the pending records are reversed, the file's records from FileSize
+    // to `size` replayed, and the pending records merged on top (MergePending); FileSize and the
+    // pending base become `size`. The save and the open's settling of a crash backup run it.
+    void MergeForeignRecords(class File& file, int64_t size,
+                             const std::vector<int32_t>& deletedBranches);
+    // Replays the pending records on the document as a merge does, rewriting and dropping them
+    // in place, then deletes what they put into deleted branches.
+    void MergePending(const std::vector<int32_t>& deletedBranches);
+    // Replays the whole records of [from, to) of an open file, a piece at a time; throws
+    // Exception when they do not end exactly at `to`.
+    void ReplayFileRange(class File& file, int64_t from, int64_t to);
     [[noreturn]] void RaiseOpenError(const AnsiString& name);
     [[noreturn]] void RaiseInvalidFile(const AnsiString& name, const AnsiString& message);
     // Identity of the project file at the last open or save: a save refuses a path that has
@@ -479,6 +493,27 @@ private:
     // them, merged on top. When they cannot be merged, the backup is set aside whole and its
     // new place returned (empty otherwise); the document then holds part of it.
     AnsiString MergeBackup(class File& file, const AnsiString& name, int64_t size);
+    // Takes out of the pending store (a crash backup just loaded) what saves of ours appended to
+    // the file's first `size` bytes already, and returns the branches its deletes take
+    // (HalvaneFileBackup.cpp).
+    std::vector<int32_t> SettleBackup(class File& file, int64_t size);
+    // A save of `records` (made on the file's first `base` bytes) redone as if it began at
+    // `start`: a document of its own holds the file up to `base` with the records on top, as the
+    // program held it then, and runs the save's merge of the file's records up to `start`. Its
+    // pending store then holds what that save appended; `deletedBranches` gets what the
+    // records' deletes take.
+    static std::unique_ptr<HalvaneFile> RedoSave(class File& file, int64_t base,
+                                                 const AnsiString& records, int64_t start,
+                                                 std::vector<int32_t>& deletedBranches);
+    // How much of what a save that began at `start` appended stands there in the file.
+    struct SaveFound {
+        size_t Matched = 0; // actions
+        int64_t End = 0;    // where they end in the file
+        AnsiString Rest;    // the actions not there, under the ids the file gave ours
+        std::vector<int32_t> DeletedBranches; // what the deletes of the rest take
+    };
+    static SaveFound FindSaveAt(class File& file, int64_t base, const AnsiString& records,
+                                int64_t start, int64_t size);
 
 private:
     // After an undo: the crash backup is rewritten with the records still pending. When the disk

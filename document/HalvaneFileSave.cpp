@@ -126,30 +126,6 @@ void RestoreSelection(HalvaneFile& document, const Selection& selection,
     document.ExpandedGids.swap(expanded);
 }
 
-// The categories each pending delete of a category took with it, the category first.
-std::vector<int32_t> BranchesOfPendingDeletes(const HalvaneFile& document, SavingVorMem& pending) {
-    std::vector<int32_t> ids;
-    std::vector<const Category*> open;
-    VorMemWalker root(pending);
-    for (VorMemWalker action = root.Children(); action.Valid(); action.Next()) {
-        if (action.Type() != DELVOR)
-            continue;
-        for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
-            if (field.Type() == REFGID)
-                if (auto* category =
-                        dynamic_cast<const Category*>(document.FindGid(field.GetRefGid())))
-                    open.push_back(category);
-    }
-    while (!open.empty()) {
-        const Category* category = open.back();
-        open.pop_back();
-        ids.push_back(category->Gid);
-        for (const Category* child : category->Children())
-            open.push_back(child);
-    }
-    return ids;
-}
-
 AnsiString FailureMessage(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -249,29 +225,9 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
         const int32_t sizeBefore = FileSize;
         const int32_t baseBefore = Pending.Base();
         const AnsiString ownRecords(Pending.Payload(), Pending.PayloadSize());
-        const std::vector<int32_t> deletedBranches = BranchesOfPendingDeletes(*this, Pending);
         std::map<int32_t, int32_t> remap;
         try {
-            MergedIntoDeleted.clear();
-            // The derived lists are rebuilt at the end; meanwhile they must not hold objects the
-            // merge destroys.
-            FilteredSessions.clear();
-            UsedResources.clear();
-            VisibleTasks.clear();
-            TaskFilingChanged();
-            VorMemWalker own(Pending);
-            UndoAllPending(own);
-            PurgeDeleted();
-            file.Seek(FileSize);
-            loadPPE(file, static_cast<int32_t>(size - FileSize));
-            FileSize = static_cast<int32_t>(size);
-            Pending.SetBase(FileSize);
-            Merging = true;
-            VorMemWalker again(Pending);
-            uint32_t erased = 0;
-            Replay(again, erased);
-            Merging = false;
-            DeleteWhatMergedIntoDeletedBranches(deletedBranches);
+            MergeForeignRecords(file, size, BranchesOfDeletes(Pending));
             remap = GidRemap;
             ++MergeCount;
         } catch (...) {
@@ -352,6 +308,61 @@ void HalvaneFile::SaveAppend(const AnsiString& name) {
     file.Close();
     Pending.SaveOrRemove();
     ReachedSavePoint("backup-removed");
+}
+
+std::vector<int32_t> HalvaneFile::BranchesOfDeletes(VorMem& records) const {
+    std::vector<int32_t> ids;
+    std::vector<const Category*> open;
+    VorMemWalker root(records);
+    for (VorMemWalker action = root.Children(); action.Valid(); action.Next()) {
+        if (action.Type() != DELVOR)
+            continue;
+        for (VorMemWalker field = action.Children(); field.Valid(); field.Next())
+            if (field.Type() == REFGID)
+                if (auto* category = dynamic_cast<const Category*>(FindGid(field.GetRefGid())))
+                    open.push_back(category);
+    }
+    while (!open.empty()) {
+        const Category* category = open.back();
+        open.pop_back();
+        ids.push_back(category->Gid);
+        for (const Category* child : category->Children())
+            open.push_back(child);
+    }
+    return ids;
+}
+
+void HalvaneFile::MergeForeignRecords(File& file, int64_t size,
+                                      const std::vector<int32_t>& deletedBranches) {
+    MergedIntoDeleted.clear();
+    // The derived lists are rebuilt at the end; meanwhile they must not hold objects the merge
+    // destroys.
+    FilteredSessions.clear();
+    UsedResources.clear();
+    VisibleTasks.clear();
+    TaskFilingChanged();
+    VorMemWalker own(Pending);
+    UndoAllPending(own);
+    PurgeDeleted();
+    file.Seek(FileSize);
+    loadPPE(file, static_cast<int32_t>(size - FileSize));
+    FileSize = static_cast<int32_t>(size);
+    Pending.SetBase(FileSize);
+    MergePending(deletedBranches);
+}
+
+void HalvaneFile::MergePending(const std::vector<int32_t>& deletedBranches) {
+    Merging = true;
+    try {
+        VorMemWalker own(Pending);
+        uint32_t erased = 0;
+        Replay(own, erased);
+    } catch (...) {
+        Merging = false;
+        throw;
+    }
+    Merging = false;
+    DeleteWhatMergedIntoDeletedBranches(deletedBranches);
 }
 
 void HalvaneFile::Rebuild(File& file, const AnsiString& ownRecords, int32_t base) {

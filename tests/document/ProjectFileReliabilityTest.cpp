@@ -104,14 +104,20 @@ TEST(KilledSave, EverySavedEditOnceAndEveryUnsavedOneInFileOrBackup) {
         std::string Point;
         size_t Bytes;
         bool SecondMayBeLost; // killed before "second" reached the file or the backup
+        bool OtherCopySaves;  // between the crash and the next start
     };
     const Case cases[] = {
-        {"append-cut", 0, false},     {"append-cut", 5, false}, {"append-cut", 60, false},
-        {"append-cut", 140, false},   {"appended", 0, false},   {"flushed", 0, false},
-        {"backup-removed", 0, false}, {"backup", 0, true},
+        {"append-cut", 0, false, false},     {"append-cut", 5, false, false},
+        {"append-cut", 60, false, false},    {"append-cut", 140, false, false},
+        {"appended", 0, false, false},       {"flushed", 0, false, false},
+        {"backup-removed", 0, false, false}, {"backup", 0, true, false},
+        {"append-cut", 5, false, true},      {"append-cut", 60, false, true},
+        {"append-cut", 140, false, true},    {"flushed", 0, false, true},
+        {"backup-removed", 0, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Point + " " + std::to_string(c.Bytes));
+        SCOPED_TRACE(c.Point + " " + std::to_string(c.Bytes) +
+                     (c.OtherCopySaves ? ", then another copy saved" : ""));
         Workspace space;
         const std::string project = space.File("p.ppe");
         WriteStartProject(project);
@@ -122,12 +128,22 @@ TEST(KilledSave, EverySavedEditOnceAndEveryUnsavedOneInFileOrBackup) {
             ASSERT_TRUE(code.has_value());
             EXPECT_EQ(*code, 128 + SIGKILL) << child.Output();
         }
+        if (c.OtherCopySaves) {
+            // Sets a cut-short end aside at its open, and saves behind what we got in.
+            HalvaneFile other;
+            other.ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
+            other.Open(project);
+            AddTask(other, Roots(other), "other");
+            other.Save(project);
+        }
         QuestionQueue questions; // answers Yes: merge what the backup offers
         std::string merged;
         {
             auto document = space.Document();
+            document->ShowMessageBox = [](const AnsiString&, const AnsiString&) {};
             document->Open(project);
             auto texts = TaskTexts(*document);
+            EXPECT_EQ(texts["other"], c.OtherCopySaves ? 1 : 0);
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(texts["saved-" + std::to_string(i)], 1);
             EXPECT_EQ(texts["first"], 1);

@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
+#include "tests/document/CrashImage.h"
 #include "tests/document/DocumentDump.h"
 #include "tests/document/JournalBytes.h"
 #include "tests/document/ProjectFiles.h"
@@ -662,7 +663,9 @@ TEST_F(CrashBackupAtOpen, RecordsAlreadyInTheFileAreNotMergedAgain) {
 
 // Only records that a save of ours appended count as in the file already: another copy may have
 // made the same change, and what it wrote is not ours. Our backup renames category 3 to "X" and
-// adds a session.
+// adds a session. A rename of ours that another copy made equally, then changed again, leaves the
+// bytes a save of ours cut short after the rename leaves; it counts as saved, so nothing the user
+// typed differently is lost and no session comes twice.
 TEST_F(CrashBackupAtOpen, RecordsAnotherCopyAppendedAreNotTakenForOurs) {
     const std::string file = TwoSystems() + Session(10, 3, 6);
     const std::string header = journal::Word(4) + journal::Word(static_cast<uint32_t>(file.size()));
@@ -679,9 +682,11 @@ TEST_F(CrashBackupAtOpen, RecordsAnotherCopyAppendedAreNotTakenForOurs) {
     };
     const Case cases[] = {
         {"the same rename by another copy behind its session, then another",
-         Session(20, 3, 6) + rename("X") + rename("Y"), true, "X", 3},
+         Session(20, 3, 6) + rename("X") + rename("Y"), true, "Y", 3},
         {"the same rename by another copy at the base, then another", rename("X") + rename("Y"),
-         true, "X", 2},
+         true, "Y", 2},
+        {"ours cut short after the rename, another copy's session equal to ours but for its id",
+         rename("X") + Session(12, 3, 6), true, "X", 3},
         {"ours at the base, another copy's rename behind", ours + rename("Y"), false, "Y", 2},
         {"ours behind another copy's session and before its rename",
          Session(20, 3, 6) + ours + rename("Y"), false, "Y", 3},
@@ -1087,29 +1092,6 @@ TEST_F(CrashBackupAtOpen, ABackupCutShortThatOffersNothingSaysSo) {
     }
 }
 
-// The files of a folder as a crash at one step of a save leaves them.
-std::string CrashAt;
-const TempFolder* CrashFolder = nullptr;
-std::map<std::string, std::string> CrashImage;
-
-void TakeCrashImage(const char* point) {
-    if (CrashAt != point)
-        return;
-    CrashImage.clear();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(CrashFolder->Path()))
-        if (entry.is_regular_file())
-            CrashImage[std::filesystem::relative(entry.path(), CrashFolder->Path()).string()] =
-                TempFolder::Read(entry.path());
-}
-
-void RestoreCrashImage() {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(CrashFolder->Path()))
-        if (entry.is_regular_file())
-            std::filesystem::remove(entry.path());
-    for (const auto& [name, bytes] : CrashImage)
-        CrashFolder->Write(name, bytes);
-}
-
 // The settings folder refuses a new crash backup while the project's folder can be written (a
 // full disk, a folder that became read-only, a failing disk): the backup keeps our records as
 // they were before a save merged another copy's records. That save may drop some of them (deletes
@@ -1216,6 +1198,7 @@ TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEa
             AddTask(*document, Roots(*document), "D");
             document->UndoLast();
         }
+        CrashImage image(space.Folder, "flushed");
         {
             // The side file of a stuck end cannot be made from here on.
             std::unique_ptr<FailingFile> stuck;
@@ -1230,18 +1213,14 @@ TEST_F(CrashBackupAtOpen, ASaveKilledAfterItsAppendDoublesNothingOfABackupOfAnEa
             }
             const std::string backupBefore = Bytes(space.Settings() + "activer0.dat");
             FailingFile refused("activer0.dat", 0, c.Failure, c.Refused);
-            CrashAt = "flushed";
-            CrashFolder = &space.Folder;
-            HalvaneFile::SetSavePointHook(TakeCrashImage);
             document->Save(path);
-            HalvaneFile::SetSavePointHook(nullptr);
-            ASSERT_TRUE(CrashImage.count("settings/activer0.dat")) << "the backup was still there";
+            ASSERT_TRUE(image.Files.count("settings/activer0.dat")) << "the backup was still there";
             // Never rewritten in place, where a crash part way would leave neither the old
             // records nor the new ones.
-            EXPECT_EQ(CrashImage["settings/activer0.dat"], backupBefore);
+            EXPECT_EQ(image.Files["settings/activer0.dat"], backupBefore);
         }
         document.reset();
-        RestoreCrashImage();
+        image.Restore();
 
         Questions.Asked.clear();
         auto next = space.Document();
