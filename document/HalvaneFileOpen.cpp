@@ -11,7 +11,6 @@
 #include "document/VorMem.h"
 #include "document/VorMemWalker.h"
 #include "document/YesNoQuestion.h"
-#include "platform/core/ByteOrder.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
@@ -19,11 +18,7 @@
 #include "services/core/PfTimer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <map>
-#include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <vector>
 

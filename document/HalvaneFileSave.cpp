@@ -393,19 +393,14 @@ void HalvaneFile::Rebuild(File& file, const AnsiString& ownRecords, int32_t base
     loadPPE(file, size);
     PurgeDeleted();
     if (!Pending.IsEmpty()) {
-        // Our records were made on exactly this state: they apply as they are.
-        Merging = true;
+        // Our records were made on exactly this state: they apply as they are, and none of them
+        // falls into a branch another copy deleted.
         try {
-            VorMemWalker own(Pending);
-            uint32_t erased = 0;
-            Replay(own, erased);
+            MergePending({});
         } catch (...) {
-            Merging = false;
             MergedIntoDeleted.clear();
             throw;
         }
-        Merging = false;
-        MergedIntoDeleted.clear();
         SetUndoMark();
     }
     fullCalc();

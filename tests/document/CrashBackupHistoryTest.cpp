@@ -247,6 +247,12 @@ TEST_F(BackupHistory, AnOutdatedBackupTakesOutWhatTheSavesMergeWrote) {
         return std::vector<Category*>{Find(d, path), Roots(d)[1]};
     };
     const auto nothing = [](HalvaneFile&) {};
+    // Another copy is to draw the id of K for a category of its own.
+    const auto addsKAndASessionInIt = [&](HalvaneFile& d) {
+        Category* k = d.CatSystems[0]->GetRoot()->AddSubcategory("K");
+        AddSession(d, on(d, "K"), 45003.0, 45003.5);
+        IdToDraw = k->Gid;
+    };
     const Case cases[] = {
         {"an undo the folder could not cut, another copy's save behind ours",
          [&](HalvaneFile& d) {
@@ -306,11 +312,7 @@ TEST_F(BackupHistory, AnOutdatedBackupTakesOutWhatTheSavesMergeWrote) {
           "session 1.000000 ", "session 2.000000 ", "session 3.000000 K", "session 4.000000 ",
           "session 5.000000 "}},
         {"another copy took the id of our new category, our save cut short after it",
-         [&](HalvaneFile& d) {
-             Category* k = d.CatSystems[0]->GetRoot()->AddSubcategory("K");
-             AddSession(d, on(d, "K"), 45003.0, 45003.5);
-             IdToDraw = k->Gid;
-         },
+         addsKAndASessionInIt,
          AddsOtherUnderTheIdToDraw,
          nothing,
          [&](HalvaneFile& d) { AddSession(d, root(d), 45005.0, 45005.5); },
@@ -320,11 +322,7 @@ TEST_F(BackupHistory, AnOutdatedBackupTakesOutWhatTheSavesMergeWrote) {
          1,
          6},
         {"the same, our save whole, the category that took our id deleted since",
-         [&](HalvaneFile& d) {
-             Category* k = d.CatSystems[0]->GetRoot()->AddSubcategory("K");
-             AddSession(d, on(d, "K"), 45003.0, 45003.5);
-             IdToDraw = k->Gid;
-         },
+         addsKAndASessionInIt,
          AddsOtherUnderTheIdToDraw,
          nothing,
          [](HalvaneFile& d) { d.DeleteCategory(Find(d, "Other")); },
