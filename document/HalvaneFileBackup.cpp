@@ -319,7 +319,7 @@ std::vector<int32_t> HalvaneFile::SettleBackup(File& file, int64_t size) {
     int64_t base = Pending.Base();
     AnsiString records = RecordsOf(Pending);
     std::vector<int32_t> deletedBranches;
-    bool branchesKnown = false;
+    bool foundInFile = false;
     // A save cut short leaves the rest to a later start, which merges it and may save it in
     // turn: each round takes out what one save got into the file.
     while (!records.empty() && base < size) {
@@ -343,11 +343,13 @@ std::vector<int32_t> HalvaneFile::SettleBackup(File& file, int64_t size) {
         records = best.Rest;
         base = best.End;
         deletedBranches = std::move(best.DeletedBranches);
-        branchesKnown = true;
+        foundInFile = true;
     }
-    if (records.size() != Pending.PayloadSize())
+    if (foundInFile)
         SetRecords(Pending, records);
-    if (!branchesKnown && !records.empty() && HoldsADelete(records))
+    // The branches matter only where other copies' records follow: one of them may have moved a
+    // category out of a branch we deleted.
+    if (!foundInFile && base < size && HoldsADelete(records))
         RedoSave(file, base, records, base, deletedBranches);
     return deletedBranches;
 }
