@@ -8,12 +8,14 @@
 // at n and at 4n sessions, and the same files without their backups.
 //
 // Counters, each a ratio of times measured in the same turn, so that they hold on a busy
-// machine: growth (the open at 4n over four opens at n: 1 is linear, 4 would be quadratic) and
-// over_plain (the open with the backup over the open of the same file without it, at 4n).
+// machine: growth (the open at 4n over four opens at n: 1 is linear, 4 would be quadratic; the
+// goal is below 2) and over_plain (the open with the backup over the open of the same file
+// without it, at 4n: what merging the backup's records costs beside reading the file).
 #include "document/CatSys.h"
 #include "document/HalvaneFile.h"
 #include "document/Period.h"
 #include "document/YesNoQuestion.h"
+#include "services/core/Languages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +109,18 @@ struct History {
     std::string Backup;
 };
 
+// The backup question needs its texts; any language will do.
+void UseSomeLanguage() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zorvik-backup-bench-" + std::to_string(::getpid()) + ".lng");
+    WriteBytes(path, "[meta]\nLanguageAbbreviation=BB\n[merge]\nBackupQ=Merge?\nBackupC=Backup\n");
+    AppLanguages.LoadLanguageFile(path.string());
+    AppLanguages.SelectLanguage("BB");
+    std::filesystem::remove(path);
+}
+
 void OpenWithBackup(benchmark::State& state, bool saved) {
+    UseSomeLanguage();
     SetQuestionAsker([](const AnsiString&, const AnsiString&, QuestionIcon) { return true; });
     const int n = static_cast<int>(state.range(0));
     const History small(n, saved);

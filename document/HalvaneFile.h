@@ -13,6 +13,7 @@
 #include "document/Period.h"
 #include "document/PlacedList.h"
 #include "document/Plan.h"
+#include "document/RedirectTable.h"
 #include "document/SavingVorMem.h"
 #include "document/TaskCoverIndex.h"
 #include "document/UsedResource.h"
@@ -353,7 +354,7 @@ public:
     std::set<int32_t> DeletedGids;
     std::set<int32_t> AdoptedGids;
     std::set<int32_t> RedirectedGids;
-    std::map<int32_t, int32_t> GidRedirects;
+    RedirectTable GidRedirects;
     bool Merging = false;
     // Filled while merging: categories the merged records added or moved into a branch another
     // copy deleted.

@@ -162,11 +162,9 @@ void HalvaneFile::RedirectGid(int32_t id, int32_t target) {
         GidRedirects[id] = target;
     // Chains that ended at `id` now end at the new target.
     bool changed = false;
-    for (auto& entry : GidRedirects) {
-        if (entry.second == id) {
-            entry.second = target;
-            changed = true;
-        }
+    for (int32_t from : GidRedirects.LeadingTo(id)) {
+        GidRedirects.Set(from, target);
+        changed = true;
     }
     if (!Merging && (changed || !adopted))
         RedirectedGids.insert(id);
