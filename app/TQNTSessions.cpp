@@ -373,7 +373,7 @@ void TQNT::RefreshSelection() {
 }
 
 void TQNT::UpdateFilterLabel() {
-    AnsiString text = Document.GetFilterText();
+    AnsiString text = Document.GetFilterText(true);
     if (text.empty())
         text = AppLanguages.Text("filter.none");
     for (QLabel* label : {FilterDescr, FilterDescr3}) {

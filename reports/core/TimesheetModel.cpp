@@ -300,7 +300,7 @@ AnsiString TimesheetModel::PeriodText() const {
 
 AnsiString TimesheetModel::TimesheetTitle() const {
     AnsiString title = AppLanguages.Text("views.Timesheet");
-    const AnsiString filter = Document->GetFilterText();
+    const AnsiString filter = Document->GetFilterText(false);
     if (!filter.empty())
         title += " " + filter;
     return title + " " + PeriodText();
