@@ -166,7 +166,7 @@ uint8_t TEditFilter::ChosenMode() const {
 }
 
 void TEditFilter::UpdateFilterText() {
-    const AnsiString dates = Document->GetDateFilterText(ChosenMode(), From, To);
+    const AnsiString dates = Document->GetDateFilterText(ChosenMode(), From, To, true);
     AnsiString text;
     if (ClearCategoryFilter) {
         text = dates;

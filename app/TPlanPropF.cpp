@@ -1,6 +1,5 @@
 #include "app/TPlanPropF.h"
 
-#include "services/gui/AppText.h"
 #include "app/ModalForms.h"
 #include "document/CatSys.h"
 #include "document/Category.h"
@@ -12,6 +11,7 @@
 #include "platform/gui/QtText.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
+#include "services/gui/AppText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +73,7 @@ TPlanPropF::TPlanPropF(QWidget* owner, HalvaneFile* document, Plan* task) : QDia
         AddLine("", TxAnsi("task.SpentExplain") + ":");
         AnsiString spent = DurationHM(task->TimeSpent()) + " [" + TxAnsi("hourAb") + ":" +
                            TxAnsi("minuteAb") + "]";
-        if (document && !document->GetFilterText().empty())
+        if (document && !document->GetFilterText(true).empty())
             spent += " " + TxAnsi("taskprop.inFilter");
         AddLine(TxAnsi("task.spent") + ":", spent);
 

@@ -218,7 +218,9 @@ TQNT::TQNT(QWidget* owner, StartInfo start) : QMainWindow(owner) {
 
     if (CurrentView != 0 && CurrentView != 1 && CurrentView != 2)
         CurrentView = 2;
-    if (ShowStartUpScreen)
+    // A project named on the command line is how the user chose to begin: the window shows it,
+    // not the page that asks how to begin.
+    if (ShowStartUpScreen && start.Parameters.empty())
         CurrentView = 30;
 
     if (!SettingsFolder().empty()) {

@@ -123,7 +123,7 @@ void TQNT::Opentutorial1Click() {
 }
 
 TQNT::ExportScope TQNT::ConfirmExportScope() {
-    if (Document.GetFilterText().empty())
+    if (Document.GetFilterText(true).empty())
         return ExportScope::Filtered;
     const int answer = MessageBox(TxAnsi("export.ExportAllOrNot"), TxAnsi("export.Export"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION);

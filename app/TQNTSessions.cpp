@@ -355,13 +355,16 @@ void TQNT::UpdateSelectionCaption() {
 }
 
 void TQNT::DescribeSelection() {
+    const std::vector<Category*> selection = Document.GetStartCategories();
     const Period* running = SessionRunning ? Document.GetRunningSession() : nullptr;
-    const std::vector<Category*> inUse =
-        running ? running->Categories : Document.GetStartCategories();
+    const std::vector<Category*> inUse = running ? running->Categories : selection;
     ShowCategoryPath(inUse, SessionDescr);
-    for (size_t i = 0; i < CategoryLabels.size() && i < inUse.size(); ++i)
+    // The add to-do view's labels name the categories the new to-do gets, which its trees
+    // select, whatever session runs.
+    const std::vector<Category*>& labelled = CurrentView == 8 ? selection : inUse;
+    for (size_t i = 0; i < CategoryLabels.size() && i < labelled.size(); ++i)
         if (CategoryLabels[i])
-            ShowCategoryPath({inUse[i]}, CategoryLabels[i]);
+            ShowCategoryPath({labelled[i]}, CategoryLabels[i]);
 }
 
 void TQNT::RefreshSelection() {
@@ -373,7 +376,7 @@ void TQNT::RefreshSelection() {
 }
 
 void TQNT::UpdateFilterLabel() {
-    AnsiString text = Document.GetFilterText();
+    AnsiString text = Document.GetFilterText(true);
     if (text.empty())
         text = AppLanguages.Text("filter.none");
     for (QLabel* label : {FilterDescr, FilterDescr3}) {

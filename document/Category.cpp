@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <vector>
 
-bool CategoryNameLess(const Category* a, const Category* b) {
+bool CategoryShownBefore(const Category* a, const Category* b) {
     const int order = CompareText(a->GetName(), b->GetName());
     if (order != 0)
-        return order > 0;
-    // Twins (a merge makes them when two copies add one name) by object id, which stays the same
-    // from one open of the project to the next; an address would not.
+        return order < 0;
     if (a->Gid != b->Gid)
         return a->Gid < b->Gid;
     return std::less<const Category*>()(a, b);
+}
+
+bool CategoryNameLess(const Category* a, const Category* b) {
+    return CategoryShownBefore(b, a);
 }
 
 Category::Category(HalvaneFile* document, CatSys* system) : Document(document), System(system) {

@@ -15,7 +15,7 @@ class HalvaneFile;
 class Plan;
 class VorMem;
 
-// Children in CategoryNameLess order: greatest name first, equal names by object id.
+// Children in CategoryNameLess order: the order they are shown in, from its end.
 using CatChildList = std::deque<class Category*>;
 
 // Undo snapshot of a category taken before a rename or a change of its related file.
@@ -45,7 +45,7 @@ public:
     // A new named child of the same system, inserted at its place.
     Category* CreateChild(const AnsiString& name);
     // Makes this category the child's parent and inserts it behind the children that sort before
-    // it (equal names of lower object id included). A null child throws.
+    // it (CategoryNameLess). A null child throws.
     void InsertChild(Category* child);
     // Moves the category under `parent` (null: no parent). Making it its own parent throws.
     void SetParent(Category* parent);
@@ -162,6 +162,11 @@ private:
     CatChildList ChildList;
 };
 
-// Child order: a before b when a's name is greater ignoring the case of A-Z; equal names by
-// address, so the order is the same on every run.
+// The order in which siblings are shown, in the trees, the exchange file and every list sorted
+// by category: names ascending ignoring the case of A-Z; twins (equal names, which a merge makes
+// when two copies add one name) lower object id first, which stays the same from one open of the
+// project to the next; equal ids (objects not registered) by address.
+bool CategoryShownBefore(const Category* a, const Category* b);
+// Child order: the shown order reversed, greatest name first; the trees and the exchange file
+// walk a child list from its end.
 bool CategoryNameLess(const Category* a, const Category* b);

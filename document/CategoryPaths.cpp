@@ -4,7 +4,6 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
-#include <functional>
 
 const char* const NoCategoryText = "......";
 
@@ -27,13 +26,8 @@ bool CompareCategoryPaths(Category* a, Category* b) {
         const Category* y = b->AncestorAtDepth(k);
         if (x == y)
             continue;
-        const int order = CompareText(x->GetName(), y->GetName());
-        if (order != 0)
-            return order < 0;
-        // Twins by object id, the reverse of their order among their siblings as the names are.
-        if (x->Gid != y->Gid)
-            return x->Gid > y->Gid;
-        return std::greater<const Category*>()(x, y);
+        // Siblings, or the roots of two systems.
+        return CategoryShownBefore(x, y);
     }
     return depthA < depthB;
 }

@@ -14,7 +14,6 @@ extern const char* const NoCategoryText;
 // The names (not the paths) joined by ", "; a null entry shows as NoCategoryText.
 AnsiString CategoryListText(const std::vector<Category*>& categories);
 
-// True when a's path sorts before b's: level by level from the root, names ascending ignoring
-// the case of A-Z, equal names of different categories by higher object id first, and an ancestor
-// before its descendants. A strict weak order.
+// True when a's path sorts before b's: level by level from the root in the order the categories
+// are shown (CategoryShownBefore), and an ancestor before its descendants. A strict weak order.
 bool CompareCategoryPaths(Category* a, Category* b);

@@ -144,10 +144,11 @@ public:
     TDateTime SessionTimeSum(const Plan* task) const;
 
     // Filter texts: the names of the selected categories, the text of a date filter (taken as
-    // arguments so a dialog can show its own choice), and both together.
-    AnsiString GetFilterText() const;
+    // arguments so a dialog can show its own choice), and both together. `drawn` for the screen
+    // and paper, not for the files and file names (DateText).
+    AnsiString GetFilterText(bool drawn) const;
     AnsiString GetCategoryFilterText() const { return BuildCategoryFilterText(); }
-    AnsiString GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to) const;
+    AnsiString GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to, bool drawn) const;
 
     // --- Time-spending rows ---
 

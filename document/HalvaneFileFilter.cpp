@@ -158,20 +158,21 @@ AnsiString HalvaneFile::BuildCategoryFilterText() const {
     return text;
 }
 
-AnsiString HalvaneFile::GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to) const {
+AnsiString HalvaneFile::GetDateFilterText(uint8_t mode, TDateTime from, TDateTime to,
+                                          bool drawn) const {
     static const char* const Keys[] = {"today",      "yesterday",  "this_week", "last_week",
                                        "this_month", "last_month", "this_year", "last_year"};
     if (mode == 1)
-        return AppLanguages.Text("from") + " " + DateToStr(from) + " " + AppLanguages.Text("to") +
-               " " + DateToStr(to);
+        return AppLanguages.Text("from") + " " + DateText(from, drawn) + " " +
+               AppLanguages.Text("to") + " " + DateText(to, drawn);
     if (mode >= 2 && mode <= 9)
         return AppLanguages.Text(Keys[mode - 2]);
     return "";
 }
 
-AnsiString HalvaneFile::GetFilterText() const {
+AnsiString HalvaneFile::GetFilterText(bool drawn) const {
     AnsiString text = BuildCategoryFilterText();
-    const AnsiString dates = GetDateFilterText(FilterMode, FilterFrom, FilterTo);
+    const AnsiString dates = GetDateFilterText(FilterMode, FilterFrom, FilterTo, drawn);
     if (!dates.empty())
         text = text.empty() ? dates : text + ", " + dates;
     return text;

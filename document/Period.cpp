@@ -110,14 +110,6 @@ void Period::WriteXml(Block& block) const {
 // again and again.
 const AnsiString UnshowableTimeSpan = "?";
 
-namespace {
-
-AnsiString TimeText(TDateTime t, bool drawn) {
-    return DateText(t, drawn, "t");
-}
-
-} // namespace
-
 AnsiString Period::TimeSpanText(bool drawn) const {
     try {
         const TDateTime stop = GetStopTime();

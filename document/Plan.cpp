@@ -5,6 +5,8 @@
 #include "document/HalvaneFile.h"
 #include "document/VorMem.h"
 #include "document/XmlProject.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "services/core/Block.h"
 
@@ -86,6 +88,18 @@ AnsiString Plan::CategoriesText() const {
     if (ExtraText.empty())
         return Booked::CategoriesText();
     return ExtraText + ", " + Booked::CategoriesText();
+}
+
+AnsiString Plan::DueDateText(bool drawn) const {
+    if (Due == 0)
+        return "";
+    try {
+        // "c" leaves out a time of midnight.
+        return DateTimeText(Due, drawn, "c");
+    } catch (const EConvertError&) {
+        // The lists paint this on every repaint: a mark instead of failing there again and again.
+        return "?";
+    }
 }
 
 void Plan::MarkDeleted() {

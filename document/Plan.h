@@ -55,6 +55,9 @@ public:
     void WriteXml(Block& block) const;
 
     bool IsDone() const { return State == PlanDone; }
+    // The due date with its time unless that is midnight, drawn or for a file (DateTimeText);
+    // "" without a due date, "?" for one outside the calendar, which only a damaged file holds.
+    AnsiString DueDateText(bool drawn) const;
     // The length of the sessions that pass the document's filter and that this task covers.
     TDateTime TimeSpent() const;
 

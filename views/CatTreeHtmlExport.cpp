@@ -19,13 +19,6 @@ AnsiString FontSizeText(int size) {
     return size >= 0 ? "+" + IntToStr(size) : "-" + IntToStr(-size);
 }
 
-AnsiString DateText(TDateTime day) {
-    int year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
-    return PadZeros(IntToStr(year), 4) + "-" + PadZeros(IntToStr(month), 2) + "-" +
-           PadZeros(IntToStr(dayOfMonth), 2);
-}
-
 } // namespace
 
 AnsiString CatTreeHtmlPage(const std::vector<HtmlExportRow>& rows, TDateTime today,
@@ -42,7 +35,7 @@ AnsiString CatTreeHtmlPage(const std::vector<HtmlExportRow>& rows, TDateTime tod
     page.AppendLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
     page.AppendLine("<title>" + XmlEscape(AppLanguages.Text("timeUsed")) + "</title>");
     page.AppendLine("</head><body>");
-    page.AppendLine(XmlEscape(AppLanguages.Text("Date")) + ": " + DateText(today) + "<br>");
+    page.AppendLine(XmlEscape(AppLanguages.Text("Date")) + ": " + IsoDateText(today) + "<br>");
     if (!filterText.empty())
         page.AppendLine(XmlEscape(AppLanguages.Text("filter.Filter")) + ": " +
                         XmlEscape(filterText) + "<br>");

@@ -4,7 +4,6 @@
 #include "document/Category.h"
 #include "document/HalvaneFile.h"
 #include "document/Plan.h"
-#include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Dialogs.h"
@@ -36,19 +35,6 @@ constexpr int StateIconWidth = 18;
 
 bool OnlyModifier(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
     return (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == wanted;
-}
-
-// The task's due date as the list shows it, "" without one.
-AnsiString DueDateText(const Plan& task) {
-    if (task.Due == 0)
-        return "";
-    try {
-        return DateText(task.Due, true, "c");
-    } catch (const EConvertError&) {
-        // Only a damaged file holds a due date outside the calendar; a mark is shown so the list
-        // keeps painting instead of failing at every repaint.
-        return "?";
-    }
 }
 
 } // namespace
@@ -151,7 +137,7 @@ void PlanCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, in
         const AnsiString text = std::to_string(task->Priority);
         canvas.TextOut((left + m + right) / 2 - canvas.TextWidth(text) / 2, y, text);
     } else if (column == DueDateColumn) {
-        canvas.TextOut(left + m, y, canvas.EllipsizedText(DueDateText(*task), room));
+        canvas.TextOut(left + m, y, canvas.EllipsizedText(task->DueDateText(true), room));
     } else if (column >= FirstSystemColumn && FirstSystemColumn >= 0 &&
                column < FirstSystemColumn + SystemCount) {
         const size_t k = size_t(column - FirstSystemColumn);
@@ -184,7 +170,7 @@ int PlanCtrl::ContentWidth(int position) const {
         if (column == ExtraTextColumn) {
             text = task->ExtraText;
         } else if (column == DueDateColumn) {
-            text = DueDateText(*task);
+            text = task->DueDateText(true);
         } else {
             const size_t k = size_t(column - FirstSystemColumn);
             if (k < task->Categories.size() && task->Categories[k])

@@ -124,7 +124,7 @@ AnsiString RTStat::FormatReachTime(TDateTime t) const {
     if (t < now)
         return "";
     if (DatePart(t) == DatePart(now))
-        return AppLanguages.Text("at~") + " " + DateText(t, true, "t");
+        return AppLanguages.Text("at~") + " " + TimeText(t, true);
     return AppLanguages.Text("stats.nottoday");
 }
 
@@ -139,7 +139,7 @@ std::vector<std::pair<AnsiString, AnsiString>> RTStat::Rows() const {
         {ReplaceAll(reach, "%1", "36") + ":", FormatReachTime(Reach36h)},
         {ReplaceAll(reach, "%1", "40") + ":", FormatReachTime(Reach40h)},
         {"", ""},
-        {AppLanguages.Text("currenttime") + ":", DateText(Now(), true, "t")},
+        {AppLanguages.Text("currenttime") + ":", TimeText(Now(), true)},
     };
 }
 

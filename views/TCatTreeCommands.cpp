@@ -260,9 +260,9 @@ void TCatTree::ExportHtml() {
         rows.push_back({item.Category->GetName(), item.Depth, item.Category->LengthText()});
     }
     try {
-        WriteCatTreeHtml(
-            *path,
-            CatTreeHtmlPage(rows, Date(), Document ? Document->GetFilterText() : AnsiString()));
+        WriteCatTreeHtml(*path,
+                         CatTreeHtmlPage(rows, Date(),
+                                         Document ? Document->GetFilterText(false) : AnsiString()));
     } catch (const EFileError&) {
         MessageBox(Format(AppLanguages.Text("file.write.error.msg"), {*path}),
                    AppLanguages.TextCStr("file.write.error.caption"), MB_OK);

@@ -4,7 +4,6 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "document/TaskOrder.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImageList.h"
@@ -175,8 +174,7 @@ void TDueCtrl::Rebuild() {
 
 AnsiString TDueCtrl::DueText(const Plan* task, int late) {
     AnsiString text = task->CategoriesText() + AppLanguages.Text("main.isdue") + " ";
-    // "c" leaves out a time of midnight.
-    text += DateText(task->Due, true, "c");
+    text += task->DueDateText(true);
     if (late == 0)
         text += " (" + AppLanguages.Text("today") + ")";
     else if (late == 1)

@@ -171,8 +171,8 @@ int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<An
     const QStyle* style = vt->style();
     const int cellMargin = std::max(
         style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vt) + 1, FrameTextMargin);
-    const int needed = NeededColumnWidth(vt->header()->font(), caption, HeaderRoom(), vt->font(),
-                                         contents, CellRoom(cellMargin, extra));
+    const int needed = NeededColumnWidth(vt->header()->font(), caption, TreeHeaderRoom(),
+                                         vt->font(), contents, CellRoom(cellMargin, extra));
     const int index = AddColumn(caption, 0, id);
     ColumnList.back().Width = needed;
     ColumnList.back().NeededWidth = needed;
@@ -180,7 +180,7 @@ int TSessionLst::AddFittedColumn(const AnsiString& caption, const std::vector<An
     return index;
 }
 
-int TSessionLst::HeaderRoom() const {
+int TSessionLst::TreeHeaderRoom() const {
     // The tree's header writes its caption a header margin in from each side (at least as far
     // as the lists' own header does) and draws a line on either side.
     return std::max(2 * vt->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vt),
@@ -226,7 +226,7 @@ AnsiString TSessionLst::HeaderCaption(int column) const {
         return "";
     return EllipsizedText(CurrentTextMeasure(), vt->header()->font(),
                           ColumnList[size_t(column)].Caption,
-                          vt->header()->sectionSize(column) - HeaderRoom());
+                          vt->header()->sectionSize(column) - TreeHeaderRoom());
 }
 
 int TSessionLst::SessionCount() const {
@@ -403,8 +403,9 @@ void TSessionLst::FitColumns() {
         columns.push_back(i);
         widths.push_back(width);
         needs.push_back(ColumnList[size_t(i)].NeededWidth);
-        floors.push_back(std::max(
-            1, CaptionFloor(vt->header()->font(), ColumnList[size_t(i)].Caption, HeaderRoom())));
+        floors.push_back(
+            std::max(1, CaptionFloor(vt->header()->font(), ColumnList[size_t(i)].Caption,
+                                     TreeHeaderRoom())));
         const int content = ContentWidth(i);
         contents.push_back(content < 0 ? -1 : std::max(content, floors.back()));
         sum += width;

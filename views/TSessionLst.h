@@ -83,7 +83,7 @@ public:
     AnsiString HeaderCaption(int column) const;
     // The pixels a column keeps beside its caption in the tree's header (what HeaderRoom is to
     // the lists' own header).
-    int HeaderRoom() const;
+    int TreeHeaderRoom() const;
     // The selected rows in ascending order.
     std::vector<int> SelectedRows() const;
     // The column that has the focus (-1 without a current cell).

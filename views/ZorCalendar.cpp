@@ -292,7 +292,7 @@ namespace {
 // their own, or a right-to-left locale's leading day number or direction mark reorders them in
 // the left-to-right grid.
 AnsiString MonthCaption(TDateTime sunday) {
-    return DateText(sunday, true, "mmm yyyy");
+    return DateTimeText(sunday, true, "mmm yyyy");
 }
 
 // The caption of day column `column` (1 to 7, Sunday first); 7 January 2007 was a Sunday.
@@ -421,7 +421,7 @@ void ZorCalendar::PaintCell(Canvas& canvas, int column, int row, const TRect& ce
     QFont bold = normal;
     bold.setBold(true);
     canvas.Font = bold;
-    const AnsiString dateText = DateText(day, true, DayOfMonth(day) == 1 ? "d mmm" : "d");
+    const AnsiString dateText = DateTimeText(day, true, DayOfMonth(day) == 1 ? "d mmm" : "d");
     canvas.TextOut(L + 5, T + 2, dateText);
     if (dayNumber == int(std::trunc(Now()))) {
         const int w = canvas.TextWidth(dateText);

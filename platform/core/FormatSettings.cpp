@@ -565,9 +565,15 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
 AnsiString DateToStr(TDateTime value) {
     return FormatDateTime("ddddd", value);
 }
-AnsiString DateText(TDateTime value, bool drawn, const AnsiString& format) {
+AnsiString DateTimeText(TDateTime value, bool drawn, const AnsiString& format) {
     const AnsiString text = FormatDateTime(format, value);
     return drawn ? IsolatedRun(text) : WithoutDirectionMarks(text);
+}
+AnsiString DateText(TDateTime value, bool drawn) {
+    return DateTimeText(value, drawn, "ddddd");
+}
+AnsiString TimeText(TDateTime value, bool drawn) {
+    return DateTimeText(value, drawn, "t");
 }
 
 AnsiString TimeToStr(TDateTime value) {

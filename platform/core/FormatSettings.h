@@ -54,12 +54,14 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value);
 // tokens count to 12. Some languages write the half of the day before the hour.
 bool TwelveHourClock(const AnsiString& format);
 AnsiString DateToStr(TDateTime value);
-// A date or time in `format` (the short date unless given) as a text of its own. `drawn`, for
-// screen and paper: a text that turns right to left is one isolated run (IsolatedRun), so that it
-// reads as the locale writes it beside other text. Not drawn, for files and file names: the plain
-// text without the direction marks of right-to-left locales' formats, which other programs do
-// not read as part of a date.
-AnsiString DateText(TDateTime value, bool drawn, const AnsiString& format = "ddddd");
+// A date or time in `format` as a text of its own. `drawn`, for screen and paper: a text that
+// turns right to left is one isolated run (IsolatedRun), so that it reads as the locale writes it
+// beside other text. Not drawn, for files and file names: the plain text without the direction
+// marks of right-to-left locales' formats, which other programs do not read as part of a date.
+AnsiString DateTimeText(TDateTime value, bool drawn, const AnsiString& format);
+// The short date and the short time, drawn or for files, as DateTimeText writes them.
+AnsiString DateText(TDateTime value, bool drawn);
+AnsiString TimeText(TDateTime value, bool drawn);
 AnsiString TimeToStr(TDateTime value);
 AnsiString DateTimeToStr(TDateTime value);
 

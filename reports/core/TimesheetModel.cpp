@@ -278,7 +278,7 @@ AnsiString TimesheetModel::CellText(int column, int row, bool withYear, bool dra
         return "";
     if (line.Kind == WeekHeaderRow && column < labels + 7) {
         const TDateTime day = FirstDay + 7.0 * WeekOfRow(row) + (column - labels);
-        return DateText(day, drawn, withYear ? AnsiString("ddddd") : YearlessDateFormat());
+        return DateTimeText(day, drawn, withYear ? AnsiString("ddddd") : YearlessDateFormat());
     }
     return HoursText(column == labels + 7 ? line.Sum()
                                           : line.Days[static_cast<size_t>(column - labels)]);
@@ -300,7 +300,7 @@ AnsiString TimesheetModel::PeriodText() const {
 
 AnsiString TimesheetModel::TimesheetTitle() const {
     AnsiString title = AppLanguages.Text("views.Timesheet");
-    const AnsiString filter = Document->GetFilterText();
+    const AnsiString filter = Document->GetFilterText(false);
     if (!filter.empty())
         title += " " + filter;
     return title + " " + PeriodText();

@@ -108,7 +108,7 @@ TStatForm::TStatForm(QWidget* owner, HalvaneFile* document) : QDialog(owner), Do
     StackCategory = nullptr;
 
     AnsiString caption = AppLanguages.Text("stats.caption");
-    const AnsiString filter = Document->GetFilterText();
+    const AnsiString filter = Document->GetFilterText(true);
     if (!filter.empty())
         caption += " (" + AppLanguages.Text("filter.Filter") + ": " + filter + ")";
     setWindowTitle(ToQt(caption));

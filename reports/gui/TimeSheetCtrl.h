@@ -71,6 +71,12 @@ public:
     // A printed cell: category paths shortened to `maxWidth` on the canvas, else CellText
     // without the year.
     AnsiString PrintCellText(int column, int row, int maxWidth, Canvas& canvas);
+    // What each printed column's texts need on the canvas in their printed styles, the room a
+    // cell keeps beside its text included: its caption, its whole category paths, its figures
+    // and dates. The week label runs across the label columns: what it needs beyond the others
+    // of them (at their `widths`) counts for the first.
+    std::vector<int> PrintedContentWidths(const std::vector<ExportColumn>& columns,
+                                          const std::vector<int>& widths, Canvas& canvas, int room);
 
     // The next row to print; -1 while the caption line is still to come.
     int PrintRow = -1;

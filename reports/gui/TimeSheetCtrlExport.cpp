@@ -12,6 +12,7 @@
 #include "services/core/CsvRow.h"
 #include "services/core/Languages.h"
 #include "views/CategoryPathText.h"
+#include "views/ColumnWidths.h"
 #include "views/CsvExportDialog.h"
 
 #include <cmath>
@@ -65,6 +66,18 @@ void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const
         widths.push_back(static_cast<int>(column.Width * pageWidth / total));
         x += column.Width;
     }
+    // A column whose texts would be cut takes room that another one can spare: on paper the
+    // figures need less of the page than their columns have on screen.
+    const int room = static_cast<int>(std::ceil(0.2 * lineHeight));
+    if (ShareSpareRoom(widths, std::vector<int>(widths.size(), 0),
+                       PrintedContentWidths(columns, widths, canvas, room))) {
+        int left = printRect.Left;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            lefts[k] = left;
+            left += widths[k];
+        }
+    }
+    canvas.Font = font;
     // Where the weekday columns start: a week label may use all of the label columns.
     int labelsEnd = printRect.Left + static_cast<int>(pageWidth);
     for (size_t k = 0; k < columns.size(); ++k)
@@ -127,6 +140,59 @@ void TimeSheetCtrl::PrintPage(QObject*, int, Canvas& canvas, const TRect&, const
         y += lineHeight;
     }
     PrintRow = RowCount();
+}
+
+std::vector<int> TimeSheetCtrl::PrintedContentWidths(const std::vector<ExportColumn>& columns,
+                                                     const std::vector<int>& widths, Canvas& canvas,
+                                                     int room) {
+    const QFont plain = canvas.Font;
+    const auto width = [&](const AnsiString& text, bool bold, bool italic) {
+        QFont font = plain;
+        font.setBold(bold);
+        font.setItalic(italic);
+        canvas.Font = font;
+        return canvas.TextWidth(text);
+    };
+    const std::vector<AnsiString> captions = SectionCaptions();
+    // The label columns other than the first, which a week label runs across as well.
+    int otherLabels = 0;
+    for (size_t k = 1; k < columns.size(); ++k)
+        if (columns[k].Column < LabelColumns)
+            otherLabels += widths[k];
+    std::vector<int> contents;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const int column = columns[k].Column;
+        const bool label = column < LabelColumns;
+        int widest = static_cast<size_t>(column) < captions.size()
+                         ? width(captions[size_t(column)], true, false)
+                         : 0;
+        for (int row = 0; row < RowCount(); ++row) {
+            const WeekTime& line = Rows[static_cast<size_t>(row)];
+            if (line.Kind == WeekHeaderRow && label) {
+                if (k == 0)
+                    widest =
+                        std::max(widest, width(WeekLabel(row, true), false, true) - otherLabels);
+                continue;
+            }
+            AnsiString text;
+            if (label && line.Kind == CategoryRow) {
+                Category* category =
+                    line.Categories[size_t(LabelSystems[static_cast<size_t>(column)])];
+                if (category)
+                    text = FullPathsText({category});
+            } else {
+                text = PrintCellText(column, row, 0, canvas);
+            }
+            if (!text.empty())
+                widest = std::max(widest,
+                                  width(text, line.Kind == TotalRow || column == LabelColumns + 7,
+                                        line.Kind == WeekHeaderRow) +
+                                      room);
+        }
+        contents.push_back(widest);
+    }
+    canvas.Font = plain;
+    return contents;
 }
 
 AnsiString TimeSheetCtrl::PrintCellText(int column, int row, int maxWidth, Canvas& canvas) {

@@ -185,6 +185,13 @@ TDateTime ParseTimestamp(const AnsiString& text) {
     return CombineDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, 0));
 }
 
+AnsiString IsoDateText(TDateTime day) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    return PadZeros(IntToStr(year), 4) + "-" + PadZeros(IntToStr(month), 2) + "-" +
+           PadZeros(IntToStr(dayOfMonth), 2);
+}
+
 AnsiString PadZeros(const AnsiString& text, int width) {
     if (width < 0)
         width = 0;

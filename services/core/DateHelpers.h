@@ -55,5 +55,8 @@ void DateToEdits(TDateTime date, AnsiString& year, AnsiString& month, AnsiString
 // the seconds is ignored). A field that is not a decimal number, or a date or time that does not
 // exist, raises EConvertError.
 TDateTime ParseTimestamp(const AnsiString& text);
+// "yyyy-mm-dd" in ASCII digits whatever the locale: a date for pages and files that any reader
+// takes as the same day.
+AnsiString IsoDateText(TDateTime day);
 // The first `width` characters of a longer text; a shorter one gets "0"s in front up to `width`.
 AnsiString PadZeros(const AnsiString& text, int width);

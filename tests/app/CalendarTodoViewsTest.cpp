@@ -16,6 +16,7 @@
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiScreenshot.h"
 #include "tests/support/TempFolder.h"
+#include "views/CategoryPathText.h"
 #include "views/PlanCtrl.h"
 #include "views/TCatTree.h"
 #include "views/TDateTimeChoice.h"
@@ -118,7 +119,7 @@ protected:
         Window->ChosenUserGid = user ? user->Gid : -1;
     }
     // Selects the categories in the view's trees, as the user does.
-    void SelectInTrees(std::initializer_list<Category*> categories) {
+    void SelectInTrees(const std::vector<Category*>& categories) {
         for (Category* category : categories)
             for (TCatTree* tree : Window->CatTrees)
                 if (tree->ShownSystem() == category->GetCatSys())
@@ -484,6 +485,66 @@ TEST_F(CalendarTodo, AddingAToDoAsksThenJournalsItsFields) {
         EXPECT_EQ("Website redesign", task->Categories[0]->GetName());
         EXPECT_EQ("Writing", task->Categories[1]->GetName());
         EXPECT_EQ("Ann", task->Categories[2]->GetName());
+    }
+}
+
+// The view's trees, its captions and the to-do it adds name the same categories: the ones its
+// trees select when it opens (F7 in administration), and the ones chosen in them after that, also
+// while a session runs on other categories.
+TEST_F(CalendarTodo, TheCaptionsTheTreesAndTheAddedToDoNameTheSameCategories) {
+    const struct {
+        const char* Label;
+        bool Running;
+        std::vector<Category*> ChosenHere;
+    } cases[] = {
+        {"no session running", false, {Invoices, Meetings}},
+        {"a session running on other categories", true, {Design, Writing}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        if (c.Running)
+            AddSession({Invoices, Meetings, Bob}, At(6, 9), 0);
+        Go(0);
+        SelectInTrees({Design, Writing, Ann});
+        QTest::keyClick(Window.get(), Qt::Key_F7);
+        QApplication::processEvents();
+        ASSERT_EQ(8, Window->CurrentView);
+        ASSERT_EQ(3u, Window->CategoryLabels.size());
+        ASSERT_EQ(3u, Window->CatTrees.size());
+        // The paths the trees select, which each label must name.
+        const auto selected = [&] {
+            std::vector<std::string> paths;
+            for (TCatTree* tree : Window->CatTrees) {
+                Category* category = tree->GetSelectedCategory();
+                paths.push_back(category ? FullPathsText({category}) : "(none)");
+            }
+            return paths;
+        };
+        const auto labels = [&] {
+            std::vector<std::string> texts;
+            for (QLabel* label : Window->CategoryLabels)
+                texts.push_back(FromQt(label->text()));
+            return texts;
+        };
+        EXPECT_EQ(selected(), labels()) << "as the view opens";
+        SelectInTrees(c.ChosenHere);
+        const std::vector<std::string> paths = selected();
+        EXPECT_EQ(FullPathsText(c.ChosenHere), paths[0] + ", " + paths[1]);
+        EXPECT_EQ(paths, labels()) << "after a choice in the trees";
+
+        Window->NewTodoDescrEdit->setText("Check the forms");
+        GuiAnswers answers;
+        answers.Box(IDOK);
+        Window->AddTodo->click();
+        QApplication::processEvents();
+        ASSERT_EQ(1u, answers.Shown().size());
+        EXPECT_EQ("Add a to-do 'Check the forms' in " + paths[0] + ", " + paths[1] + ", " +
+                      paths[2] + ".",
+                  answers.Shown()[0].Text);
+        const Plan* added = Window->Document.Tasks.back();
+        ASSERT_EQ(3u, added->Categories.size());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(paths[i], FullPathsText({added->Categories[i]})) << i;
     }
 }
 

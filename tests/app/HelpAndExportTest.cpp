@@ -121,7 +121,7 @@ TEST_F(HelpAndExport, HelpStartsTheViewerForTheFocusedControl) {
 
 TEST_F(HelpAndExport, ExportAsksAboutTheFilterAndKeepsItAfterwards) {
     TwoSessionsOneFiltered();
-    const AnsiString filter = Window->Document.GetFilterText();
+    const AnsiString filter = Window->Document.GetFilterText(true);
     ASSERT_FALSE(filter.empty());
     const std::string path = (Folder / "out.xml").string();
 
@@ -142,7 +142,7 @@ TEST_F(HelpAndExport, ExportAsksAboutTheFilterAndKeepsItAfterwards) {
             Answers.Choose(path).Box(IDNO);
         Window->ExportXMLClick();
         EXPECT_EQ(Answers.Waiting(), 0u) << c.label;
-        EXPECT_EQ(Window->Document.GetFilterText(), filter) << c.label << ": the filter stays";
+        EXPECT_EQ(Window->Document.GetFilterText(true), filter) << c.label << ": the filter stays";
         if (c.sessions == std::string::npos) {
             EXPECT_FALSE(fs::exists(path)) << c.label;
             continue;

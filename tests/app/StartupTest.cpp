@@ -7,6 +7,7 @@
 #include "app/TQNT.h"
 #include "document/ActiveVMem.h"
 #include "document/CatSys.h"
+#include "document/HalvaneFile.h"
 #include "platform/core/DateTime.h"
 #include "services/core/Languages.h"
 #include "services/core/SettingsFile.h"
@@ -242,6 +243,28 @@ TEST(ProgramStart, FirstStartMakesTheDefaultProjectAndStoresTheSettingsAtTheEnd)
     EXPECT_EQ(stored.LayoutCatSysCount, 3) << "the views' layouts are made for the three systems";
     EXPECT_NE(stored.WindowWidth, -1) << "the window's own bounds are kept";
     EXPECT_NE(TempFolder::Read(machine.Options()).find("AppDir="), std::string::npos);
+}
+
+// A copy started with a project, in a settings folder no copy has used yet (a second copy with
+// settings of its own, or a project opened from the file manager at the first start).
+TEST(ProgramStart, FirstStartWithAProjectShowsThatProject) {
+    Machine machine;
+    fs::create_directories(machine.Root / "work");
+    const std::string project = (machine.Root / "work/Acme.ppe").string();
+    {
+        HalvaneFile document;
+        document.NewCatSys("Clients", false);
+        document.NewCatSys("Staff", true);
+        document.SaveAs(project);
+    }
+    const std::string output = machine.Run({"project=" + project});
+
+    EXPECT_TRUE(Has(output, "title Zorvik - " + project)) << output;
+    EXPECT_TRUE(Has(output, "systems Clients;Staff*;")) << output;
+    EXPECT_TRUE(Has(output, "view 2")) << "the home screen of the project, not the page that "
+                                          "asks how to begin: "
+                                       << output;
+    EXPECT_EQ(ReadBack(machine.SettingsFile()).ShowStartView, 0) << "nor at the next start";
 }
 
 TEST(ProgramStart, SecondStartTakesTheStoredStateAndKeepsWhatItDoesNotUseYet) {

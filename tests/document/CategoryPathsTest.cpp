@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,28 +56,53 @@ TEST(CompareCategoryPaths, SortsLevelByLevelWithAncestorsFirst) {
     EXPECT_FALSE(CompareCategoryPaths(At(project.System(0), "A/c"), a));
 }
 
-// Twins (same name, one parent) sort by object id, not by where they happen to lie in memory.
-TEST(CompareCategoryPaths, EqualNamesOfDifferentCategoriesPutTheHigherIdFirst) {
-    for (const bool higherFirst : {true, false}) {
-        SCOPED_TRACE(higherFirst ? "higher id made first" : "lower id made first");
+// Twins (same name, one parent; a merge makes them) stand lower object id first, whatever the
+// order they were made in or where they lie in memory: in the path order of the sorted lists as
+// among the shown siblings (the child list from its end, as the trees and the exchange file walk
+// it), so one pair of twins never stands in two orders.
+TEST(CompareCategoryPaths, TwinsStandLowerIdFirstAsAmongTheShownSiblings) {
+    const struct {
+        const char* Label;
+        std::vector<int32_t> Made;
+    } cases[] = {
+        {"made in the order of their ids", {10, 20, 30}},
+        {"made against the order of their ids", {30, 20, 10}},
+        {"made in no order", {20, 30, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
         Project project;
         Category* root = project.System()->GetRoot();
-        const auto twin = [&](const char* name, int32_t id) {
+        root->CreateChild("b");
+        const char* const spellings[] = {"Same", "same", "SAME"};
+        std::vector<Category*> twins(c.Made.size());
+        for (size_t i = 0; i < c.Made.size(); ++i) {
             auto* category = new Category(&project.Document, project.System());
-            project.Document.AssignGid(category, id);
-            category->SetName(name);
+            project.Document.AssignGid(category, c.Made[i]);
+            category->SetName(spellings[i]);
             root->InsertChild(category);
-            return category;
-        };
-        Category* higher = higherFirst ? twin("Same", 20) : nullptr;
-        Category* lower = twin("same", 10);
-        if (!higher)
-            higher = twin("Same", 20);
-        Category* belowLower = lower->CreateChild("a");
-        EXPECT_TRUE(CompareCategoryPaths(higher, lower));
-        EXPECT_FALSE(CompareCategoryPaths(lower, higher));
-        // The order of the parents decides for their children too.
-        EXPECT_TRUE(CompareCategoryPaths(higher, belowLower));
-        EXPECT_FALSE(CompareCategoryPaths(belowLower, higher));
+            twins[i] = category;
+        }
+        // Below each twin a child, so the parents' order decides for their children too.
+        std::map<int32_t, std::pair<Category*, Category*>> byId;
+        std::vector<Category*> all;
+        for (Category* twin : twins) {
+            byId[twin->Gid] = {twin, twin->CreateChild("a")};
+            all.push_back(twin);
+            all.push_back(byId[twin->Gid].second);
+        }
+        std::sort(all.begin(), all.end(), CompareCategoryPaths);
+        std::vector<Category*> expected;
+        for (const auto& [id, pair] : byId) {
+            expected.push_back(pair.first);
+            expected.push_back(pair.second);
+        }
+        EXPECT_EQ(all, expected);
+        std::vector<int32_t> shown;
+        const CatChildList& children = root->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->GetName() != "b")
+                shown.push_back((*it)->Gid);
+        EXPECT_EQ(shown, (std::vector<int32_t>{10, 20, 30}));
     }
 }

@@ -104,11 +104,12 @@ TEST(CategoryChildOrder, EqualNamesStandByObjectIdAndOnlyARenamedChildMoves) {
             root->InsertChild(twin);
             twins[c.Inserted[i]] = twin;
         }
-        EXPECT_EQ(root->Children(), (CatChildList{other, twins[10], twins[20], twins[30]}));
+        // Shown from the list's end: "same" before "x", the twins lower id first.
+        EXPECT_EQ(root->Children(), (CatChildList{other, twins[30], twins[20], twins[10]}));
 
         // Renaming to a name that sorts elsewhere moves that child alone.
         other->Rename("a");
-        EXPECT_EQ(root->Children(), (CatChildList{twins[10], twins[20], twins[30], other}));
+        EXPECT_EQ(root->Children(), (CatChildList{twins[30], twins[20], twins[10], other}));
         EXPECT_THROW(root->InsertChild(nullptr), Exception);
     }
 }

@@ -420,12 +420,12 @@ TEST(CategoryChildren, StandGreatestNameFirstIgnoringCaseAndFollowRenames) {
     std::vector<std::string> names;
     for (Category* child : root->Children())
         names.push_back(child->GetName());
-    // '_' sorts above the letters once they are folded to upper case; equal names keep the order
-    // of their object ids.
+    // '_' sorts above the letters once they are folded to upper case; equal names are shown lower
+    // object id first, so the list, which runs the other way, has the higher one first.
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
               (std::vector<std::string>{"_under", "gamma", "beta"}));
-    EXPECT_LT(root->Children()[3]->Gid, root->Children()[4]->Gid);
+    EXPECT_GT(root->Children()[3]->Gid, root->Children()[4]->Gid);
 
     Category* beta = root->Children()[2];
     beta->Rename("zeta");

@@ -382,21 +382,21 @@ TEST(FilterText, NamesTheSelectedCategoriesAndTheDateMode) {
     FormatSettings = TFormatSettings{};
 
     Filtered project;
-    EXPECT_EQ(project.Document.GetFilterText(), "");
+    EXPECT_EQ(project.Document.GetFilterText(true), "");
 
     project.System(0)->SelectCategory(project.C);
     project.System(1)->SelectCategory(project.Ann);
     project.Document.FilterMode = 3;
-    EXPECT_EQ(project.Document.GetFilterText(), "C, Ann, Yesterday");
+    EXPECT_EQ(project.Document.GetFilterText(true), "C, Ann, Yesterday");
 
     project.System(0)->SelectCategory(project.System(0)->GetRoot());
     project.Document.FilterMode = 1;
     project.Document.FilterFrom = At(2024, 3, 1, 9);
     project.Document.FilterTo = At(2024, 3, 5);
-    EXPECT_EQ(project.Document.GetFilterText(),
+    EXPECT_EQ(project.Document.GetFilterText(true),
               "Ann, From " + DateToStr(At(2024, 3, 1)) + " to " + DateToStr(At(2024, 3, 5)));
-    EXPECT_EQ(project.Document.GetDateFilterText(10, 0, 0), "");
-    EXPECT_EQ(project.Document.GetDateFilterText(0, 0, 0), "");
+    EXPECT_EQ(project.Document.GetDateFilterText(10, 0, 0, true), "");
+    EXPECT_EQ(project.Document.GetDateFilterText(0, 0, 0, true), "");
 }
 
 TEST(TaskTimeSpent, SumsTheFilteredSessionsTheTaskCovers) {

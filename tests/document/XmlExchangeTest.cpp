@@ -581,10 +581,12 @@ TEST(ImportXml, TwinsStandInTheOrderOfTheirFileIds) {
         throw;
     }
     HalvaneFile::SetGidDraw(nullptr);
+    // As shown: the child list from its end.
     std::vector<int32_t> ids;
-    for (const Category* child : doc.CatSystems[0]->GetRoot()->Children())
-        ids.push_back(child->Gid);
-    EXPECT_EQ(ids, (std::vector<int32_t>{30, 40, 50, 20}));
+    const CatChildList& children = doc.CatSystems[0]->GetRoot()->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        ids.push_back((*it)->Gid);
+    EXPECT_EQ(ids, (std::vector<int32_t>{20, 30, 40, 50}));
 }
 
 TEST(ImportXml, ReadsUtf8AndWindows1252Files) {

@@ -3,6 +3,8 @@
 #include "document/Period.h"
 #include "document/Plan.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "tests/document/QuestionQueue.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/FrozenClock.h"
@@ -413,6 +415,38 @@ TEST(CatTreeHtmlExport, TheShownSubtreeIsWrittenAsTheExpectedPage) {
     tree->ExportHtml();
     ASSERT_EQ(5u, answers.Shown().size());
     EXPECT_EQ(AppLanguages.Text("file.openExported"), answers.Shown()[4].Caption);
+}
+
+// A page is a file: a right-to-left locale's date format holds direction marks, which the
+// filter line leaves out, as the CSV files do.
+TEST(CatTreeHtmlExport, TheFilterLineCarriesPlainDates) {
+    FrozenClock clock(2024, 4, 2, 10, 0, 0);
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DateSeparator = '/';
+    FormatSettings.ShortDateFormat = "d\u200F/m\u200F/yyyy";
+    Project project({"Clients"}, {"Work/Support"});
+    AddSession(project.Document, {project["Work/Support"]}, 1.0 / 24);
+    project.Document.FilterMode = 1;
+    project.Document.FilterFrom = EncodeDate(2024, 3, 1);
+    project.Document.FilterTo = EncodeDate(2024, 3, 31);
+    project.Document.CalcFilterDays();
+    project.Document.fullCalc();
+    ShownTree tree(project.Document, project.System(), CatTreeStatistics);
+    tree->SelectCategory(project["Work"]);
+    TempFolder folder;
+    const std::string path = (folder / "work.htm").string();
+    GuiAnswers answers;
+    answers.Choose(path).Shell(true);
+    tree->ExportHtml();
+    FormatSettings = saved;
+
+    const std::string page = TempFolder::Read(path);
+    EXPECT_NE(std::string::npos,
+              page.find(AppLanguages.Text("filter.Filter") + ": " + AppLanguages.Text("from") +
+                        " 1/3/2024 " + AppLanguages.Text("to") + " 31/3/2024<br>"))
+        << page;
+    EXPECT_NE(std::string::npos, page.find(AppLanguages.Text("Date") + ": 2024-04-02<br>")) << page;
+    EXPECT_EQ(WithoutDirectionMarks(page), page) << "no direction marks";
 }
 
 TEST(CatTreeHtmlExport, LevelsSpansAndFontSizesFollowTheDepths) {

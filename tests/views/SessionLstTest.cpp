@@ -221,7 +221,7 @@ TEST(SessionLstColumns, FitScalesVisibleColumnsAndTheLastTakesTheRest) {
     for (const SessionColumn& column : frame->ColumnList)
         if (!column.Id.empty())
             floors.push_back(
-                CaptionFloor(frame->vt->header()->font(), column.Caption, frame->HeaderRoom()));
+                CaptionFloor(frame->vt->header()->font(), column.Caption, frame->TreeHeaderRoom()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         for (int i = 0; i < 3; ++i)
@@ -310,7 +310,7 @@ TEST(SessionLstColumns, RoomTheTextsLeaveGoesToACutCategoryPathAndNoCaptionIsBla
         // keeps only its text, or its caption cut short.
         const int usersKeeps =
             std::max(userText, QFontMetrics(header->font()).horizontalAdvance("U\u2026") +
-                                   frame->HeaderRoom());
+                                   frame->TreeHeaderRoom());
         if (header->sectionSize(clients) < path)
             EXPECT_LE(header->sectionSize(users), usersKeeps);
         for (int i = 1; i < int(frame->ColumnList.size()); ++i) {

@@ -254,8 +254,8 @@ TEST_F(Formats, DateTextIsIsolatedWhereDrawnAndPlainInFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         FormatSettings.ShortDateFormat = c.ShortDate;
-        EXPECT_EQ(DateText(day, true, c.Format), c.Drawn);
-        EXPECT_EQ(DateText(day, false, c.Format), c.Plain);
+        EXPECT_EQ(DateTimeText(day, true, c.Format), c.Drawn);
+        EXPECT_EQ(DateTimeText(day, false, c.Format), c.Plain);
     }
     FormatSettings.ShortDateFormat = "d\u200F/m\u200F/yyyy";
     EXPECT_EQ(StrToDate(DateText(day, false)), EncodeDate(2026, 12, 13));

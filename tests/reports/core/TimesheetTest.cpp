@@ -323,6 +323,16 @@ TEST(TimesheetTitle, NamesTheSheetTheFilterAndThePeriod) {
     EXPECT_EQ("Timesheet 2026-12-13 until 2026-12-26", sheet.TimesheetTitle());
     project.Project.System(0)->SelectCategory(project.Client("Acme"));
     EXPECT_EQ("Timesheet Acme 2026-12-13 until 2026-12-26", sheet.TimesheetTitle());
+
+    // The title names the file: a date filter's dates are plain there too, without the direction
+    // marks of a right-to-left locale's format.
+    project.Project.Document.FilterMode = 1;
+    project.Project.Document.FilterFrom = Dec(1, 0);
+    project.Project.Document.FilterTo = Dec(31, 0);
+    FormatSettings.ShortDateFormat = "d\u200F/m\u200F/yyyy";
+    FormatSettings.DateSeparator = '/';
+    EXPECT_EQ("Timesheet Acme, From 1/12/2026 to 31/12/2026 13/12/2026 until 26/12/2026",
+              sheet.TimesheetTitle());
 }
 
 TEST(TimesheetCsv, ProposedFileNameIsAValidFileName) {

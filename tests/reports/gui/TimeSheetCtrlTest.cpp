@@ -513,16 +513,26 @@ TEST(TimeSheetPrint, StylesAndPlacesOfTheCells) {
     EXPECT_GT(acmeTotal->Area.Right, 1080);
 }
 
-TEST(TimeSheetPrint, TextsWiderThanTheirColumnAreShortenedNotCut) {
+// On paper the figures need less of the page than their columns have on screen: a label column
+// takes that room, so a path keeps its client and a week label its end as on screen. Only a text
+// the page has no room for is shortened, at its end.
+TEST(TimeSheetPrint, TextsAreShortenedOnlyWhereThePageHasNoRoom) {
     FixedMeasureScope measure;
     SheetGrid grid;
     AddWeek(grid);
-    grid.Add(Dec(16, 9), 60, grid.Client("Acme Corporation International"), grid.Activity("Build"));
-    grid.List->Configure({1, 0}, Dec(14, 0), 1);
-    // A narrow label column: the week label and the long name no longer fit on paper.
+    const AnsiString endless = "Acme Corporation International Holding of Every Business Anyone "
+                               "Could Think Of, Limited";
+    grid.Add(Dec(16, 9), 60, grid.Client("Alpha SA/Appli mobile"), grid.Activity("Build"));
+    grid.Add(Dec(17, 9), 60, grid.Client(endless), grid.Activity("Build"));
+    grid.List->Configure({2, 0}, Dec(14, 0), 1);
+    // A narrow label column on screen.
     grid.Drag(0, 60 - grid.Section(0)->Width());
     PrintedPages printed(*grid.List);
     ASSERT_EQ(1u, printed.Pages.size());
+    const RecordingCanvas& page = *printed.Pages[0];
+
+    EXPECT_NE(nullptr, page.FindText("Alpha SA \\ Appli mobile")) << "the client stays";
+    EXPECT_NE(nullptr, page.FindText("2026-12-13 until 2026-12-19")) << "the week label is whole";
     int shortened = 0;
     for (const CanvasOp* op : printed.Texts(0)) {
         EXPECT_GE(op->Area.Left, op->Clip.Left) << op->Text;
@@ -531,12 +541,14 @@ TEST(TimeSheetPrint, TextsWiderThanTheirColumnAreShortenedNotCut) {
         if (op->Text.size() > ellipsis.size() && op->Text.ends_with(ellipsis)) {
             ++shortened;
             const AnsiString kept = op->Text.substr(0, op->Text.size() - ellipsis.size());
-            EXPECT_TRUE(AnsiString("2026-12-13 until 2026-12-19").starts_with(kept) ||
-                        AnsiString("Acme Corporation International").starts_with(kept))
-                << "shortened at the end: " << op->Text;
+            EXPECT_TRUE(endless.starts_with(kept)) << "shortened at the end: " << op->Text;
+            EXPECT_GT(op->Area.Right, 700) << "with the room the figures leave";
         }
     }
-    EXPECT_EQ(2, shortened) << "the week label and the long name";
+    EXPECT_EQ(1, shortened) << "only the name the page has no room for";
+    // The figures keep what they need.
+    EXPECT_NE(nullptr, page.FindText("10.0"));
+    EXPECT_NE(nullptr, page.FindText("12-19"));
 }
 
 TEST(TimeSheetPrint, WithoutLabelColumnsATotalRowPrintsItsHours) {
