@@ -120,6 +120,31 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
     }
 }
 
+int SessionGrid::ContentWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    if (column != SpanColumn && column < FirstCategoryColumn)
+        return 0;
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    const int last = std::min(static_cast<int>(Form->Listed.size()) - 1, Top + VisibleRows());
+    for (int row = std::max(0, Top); row <= last; ++row) {
+        const Period* session = Form->Listed[static_cast<size_t>(row)];
+        if (column == SpanColumn) {
+            // As DrawCellContent writes it: 2 pixels in, or after the clock of a running
+            // session, and ending before the cell's last pixel.
+            widest = std::max(widest, TimeSpanWidth(*session, measure, font()) +
+                                          (session->Stopped ? 2 : 0) + 1);
+        } else {
+            // A path is cut 6 pixels before the cell's width.
+            const size_t system = static_cast<size_t>(column - FirstCategoryColumn);
+            if (system < session->Categories.size())
+                widest = std::max(
+                    widest, CategoryPathWidth(session->Categories[system], measure, font()) + 6);
+        }
+    }
+    return widest;
+}
+
 bool SessionGrid::HasColumnLine(int, int) {
     return true;
 }

@@ -243,6 +243,28 @@ TEST(SessionListWindow, ADayListsTheSessionsThatTouchItWithTheirBars) {
     EXPECT_EQ(w.Rows()[0], "22:00 - 2026-12-15 02:00|4:00|Work|Build");
 }
 
+TEST(SessionListWindow, ADaysTimeSpanPastMidnightShowsWholeWhereTheOtherColumnsHaveRoom) {
+    ListWindow w;
+    Period* night = w.Add(Dec(15, 22), 240, w.Client("Work"), w.Activity("Build"));
+    w.Add(Dec(16, 9), 60, w.Client("Other"), w.Activity("Build"));
+    w.Project.Document.fullCalc();
+    FixedMeasureScope measure;
+    TListForm& form = w.Open(nullptr, Dec(16, 12));
+    // Wider than the columns' needs, though not by the room the night's two dates take more.
+    form.resize(716, 400);
+    QApplication::processEvents();
+    RecordingCanvas canvas(form.Grid->ClientWidth(), form.Grid->ClientHeight());
+    form.Grid->PaintTo(canvas);
+    for (const Period* session : form.Listed) {
+        SCOPED_TRACE(form.CellText(session, 1));
+        EXPECT_NE(nullptr, canvas.FindText(form.CellText(session, 1, true)));
+        for (int column : {3, 4})
+            EXPECT_NE(nullptr, canvas.FindText(form.CellText(session, column)))
+                << "the columns that gave the room still show their paths whole";
+    }
+    EXPECT_EQ(form.Listed.back(), night);
+}
+
 TEST(SessionListWindow, DeletingKeepsTheSelectionOnTheSessionAbove) {
     ListWindow w;
     Period* first = w.Add(Dec(16, 9), 60, w.Client("Work"), w.Activity("Build"));
