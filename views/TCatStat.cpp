@@ -107,23 +107,15 @@ void TCatStat::SetupColumns() {
 void TCatStat::FitHeaderHeight() {
     if (!Header || !HeaderStrip)
         return;
+    // Each row as high as the lines of its texts, measured as they are laid out: a script
+    // drawn in a higher font than the header's own raises its row.
     const TextMeasure& measure = CurrentTextMeasure();
     const QFont headerFont = Header->font();
-    const int plain = measure.TextHeight(headerFont);
-    // What a text needs beyond a line of the header's own font.
-    auto more = [&](const AnsiString& text) {
-        return std::max(0, measure.TextHeight(headerFont, text) - plain);
-    };
-    int labelMore = 0;
+    const int dateRow = measure.TextHeight(headerFont, DateText(Date(), true));
+    LabelRowHeight = measure.TextHeight(headerFont);
     for (const AnsiString& label : LabelsInUse())
-        labelMore = std::max(labelMore, more(label));
-    const int dateMore = more(DateText(Date(), true));
-    LabelRowHeight = PlainRowHeight + labelMore;
-    // Two rows of a plain header, each raised by what its texts need more; the name column's
-    // caption, centred over both, may need more still.
-    const int needed = std::max(
-        2 * PlainRowHeight + dateMore + labelMore,
-        PlainRowHeight + (Header->Sections.Count() > 0 ? more(Header->Sections[0]->Text) : 0));
+        LabelRowHeight = std::max(LabelRowHeight, measure.TextHeight(headerFont, label));
+    const int needed = std::max(2 * PlainRowHeight, dateRow + LabelRowHeight);
     if (needed != Header->height())
         Header->setFixedHeight(needed);
     PlaceHeaderStrip();

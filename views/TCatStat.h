@@ -88,8 +88,8 @@ private:
     void UpdatePeriodWidth();
     // Every label PeriodLabel gives for the present kind.
     std::vector<AnsiString> LabelsInUse() const;
-    // Makes the header as high as its two rows, the dates and the labels under them, need: a
-    // script drawn in a higher font than the header's own raises its row.
+    // Makes the header as high as its two rows, the dates and the labels under them, need, and
+    // at least two rows of a plain header.
     void FitHeaderHeight();
     void ClearStatistics();
     // The strip that paints the labels over the period column's header section.
@@ -97,9 +97,10 @@ private:
 
     CatSys* InitialSystem;
     PeriodHeaderStrip* HeaderStrip = nullptr;
-    // A header row that holds a line of the header's own font.
+    // The height of a plain header, which holds a line of a usual font.
     static constexpr int PlainRowHeight = 16;
-    // The height of the bottom row, which holds the labels under the dates.
+    // The height of the bottom row, which holds the labels under the dates: they end at the
+    // section's bottom edge.
     int LabelRowHeight = PlainRowHeight;
     // The document has been shown once: later changes keep the scroll position.
     bool ShownOnce = false;

@@ -416,9 +416,8 @@ TEST(CatStatHeader, TheLabelsUnderTheDatesEndInsideTheHeaderAlsoInAHigherScriptF
     project.Changed();
     // Non-ASCII texts are drawn 40 pixels high, as a stand-in font for their script may be.
     ScopedTextMeasure<TallScriptTextMeasure> tall;
-    // Two rows of 16 pixels hold the dates and labels of a line 16 pixels high; a higher label
-    // adds what it needs more.
-    const int scriptHeader = 32 + TallScriptTextMeasure::ScriptLineHeight - 16;
+    // A row of 16 pixels for the dates, one as high as the labels' lines for the labels.
+    const int scriptHeader = 16 + TallScriptTextMeasure::ScriptLineHeight;
     struct Case {
         const char* Locale;
         int Kind;
@@ -693,7 +692,8 @@ TEST(CatStatPicture, DaysAndWeeksForReview) {
     stat->SetPeriodKind(1);
     stat->SetDisplayMode(0);
     const QImage weeksHours = SaveScreenshot(*stat.Panel, "catstat-weeks-hours");
-    EXPECT_EQ(32, stat.Panel->findChild<THeaderControl*>()->height());
+    // Two rows, at least those of a plain header.
+    EXPECT_GE(stat.Panel->findChild<THeaderControl*>()->height(), 32);
     // Hours and blocks, days and weeks: each choice changes what the totals look like.
     EXPECT_NE(daysHours, daysBlocks);
     EXPECT_NE(daysHours, weeksHours);
