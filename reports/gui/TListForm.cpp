@@ -208,16 +208,17 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
         return FormKeyDown(key, modifiers);
     });
 
+    // Listed first: the sessions' texts count in the width.
+    FillGrid();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->size() : QSize(1024, 768);
     const int usableWidth = screen ? screen->availableGeometry().width() : available.width();
-    // Wide enough for every caption whole and the time columns' texts, as far as the screen
-    // has the room: the list's frame and a vertical scroll bar come beside the columns.
+    // Wide enough for every caption whole and the texts of the listed sessions, as far as the
+    // screen has the room: the list's frame and a vertical scroll bar come beside the columns.
     const int wanted = Grid->NeededSectionsWidth() + 2 * Grid->frameWidth() +
                        Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid);
     resize(std::max(static_cast<int>(0.7 * available.width()), std::min(wanted, usableWidth)),
            static_cast<int>(0.7 * available.height()));
-    FillGrid();
 }
 
 int TListForm::ColumnCount() const {
