@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <climits>
+
 namespace {
 
 const char* const PathSeparator = " \\ ";
@@ -47,6 +49,15 @@ AnsiString CategoryPathText(const Category* category, const TextMeasure& measure
     }
     fullPath = full;
     return shown;
+}
+
+int CategoryPathWidth(const Category* category, const TextMeasure& measure, const QFont& font) {
+    if (!category)
+        return 0;
+    bool complete = true;
+    AnsiString full;
+    CategoryPathText(category, measure, font, INT_MAX / 2, complete, full);
+    return measure.TextWidth(font, full);
 }
 
 AnsiString FitPathsText(const std::vector<Category*>& categories, const TextMeasure* measure,

@@ -18,6 +18,9 @@ class TextMeasure;
 AnsiString CategoryPathText(const Category* category, const TextMeasure& measure, const QFont& font,
                             int maxWidth, bool& complete, AnsiString& fullPath);
 
+// The pixels of the category's whole path as CategoryPathText writes it; 0 for none.
+int CategoryPathWidth(const Category* category, const TextMeasure& measure, const QFont& font);
+
 // One entry per system joined by ", ": each starts as the category's name and grows one level up
 // per pass, in turns, while the whole line fits. Without a measure nothing is shortened.
 AnsiString FitPathsText(const std::vector<Category*>& categories, const TextMeasure* measure,

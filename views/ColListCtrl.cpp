@@ -139,8 +139,9 @@ int ColListCtrl::NeededSectionsWidth() const {
         return 0;
     int sum = 0;
     for (int i = 0; i < Header->Sections.Count(); ++i)
-        sum += std::max(NeededWidth(i), NeededColumnWidth(Header->font(), Header->Sections[i]->Text,
-                                                          HeaderRoom, font(), {}, 0));
+        sum += std::max({NeededWidth(i), ContentWidth(i),
+                         NeededColumnWidth(Header->font(), Header->Sections[i]->Text, HeaderRoom,
+                                           font(), {}, 0)});
     return sum;
 }
 

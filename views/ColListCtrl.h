@@ -43,7 +43,8 @@ public:
                         int extra = 0);
     // The pixels the column at header position `position` needs (0: none).
     virtual int NeededWidth(int position) const;
-    // The pixels the sections need side by side: each its need, and at least its whole caption.
+    // The pixels the sections need side by side: each its need, the widest text now in it, and
+    // at least its whole caption.
     int NeededSectionsWidth() const;
     // The pixels the widest text now in the column at header position `position` takes with the
     // room beside it, -1 when not known. A fit gives room a column's texts leave to columns

@@ -1,7 +1,9 @@
 #include "views/SessionColumns.h"
 
+#include "document/Period.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/gui/TextMeasure.h"
 #include "services/core/DateHelpers.h"
 #include "services/core/Languages.h"
 
@@ -19,4 +21,8 @@ AnsiString UsualTimeSpanText() {
 AnsiString UsualLengthText() {
     // Lengths are written H:MM, as DurationHM does.
     return "999:59";
+}
+
+int TimeSpanWidth(const Period& session, const TextMeasure& measure, const QFont& font) {
+    return measure.TextWidth(font, session.TimeSpanText(true)) + (session.Stopped ? 0 : ClockRoom);
 }

@@ -137,8 +137,7 @@ int SessionCtrl::ContentWidth(int position) const {
         if (const Period* session = dynamic_cast<const Period*>(row)) {
             width = column == LengthColumn
                         ? measure.TextWidth(font(), DurationHM(session->Length())) + CellRoom(m)
-                        : measure.TextWidth(font(), session->TimeSpanText()) +
-                              CellRoom(m, session->Stopped ? 0 : ClockRoom);
+                        : TimeSpanWidth(*session, measure, font()) + CellRoom(m);
         } else if (const ResourceMap* bucket = dynamic_cast<const ResourceMap*>(row)) {
             const AnsiString name = bucket->Category ? bucket->Category->GetName() : AnsiString();
             width = column == LengthColumn

@@ -97,12 +97,28 @@ void TCatStat::SetupColumns() {
             CatSysIndex = int32_t(found - Document->CatSystems.begin());
     }
     if (Header && !HeaderStrip) {
-        Header->setFixedHeight(Header->height() * 2);
         HeaderStrip = new PeriodHeaderStrip(Header, this);
         HeaderStrip->setFont(Header->font());
-        PlaceHeaderStrip();
+        FitHeaderHeight();
         HeaderStrip->show();
     }
+}
+
+void TCatStat::FitHeaderHeight() {
+    if (!Header || !HeaderStrip)
+        return;
+    // Each row as high as the lines of its texts, measured as they are laid out: a script
+    // drawn in a higher font than the header's own raises its row.
+    const TextMeasure& measure = CurrentTextMeasure();
+    const QFont headerFont = Header->font();
+    const int dateRow = measure.TextHeight(headerFont, DateText(Date(), true));
+    LabelRowHeight = measure.TextHeight(headerFont);
+    for (const AnsiString& label : LabelsInUse())
+        LabelRowHeight = std::max(LabelRowHeight, measure.TextHeight(headerFont, label));
+    const int needed = std::max(2 * PlainRowHeight, dateRow + LabelRowHeight);
+    if (needed != Header->height())
+        Header->setFixedHeight(needed);
+    PlaceHeaderStrip();
 }
 
 void TCatStat::PlaceHeaderStrip() {
@@ -151,18 +167,28 @@ void TCatStat::UpdatePeriodWidth() {
     int widest = 0;
     for (const AnsiString& figure : figures)
         widest = std::max(widest, measure.TextWidth(font(), figure));
-    // The labels under the dates: the day of the month of each week, or each day's initial.
+    // The labels under the dates, in the header's font.
     const QFont headerFont = Header ? Header->font() : font();
-    if (PeriodKind == 1) {
-        for (int day = 1; day <= 31; ++day)
-            widest =
-                std::max(widest, measure.TextWidth(headerFont,
-                                                   FormatDateTime("dd", EncodeDate(2000, 1, day))));
-    } else if (PeriodKind == 0) {
-        for (const AnsiString& initial : FormatSettings.DayInitials)
-            widest = std::max(widest, measure.TextWidth(headerFont, initial));
-    }
+    for (const AnsiString& label : LabelsInUse())
+        widest = std::max(widest, measure.TextWidth(headerFont, label));
     PeriodWidth = std::max(MinPeriodWidth, widest + FigureRoom);
+}
+
+AnsiString TCatStat::PeriodLabel(TDateTime start) const {
+    if (PeriodKind == 1)
+        return FormatDateTime("dd", start);
+    if (PeriodKind == 0)
+        return FormatSettings.DayInitials[size_t(DayOfWeek(start) - 1)];
+    return "";
+}
+
+std::vector<AnsiString> TCatStat::LabelsInUse() const {
+    // January 2000 has every day of the month and every weekday.
+    std::set<AnsiString> labels;
+    for (int day = 1; day <= 31; ++day)
+        labels.insert(PeriodLabel(EncodeDate(2000, 1, day)));
+    labels.erase("");
+    return {labels.begin(), labels.end()};
 }
 
 void TCatStat::ClearStatistics() {
@@ -188,6 +214,9 @@ void TCatStat::ComputeStatistics() {
             any = true;
         }
     }
+    // Nothing to show: the present period stands empty, as the other views show the present.
+    if (!any)
+        first = last = Date();
     FirstPeriod = PeriodIndex(first);
     LastPeriod = std::max(FirstPeriod, PeriodIndex(last));
     PeriodCount = LastPeriod - FirstPeriod + 1;
@@ -208,6 +237,7 @@ void TCatStat::ComputeStatistics() {
         }
     }
     UpdatePeriodWidth();
+    FitHeaderHeight();
     UpdatePeriodScroll();
 }
 
@@ -319,9 +349,6 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
     const TRect saved = canvas.ClipRect();
     canvas.SetClipRect(rect);
 
-    // Weekday initials in the user's language, Sunday first.
-    const auto& initials = FormatSettings.DayInitials;
-
     canvas.PenColor = clBlack;
     canvas.SetBrushStyle(BrushStyle::Clear);
     const int32_t first = HorzScroll.Pos();
@@ -342,6 +369,9 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
     for (int32_t i = std::max(0, first); i <= lastShown; ++i) {
         const int x = rect.Left + (i - first) * PeriodWidth;
         const TDateTime d = PeriodStart(FirstPeriod + i);
+        const AnsiString label = PeriodLabel(d);
+        if (!label.empty())
+            canvas.TextOut(centred(x, label), rect.Bottom - LabelRowHeight, label);
         if (PeriodKind == 1) {
             if (i % 7 == 0) {
                 // Wider than its week: centred, but never cut off at the left edge.
@@ -351,15 +381,10 @@ void TCatStat::DrawPeriodHeader(Canvas& canvas, const TRect& rect) {
                 // The first week shown has a date even when its labelled week lies further left.
                 dates.push_back({rect.Left + 2, dateText(d)});
             }
-            const AnsiString day = FormatDateTime("dd", d);
-            canvas.TextOut(centred(x, day), rect.Bottom - 15, day);
             canvas.MoveTo(x, rect.Bottom - 5);
             canvas.LineTo(x, rect.Bottom);
         } else if (PeriodKind == 0) {
-            const int weekday = DayOfWeek(d);
-            const AnsiString& initial = initials[size_t(weekday - 1)];
-            canvas.TextOut(centred(x, initial), rect.Bottom - 15, initial);
-            if (weekday == 1) {
+            if (DayOfWeek(d) == 1) {
                 dates.push_back({x + 5, dateText(d)});
                 canvas.MoveTo(x, rect.Top);
                 canvas.LineTo(x, rect.Bottom);

@@ -60,6 +60,9 @@ public:
     // Paints the period labels into `rect` (the period column's header section, in canvas
     // coordinates).
     void DrawPeriodHeader(Canvas& canvas, const TRect& rect);
+    // The label under the dates of the period that starts on `start`: the weekday's initial for
+    // days, the day of the month for weeks, none for another kind.
+    AnsiString PeriodLabel(TDateTime start) const;
 
     int32_t PeriodIndex(TDateTime t) const;
     TDateTime PeriodStart(int32_t i) const;
@@ -83,12 +86,22 @@ private:
     void UpdatePeriodLength();
     // Makes a period as wide as its widest figure and header label need in the fonts in use.
     void UpdatePeriodWidth();
+    // Every label PeriodLabel gives for the present kind.
+    std::vector<AnsiString> LabelsInUse() const;
+    // Makes the header as high as its two rows, the dates and the labels under them, need, and
+    // at least two rows of a plain header.
+    void FitHeaderHeight();
     void ClearStatistics();
     // The strip that paints the labels over the period column's header section.
     void PlaceHeaderStrip();
 
     CatSys* InitialSystem;
     PeriodHeaderStrip* HeaderStrip = nullptr;
+    // The height of a plain header, which holds a line of a usual font.
+    static constexpr int PlainRowHeight = 16;
+    // The height of the bottom row, which holds the labels under the dates: they end at the
+    // section's bottom edge.
+    int LabelRowHeight = PlainRowHeight;
     // The document has been shown once: later changes keep the scroll position.
     bool ShownOnce = false;
 };

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -208,14 +207,10 @@ int TSessionLst::ContentWidth(int column) const {
         // As PaintCell writes them: the time span FrameTextMargin in after the clock of a running
         // session and as far from the right edge; a category path 5 pixels narrower than its cell.
         if (column == SpanTextColumn) {
-            widest = std::max(widest, measure.TextWidth(vt->font(), s->TimeSpanText(true)) +
-                                          2 * FrameTextMargin + (s->Stopped ? 0 : ClockRoom));
+            widest = std::max(widest, TimeSpanWidth(*s, measure, vt->font()) + 2 * FrameTextMargin);
         } else if (size_t(k) < s->Categories.size() && s->Categories[size_t(k)]) {
-            bool complete = true;
-            AnsiString full;
-            const AnsiString path = CategoryPathText(s->Categories[size_t(k)], measure, vt->font(),
-                                                     INT_MAX / 2, complete, full);
-            widest = std::max(widest, measure.TextWidth(vt->font(), path) + 5);
+            widest = std::max(widest,
+                              CategoryPathWidth(s->Categories[size_t(k)], measure, vt->font()) + 5);
         }
     }
     return widest;

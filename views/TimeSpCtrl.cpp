@@ -92,6 +92,26 @@ void TimeSpCtrl::SetupColumns() {
 
 // --- Painting and hints ---
 
+int TimeSpCtrl::ContentWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    const bool system = column >= FirstSystemColumn && column < FirstSystemColumn + SystemCount;
+    if (column != SpanColumn && !system)
+        return 0;
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    for (const Period* session : Rows) {
+        if (column == SpanColumn) {
+            widest = std::max(widest, TimeSpanWidth(*session, measure, font()));
+        } else {
+            const size_t k = size_t(column - FirstSystemColumn);
+            if (k < session->Categories.size())
+                widest =
+                    std::max(widest, CategoryPathWidth(session->Categories[k], measure, font()));
+        }
+    }
+    return widest + CellRoom(TextMargin);
+}
+
 void TimeSpCtrl::DrawCellContent(Canvas& canvas, int row, int column, int left, int y, int right) {
     Period* session = SessionAt(row);
     if (!session)

@@ -55,6 +55,9 @@ public:
     void CellMouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                        int x, int y) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    // The widest time span and category path of the day's sessions with their margins; the bar
+    // and the length need no more than they were given.
+    int ContentWidth(int position) const override;
 
     // Full category paths of cells whose path was shortened, by (row, column id).
     std::map<std::pair<int, int>, AnsiString> Hints;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int TextMeasure::TextHeight(const QFont& font, const AnsiString&) const {
     return TextHeight(font);
@@ -69,6 +70,34 @@ AnsiString EllipsizedText(const TextMeasure& measure, const QFont& font, const A
             return candidate;
     }
     return "";
+}
+
+AnsiString EllipsizedWords(const TextMeasure& measure, const QFont& font, const AnsiString& text,
+                           int width) {
+    if (measure.TextWidth(font, text) <= width)
+        return text;
+    const QString whole = ToQt(text);
+    // The blanks outside isolated runs, where a cut leaves whole words.
+    std::vector<qsizetype> breaks;
+    int depth = 0;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const char16_t c = whole[i].unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == 0x2069)
+            depth = std::max(0, depth - 1);
+        else if (c == u' ' && depth == 0)
+            breaks.push_back(i);
+    }
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        const QString words = whole.left(*at).trimmed();
+        if (words.isEmpty())
+            continue;
+        const AnsiString candidate = FromQt(words) + " " + Ellipsis;
+        if (measure.TextWidth(font, candidate) <= width)
+            return candidate;
+    }
+    return measure.TextWidth(font, Ellipsis) <= width ? Ellipsis : AnsiString();
 }
 
 namespace {

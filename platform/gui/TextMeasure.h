@@ -47,3 +47,9 @@ TextMeasure* SetTextMeasure(TextMeasure* measure);
 // ("" when not even that fits).
 AnsiString EllipsizedText(const TextMeasure& measure, const QFont& font, const AnsiString& text,
                           int width);
+// `text` as it fits `width` pixels in `font`: whole, or its first words whole and " …" after
+// them ("…" alone, or "" when not even that fits). Words are parted by blanks; an isolated run
+// (a right-to-left date) is one word whatever it holds. For texts whose cut word would read as
+// something else, as the end of a date cut from its front.
+AnsiString EllipsizedWords(const TextMeasure& measure, const QFont& font, const AnsiString& text,
+                           int width);

@@ -120,6 +120,31 @@ void SessionGrid::DrawCellContent(Canvas& canvas, int row, int column, int left,
     }
 }
 
+int SessionGrid::ContentWidth(int position) const {
+    const int column = ColumnIdAt(position);
+    if (column != SpanColumn && column < FirstCategoryColumn)
+        return 0;
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    const int last = std::min(static_cast<int>(Form->Listed.size()) - 1, Top + VisibleRows());
+    for (int row = std::max(0, Top); row <= last; ++row) {
+        const Period* session = Form->Listed[static_cast<size_t>(row)];
+        if (column == SpanColumn) {
+            // As DrawCellContent writes it: 2 pixels in, or after the clock of a running
+            // session, and ending before the cell's last pixel.
+            widest = std::max(widest, TimeSpanWidth(*session, measure, font()) +
+                                          (session->Stopped ? 2 : 0) + 1);
+        } else {
+            // A path is cut 6 pixels before the cell's width.
+            const size_t system = static_cast<size_t>(column - FirstCategoryColumn);
+            if (system < session->Categories.size())
+                widest = std::max(
+                    widest, CategoryPathWidth(session->Categories[system], measure, font()) + 6);
+        }
+    }
+    return widest;
+}
+
 bool SessionGrid::HasColumnLine(int, int) {
     return true;
 }
@@ -183,16 +208,17 @@ TListForm::TListForm(QWidget* owner, TDateTime date, bool dayMode, HalvaneFile* 
         return FormKeyDown(key, modifiers);
     });
 
+    // Listed first: the sessions' texts count in the width.
+    FillGrid();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->size() : QSize(1024, 768);
     const int usableWidth = screen ? screen->availableGeometry().width() : available.width();
-    // Wide enough for every caption whole and the time columns' texts, as far as the screen
-    // has the room: the list's frame and a vertical scroll bar come beside the columns.
+    // Wide enough for every caption whole and the texts of the listed sessions, as far as the
+    // screen has the room: the list's frame and a vertical scroll bar come beside the columns.
     const int wanted = Grid->NeededSectionsWidth() + 2 * Grid->frameWidth() +
                        Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid);
     resize(std::max(static_cast<int>(0.7 * available.width()), std::min(wanted, usableWidth)),
            static_cast<int>(0.7 * available.height()));
-    FillGrid();
 }
 
 int TListForm::ColumnCount() const {

@@ -32,6 +32,9 @@ public:
     bool HasColumnLine(int row, int column) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void DblClick() override;
+    // The widest time span and category path of the sessions in view with their margins; the
+    // bar and the length need no more than they were given.
+    int ContentWidth(int position) const override;
 
     TListForm* Form;
 };

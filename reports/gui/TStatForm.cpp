@@ -20,11 +20,13 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,14 @@ namespace {
 
 constexpr int BottomPanelHeight = 87;
 constexpr int PlainLegendWidth = 50;
+// The first size, and the least width the window opens at.
+constexpr int FirstWidth = 640;
+constexpr int FirstHeight = 488;
+// The value under the pointer stands right of the stacking choice, its texts a little right of
+// the wider of their captions, and ends this far from the window's right edge.
+constexpr int PointerLeft = 464;
+constexpr int PointerGap = 4;
+constexpr int PointerRightMargin = 8;
 
 QLabel* NewLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -136,8 +146,43 @@ TStatForm::TStatForm(QWidget* owner, HalvaneFile* document) : QDialog(owner), Do
     new ReportKeyPreview(this, [this](int key, Qt::KeyboardModifiers modifiers) {
         return FormKeyDown(key, modifiers);
     });
-    resize(640, 488);
+    // Wide enough for the period under the pointer of every kind, beside its caption, as far as
+    // the screen has the room; the chart and its value axis take the width above.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int usableWidth = screen ? screen->availableGeometry().width() : FirstWidth;
+    const int wanted = PointerLeft + PointerCaptionsWidth() + PointerGap + WidestPointerPeriod() +
+                       PointerRightMargin;
+    resize(std::max(FirstWidth, std::min(wanted, usableWidth)), FirstHeight);
     PlaceControls();
+}
+
+int TStatForm::PointerCaptionsWidth() const {
+    const QFontMetrics metrics(DateCL->font());
+    int widest = 0;
+    for (const QString& caption : {Tx("Date") + ":", Tx("Time") + ":", ValueCL->text()})
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
+    return widest;
+}
+
+int TStatForm::WidestPointerPeriod() const {
+    // Late December: two-digit days and months, and a week within one year; the last hour.
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Today, year, month, day);
+    TDateTime sunday = EncodeDate(year, 12, 20);
+    while (DayOfWeek(sunday) != 1)
+        sunday += 1;
+    StatSeries sample;
+    const TextMeasure& measure = CurrentTextMeasure();
+    int widest = 0;
+    for (int kind : {StatHoursOfDay, StatDays, StatWeeks, StatMonths}) {
+        sample.Kind = kind;
+        const int32_t bin = kind == StatHoursOfDay ? 23
+                            : kind == StatDays     ? static_cast<int32_t>(sunday)
+                            : kind == StatWeeks    ? WeekIndex(sunday)
+                                                   : MonthIndex(sunday);
+        widest = std::max(widest, measure.TextWidth(DateL->font(), sample.BinText(bin, true)));
+    }
+    return widest;
 }
 
 TStatForm::~TStatForm() = default;
@@ -208,7 +253,7 @@ void TStatForm::SaveBClick() {
 
 bool TStatForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (IsDefaultSizeKey(key, modifiers)) {
-        resize(640, 480);
+        resize(FirstWidth, 480);
         return true;
     }
     int step = 0;
@@ -261,13 +306,12 @@ void TStatForm::PlaceControls() {
     PaintBox2->setGeometry(w - legendWidth, 0, legendWidth, chartHeight);
     Painter->setGeometry(0, 0, w - legendWidth, chartHeight);
     // The value under the pointer takes the room right of the stacking choice.
-    const int left = 464;
-    const int right = std::max(left + 40, w - 8);
+    const int left = PointerLeft;
+    const int right = std::max(left + 40, w - PointerRightMargin);
     OnMouseL->setGeometry(left, 6, right - left, 17);
     ObjL->setGeometry(left, 24, right - left, 17);
-    // The date and the length stand a little right of the wider of their labels.
-    const int captions = std::max(DateCL->sizeHint().width(), ValueCL->sizeHint().width());
-    const int values = std::min(left + captions + 4, right);
+    // The date and the length stand a little right of the widest of their captions.
+    const int values = std::min(left + PointerCaptionsWidth() + PointerGap, right);
     DateCL->setGeometry(left, 42, values - left, 17);
     DateL->setGeometry(values, 42, right - values, 17);
     ValueCL->setGeometry(left, 60, values - left, 17);
@@ -276,6 +320,7 @@ void TStatForm::PlaceControls() {
 }
 
 void TStatForm::ShowPointerPeriod() {
+    // Cut at whole words: the front of a right-to-left date, cut, would read as another date.
     DateL->setText(
-        ToQt(EllipsizedText(CurrentTextMeasure(), DateL->font(), PointerPeriod, DateL->width())));
+        ToQt(EllipsizedWords(CurrentTextMeasure(), DateL->font(), PointerPeriod, DateL->width())));
 }

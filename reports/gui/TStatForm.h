@@ -95,7 +95,12 @@ protected:
 
 private:
     void PlaceControls();
-    // Shows PointerPeriod in DateL, ended in "…" where the label is too narrow for it.
+    // The pixels of the widest caption beside the value under the pointer.
+    int PointerCaptionsWidth() const;
+    // The pixels of the widest period the pointer can show, of any kind.
+    int WidestPointerPeriod() const;
+    // Shows PointerPeriod in DateL; where the label is too narrow for it, its first words whole
+    // and "…".
     void ShowPointerPeriod();
     // The period under the pointer as drawn, whole.
     AnsiString PointerPeriod;

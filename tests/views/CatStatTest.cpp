@@ -11,6 +11,7 @@
 #include "tests/support/FrozenClock.h"
 #include "tests/support/GuiAnswers.h"
 #include "tests/support/GuiRecordingCanvas.h"
+#include "tests/support/GuiSizedTextMeasure.h"
 #include "tests/support/GuiVisualText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/views/CatTreeFixture.h"
@@ -170,12 +171,37 @@ TEST(CatStatTotals, SessionsCountInTheirStartPeriodForTheirCategoryAndEveryAnces
     EXPECT_EQ(nullptr, stat->StatisticsOf(project["Nobody"]));
 }
 
-TEST(CatStatTotals, NoSessionGivesOneEmptyPeriod) {
+TEST(CatStatTotals, NoSessionShowsThePresentPeriodEmpty) {
+    // Tuesday 15 December 2026.
+    FrozenClock clock(2026, 12, 15, 10);
     StatProject project;
     ShownStat stat(project);
-    EXPECT_EQ(1, stat->PeriodCount);
-    EXPECT_TRUE(stat->Statistics.empty());
-    EXPECT_TRUE(stat.PaintPeriods(0)->Ops.empty());
+    FixedMeasureScope measure;
+    struct Case {
+        const char* Label;
+        int Kind;
+        TDateTime Start;
+        // The label under the date, then the date.
+        std::vector<AnsiString> Header;
+    };
+    const Case cases[] = {
+        {"days", 0, At(2026, 12, 15), {"T", "2026-12-15"}},
+        {"weeks", 1, At(2026, 12, 13), {"13", "2026-12-13"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        stat->SetPeriodKind(c.Kind);
+        EXPECT_EQ(1, stat->PeriodCount);
+        EXPECT_EQ(c.Start, stat->PeriodStart(stat->FirstPeriod));
+        EXPECT_TRUE(stat->Statistics.empty());
+        EXPECT_TRUE(stat.PaintPeriods(0)->Ops.empty());
+        RecordingCanvas header(600, 40);
+        stat->DrawPeriodHeader(header, Rect(0, 0, 400, 32));
+        EXPECT_EQ(c.Header, header.Texts());
+        const std::vector<AnsiString> csv = stat->CsvLines();
+        ASSERT_FALSE(csv.empty());
+        EXPECT_EQ("\"\",\"" + c.Header[1] + "\"", csv[0]);
+    }
 }
 
 TEST(CatStatTotals, TimesOfADamagedFileCountOnTheCalendarsFirstAndLastDay) {
@@ -381,6 +407,55 @@ TEST(CatStatHeader, LabelsDaysWithInitialsAndWeeksWithDates) {
     RecordingCanvas other(600, 40);
     stat->DrawPeriodHeader(other, Rect(0, 0, 400, 32));
     EXPECT_TRUE(other.Texts().empty());
+}
+
+TEST(CatStatHeader, TheLabelsUnderTheDatesEndInsideTheHeaderAlsoInAHigherScriptFont) {
+    StatProject project;
+    project.Session(At(2024, 3, 1, 9), At(2024, 3, 1, 10), project["beta"]);
+    project.Session(At(2024, 3, 11, 9), At(2024, 3, 11, 10), project["beta"]);
+    project.Changed();
+    // Non-ASCII texts are drawn 40 pixels high, as a stand-in font for their script may be.
+    ScopedTextMeasure<TallScriptTextMeasure> tall;
+    // A row of 16 pixels for the dates, one as high as the labels' lines for the labels.
+    const int scriptHeader = 16 + TallScriptTextMeasure::ScriptLineHeight;
+    struct Case {
+        const char* Locale;
+        int Kind;
+        int HeaderHeight;
+    };
+    const Case cases[] = {
+        {"en_US", 0, 32},
+        {"ja_JP", 0, scriptHeader},
+        {"zh_TW", 0, scriptHeader},
+        // Weeks are labelled with day numbers, which the header's own font draws.
+        {"ja_JP", 1, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + (c.Kind == 0 ? " days" : " weeks"));
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(c.Locale)));
+        ShownStat stat(project);
+        stat->SetPeriodKind(c.Kind);
+        stat->SetHorzScrollPos(0);
+        QApplication::processEvents();
+        THeaderControl* header = stat->Header;
+        EXPECT_EQ(c.HeaderHeight, header->height());
+        EXPECT_GE(stat->y(), header->geometry().bottom() + 1) << "the rows start below it";
+        // The period section as the header shows it.
+        const TRect rect = Rect(0, 0, 400, header->height());
+        RecordingCanvas canvas(600, 100);
+        stat->DrawPeriodHeader(canvas, rect);
+        int labels = 0;
+        for (const CanvasOp& op : canvas.OpsOf(CanvasOp::Kind::Text)) {
+            if (op.Area.Top == rect.Top)
+                continue;
+            ++labels;
+            // Below the dates' row, and within the section.
+            EXPECT_GE(op.Area.Top, rect.Top + 16) << op.Text;
+            EXPECT_LE(op.Area.Bottom, rect.Bottom) << op.Text;
+        }
+        EXPECT_GE(labels, 2);
+    }
+    FormatSettings = TFormatSettings{};
 }
 
 TEST(CatStatHeader, DayInitialsTellTheDaysApartWhereTheShortNamesStartAlike) {
@@ -617,7 +692,8 @@ TEST(CatStatPicture, DaysAndWeeksForReview) {
     stat->SetPeriodKind(1);
     stat->SetDisplayMode(0);
     const QImage weeksHours = SaveScreenshot(*stat.Panel, "catstat-weeks-hours");
-    EXPECT_EQ(32, stat.Panel->findChild<THeaderControl*>()->height());
+    // Two rows, at least those of a plain header.
+    EXPECT_GE(stat.Panel->findChild<THeaderControl*>()->height(), 32);
     // Hours and blocks, days and weeks: each choice changes what the totals look like.
     EXPECT_NE(daysHours, daysBlocks);
     EXPECT_NE(daysHours, weeksHours);

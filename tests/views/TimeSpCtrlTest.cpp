@@ -241,6 +241,24 @@ TEST(DayGridPaint, ATimeTooWideForItsCellEndsInAnEllipsis) {
     }
 }
 
+TEST(DayGridColumns, TimeSpansPastMidnightShowWholeWhereTheOtherColumnsHaveRoom) {
+    FixedMeasureScope fixed;
+    DayGrid grid;
+    // The 6th lists sessions from the day before and into the day after, with short paths.
+    grid.Show(At(6, 0));
+    TimeSpCtrl& list = grid.Ctrl();
+    RecordingCanvas canvas(list.ClientWidth(), list.ClientHeight());
+    list.PaintTo(canvas);
+    for (int row = 0; row < list.GetCount(); ++row) {
+        const Period* session = list.Rows[size_t(row)];
+        SCOPED_TRACE(grid.Names[const_cast<Period*>(session)]);
+        EXPECT_NE(nullptr, canvas.FindText(session->TimeSpanText(true)));
+        for (int k = 0; k < list.SystemCount; ++k)
+            EXPECT_FALSE(list.CellHasHint(list.FirstSystemColumn + k, row))
+                << "the columns that gave the room still show their paths whole";
+    }
+}
+
 TEST(DayGridKeys, EnterOpensTheCellsEditAndDeleteAsksFirst) {
     struct Case {
         const char* Label;

@@ -226,6 +226,34 @@ TEST(Canvas, MeasuresTextWithTheCurrentMeasurer) {
     SetTextMeasure(old);
 }
 
+TEST(EllipsizedWords, CutsAfterWholeWordsAndKeepsAnIsolatedRunWhole) {
+    // 8 pixels a character, a whole UTF-8 sequence (the isolates too) counting as one.
+    const FixedTextMeasure measure(8, 16);
+    const AnsiString span = "13/12/2026 until 19/12/2026";
+    // A right-to-left date as one isolated run with a blank inside it, then a word.
+    const AnsiString isolated = "\u2068a b\u2069 cdef";
+    struct Case {
+        const char* Label;
+        AnsiString Text;
+        int Width;
+        AnsiString Shown;
+    };
+    const Case cases[] = {
+        {"fits", span, 27 * 8, span},
+        {"one pixel short", span, 27 * 8 - 1, "13/12/2026 until \u2026"},
+        {"room for the first date", span, 17 * 8 - 1, "13/12/2026 \u2026"},
+        {"no whole word fits", span, 12 * 8 - 1, "\u2026"},
+        {"not even the ellipsis", span, 7, ""},
+        {"a run fits whole or not at all", isolated, 7 * 8 - 1, "\u2026"},
+        {"a run whole", isolated, 10 * 8 - 1, "\u2068a b\u2069 \u2026"},
+        {"blanks at the ends and in a row", " ab  cd ", 5 * 8, "ab \u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(c.Shown, EllipsizedWords(measure, QFont(), c.Text, c.Width));
+    }
+}
+
 TEST(Canvas, TheClipIsTheSurfaceUntilOneIsSet) {
     QImage image(30, 20, QImage::Format_RGB32);
     QPainter painter(&image);

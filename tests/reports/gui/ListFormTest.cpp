@@ -243,6 +243,40 @@ TEST(SessionListWindow, ADayListsTheSessionsThatTouchItWithTheirBars) {
     EXPECT_EQ(w.Rows()[0], "22:00 - 2026-12-15 02:00|4:00|Work|Build");
 }
 
+TEST(SessionListWindow, ADaysTimeSpanPastMidnightShowsWholeWhereTheOtherColumnsHaveRoom) {
+    ListWindow w;
+    Period* night = w.Add(Dec(15, 22), 240, w.Client("Work"), w.Activity("Build"));
+    w.Add(Dec(16, 9), 60, w.Client("Other"), w.Activity("Build"));
+    w.Project.Document.fullCalc();
+    FixedMeasureScope measure;
+    struct Case {
+        const char* Label;
+        // 0: as the window opens.
+        int Width;
+    };
+    // The first: wider than the columns' needs, though not by the room the night's two dates
+    // take more; the other columns give it.
+    const Case cases[] = {{"716 pixels wide", 716}, {"as it opens", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TListForm form(nullptr, Dec(16, 12), true, &w.Project.Document, nullptr);
+        if (c.Width > 0)
+            form.resize(c.Width, 400);
+        form.show();
+        QApplication::processEvents();
+        ASSERT_EQ(form.Listed.back(), night);
+        RecordingCanvas canvas(form.Grid->ClientWidth(), form.Grid->ClientHeight());
+        form.Grid->PaintTo(canvas);
+        for (const Period* session : form.Listed) {
+            SCOPED_TRACE(form.CellText(session, 1));
+            EXPECT_NE(nullptr, canvas.FindText(form.CellText(session, 1, true)));
+            for (int column : {3, 4})
+                EXPECT_NE(nullptr, canvas.FindText(form.CellText(session, column)))
+                    << "the columns that gave the room still show their paths whole";
+        }
+    }
+}
+
 TEST(SessionListWindow, DeletingKeepsTheSelectionOnTheSessionAbove) {
     ListWindow w;
     Period* first = w.Add(Dec(16, 9), 60, w.Client("Work"), w.Activity("Build"));

@@ -21,8 +21,10 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -247,7 +249,13 @@ TEST(StatWindow, ThePeriodUnderThePointerReadsWholeBesideItsLabelOrEndsInAnEllip
             }
         } else {
             ASSERT_GT(metrics.horizontalAdvance(ToQt(whole)), f.DateL->width());
-            EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+            // Cut after whole words: the first date reads as it is, and no part of the second
+            // one stands for another date.
+            const AnsiString cut = " \u2026";
+            ASSERT_TRUE(shown.ends_with(cut)) << shown;
+            const AnsiString kept = shown.substr(0, shown.size() - cut.size());
+            EXPECT_TRUE(whole.starts_with(kept + " ")) << shown;
+            EXPECT_TRUE(ShowsAsWritten(kept, DateToStr(first))) << shown;
         }
         EXPECT_LE(metrics.horizontalAdvance(f.DateL->text()), f.DateL->width());
         // Beside its label, and written from the label's side.
@@ -261,6 +269,27 @@ TEST(StatWindow, ThePeriodUnderThePointerReadsWholeBesideItsLabelOrEndsInAnEllip
                 if (label.pixel(x, y) != label.pixel(label.width() - 1, 0))
                     ink = std::min(ink, x);
         EXPECT_LE(ink, 4);
+    }
+}
+
+TEST(StatWindow, OpensWideEnoughForThePeriodUnderThePointerOfEveryKind) {
+    DefaultFormats formats;
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const char* locale : {"en_US", "de_DE", "ar_EG", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        FormatSettings = LocaleFormatSettings(QLocale::c(), QLocale(QString::fromLatin1(locale)));
+        StatWindow window;
+        TStatForm& f = window.F();
+        EXPECT_LE(f.width(), screenWidth);
+        for (int kind : {StatHoursOfDay, StatDays, StatWeeks, StatMonths}) {
+            SCOPED_TRACE(kind);
+            f.TimeButtons->button(kind)->click();
+            QApplication::processEvents();
+            for (int bin : {f.Stats.FirstBin, f.Stats.LastBin}) {
+                f.PaintBox1MouseMove(window.CentreOf(bin), 5);
+                EXPECT_EQ(f.Stats.BinText(bin, true), FromQt(f.DateL->text()));
+            }
+        }
     }
 }
 
